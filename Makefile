@@ -1,0 +1,57 @@
+# kiv: one entry point for set-up, build, tests, demo and benchmarks.
+# `make demo` and `make check` install what is missing first.
+
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 20
+CMAKE_FLAGS ?=
+MUSIC ?=
+DEMO_MUSIC ?= $(BUILD)/demo-music
+
+.PHONY: all setup configure build check test test-asan fuzz demo bench install clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The sanitizer build uses clang so that the same objects serve the fuzz
+# targets (libFuzzer is clang's).
+test-asan:
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DKIV_SANITIZE=ON -DKIV_FUZZ=ON -DKIV_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) --timeout 900
+
+fuzz: test-asan
+	@bash scripts/run-fuzz.sh $(ASAN_BUILD)/fuzz $(FUZZ_SECONDS)
+
+check: setup
+	@$(MAKE) --no-print-directory test
+	@$(MAKE) --no-print-directory fuzz
+	@echo "check: all passed"
+
+demo: setup build
+	@bash scripts/demo.sh "$(BUILD)" "$(MUSIC)" "$(DEMO_MUSIC)"
+
+bench: setup build
+	@$(BUILD)/bin/kiv-bench
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

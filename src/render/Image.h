@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kiv {
+
+// An RGB565 picture with an optional per-pixel opacity plane (0..32, 32
+// opaque). An Image owns both planes; operations grow a plane only when it
+// is too small and never shrink it, so long-lived pictures stop allocating
+// once they have reached their size.
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint16_t* pixels = nullptr;
+    uint32_t pixelBytes = 0;
+    void* imagingFactory = nullptr;  // unused on Linux; kept for the record's shape
+    uint32_t hasAlpha = 0;
+    uint8_t* alpha = nullptr;
+    uint32_t alphaBytes = 0;
+};
+
+enum BlitOp : uint32_t {
+    BlitCopy = 0x00CC0020,
+    BlitBlend = 1001,
+    BlitKeyed = 1002,
+};
+
+struct FillBrush {
+    int32_t kind = 10001;
+    int32_t style = 0;
+    uint16_t colour = 0;
+    int32_t extra = 0;
+};
+
+constexpr uint16_t Rgb565(int r, int g, int b)
+{
+    return uint16_t(((r & 0xFF) >> 3) << 11 | ((g & 0xFF) >> 2) << 5 | ((b & 0xFF) >> 3));
+}
+
+}  // namespace kiv
