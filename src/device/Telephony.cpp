@@ -34,6 +34,12 @@ bool resumeAfterCallPending = false;
 
 uint32_t InitTelephony(WideView applicationName)
 {
+    if (!HasWindowProc(TelephonyWindowId)) {
+        RegisterWindowProc(TelephonyWindowId, [](uint32_t window, uint32_t message, WParam wParam, LParam lParam) {
+            TelephonyWindowProc({window, message, wParam, lParam});
+            return LResult(0);
+        });
+    }
     TelephonyService& telephony = GetTelephonyService();
     uint32_t t0 = GetTickCount();
     uint32_t version = 0x00020000;

@@ -88,14 +88,22 @@ TEST_F(DbusIntegrationTest, BatteryChangeReachesTheStatusValues)
 {
     ASSERT_TRUE(bus.StartTemplate("upower", "org.freedesktop.UPower"));
     ASSERT_TRUE(StartPowerWatcher());
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&properties, "{sv}", "IsPresent", g_variant_new_boolean(TRUE));
-    g_variant_builder_add(&properties, "{sv}", "Percentage", g_variant_new_double(42.0));
-    bus.CallAndDrop("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.DBus.Mock",
-                    "SetDeviceProperties",
-                    g_variant_new("(oa{sv})", "/org/freedesktop/UPower/devices/DisplayDevice", &properties));
-    bool arrived = WaitFor([] { return batteryPercent == 42; });
+    // The watcher subscribes on its own thread; repeat the change until a
+    // report gets through.
+    bool arrived = false;
+    for (int attempt = 0; attempt < 40 && !arrived; ++attempt) {
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&properties, "{sv}", "IsPresent", g_variant_new_boolean(TRUE));
+        g_variant_builder_add(&properties, "{sv}", "Percentage", g_variant_new_double(42.0 + attempt % 2));
+        bus.CallAndDrop("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.DBus.Mock",
+                        "SetDeviceProperties",
+                        g_variant_new("(oa{sv})", "/org/freedesktop/UPower/devices/DisplayDevice", &properties));
+        for (int i = 0; i < 10 && !arrived; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            arrived = batteryPercent == 42 || batteryPercent == 43;
+        }
+    }
     StopPowerWatcher();
     EXPECT_TRUE(arrived);
     EXPECT_EQ(chargerState, 1);  // the mock is not on battery

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,6 +55,8 @@ public:
     bool GetMessage(Message&) override { return false; }
     bool PeekMessage(Message&) override { return false; }
     void PostQuit(int) override {}
+    int AddSource(int, uint32_t, std::function<void()>) override { return 0; }
+    void RemoveSource(int) override {}
 
     // The period of a main-window timer, or 0 when it does not run.
     uint32_t Timer(uint32_t id)

@@ -51,7 +51,11 @@ static GDBusConnection* Connect(GBusType type, const char* name)
     if (!bus) {
         LogMessage("dbus: no %s bus: %s", name, error ? error->message : "unknown error");
         g_clear_error(&error);
+        return nullptr;
     }
+    // GLib's default ends the process when the bus goes away; a player
+    // keeps playing without its device services.
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
     return bus;
 }
 

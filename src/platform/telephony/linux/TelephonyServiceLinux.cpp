@@ -295,6 +295,11 @@ private:
         const char* name = nullptr;
         GVariant* value = nullptr;
         g_variant_get(parameters, "(&sv)", &name, &value);
+        while (g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
+            GVariant* inner = g_variant_get_variant(value);
+            g_variant_unref(value);
+            value = inner;
+        }
         if (!std::strcmp(name, "State") && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
             && !std::strcmp(g_variant_get_string(value, nullptr), "disconnected")) {
             bool known;
