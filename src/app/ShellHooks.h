@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the shell calls in the other subsystems, for as long as those are not
+// part of the program yet. Every entry defaults to a harmless no-op (or a
+// neutral answer), so the shell runs, and is tested, on its own; start-up
+// code and tests fill in what they need. Calls that already exist in the
+// program are made directly and have no entry here.
+namespace kiv {
+
+struct ShellHooks {
+    // Playback (the player host and its state).
+    std::function<int()> CreatePlayer = [] { return 0; };
+    std::function<bool()> GetPlayerControls = [] { return true; };
+    std::function<bool()> ApplyPlayerSettings = [] { return true; };
+    std::function<void()> StopPlayback = [] {};
+    std::function<void()> ReleasePlayer = [] {};
+    std::function<void()> TogglePause = [] {};
+    std::function<int()> GetVolume = [] { return 0; };
+    std::function<void(uint8_t)> SetVolume = [](uint8_t) {};
+    std::function<int32_t()> GetPositionSeconds = [] { return 0; };
+    std::function<void(int32_t)> SeekTo = [](int32_t) {};
+    // The play-state reactions (codes 1..11, 201, 204).
+    std::function<void(uint32_t)> PlayerCommand = [](uint32_t) {};
+    std::function<bool()> IsPaused = [] { return false; };
+    std::function<bool()> IsTrackLoaded = [] { return false; };
+    std::function<void()> ClearRestorePositionPending = [] {};
+    std::function<void(int32_t)> SetPositionSeconds = [](int32_t) {};
+    std::function<void()> RestoreMediaLibrary = [] {};
+    std::function<void()> CloseMediaFile = [] {};
+
+    // Play order.
+    std::function<void()> NextTrack = [] {};
+    std::function<void()> PreviousTrack = [] {};
+    std::function<void()> ShuffleTrack = [] {};
+    std::function<void()> NextAlbum = [] {};
+    std::function<void()> PreviousAlbum = [] {};
+    std::function<void()> ResumeLastTrack = [] {};
+
+    // Library scan.
+    std::function<int()> ScanLibrary = [] { return 0; };
+    std::function<void()> ShowScanAsList = [] {};
+    // The scan root and the folder browser's start (its parent).
+    std::function<void(const WideString&, const WideString&)> SetLibraryFolders =
+        [](const WideString&, const WideString&) {};
+    std::function<WideString()> LibraryStartFolder = [] { return WideString(); };
+
+    // Settings and language.
+    std::function<void()> LoadSettings = [] {};
+    std::function<void(const char*, int32_t)> SaveNumber = [](const char*, int32_t) {};
+    std::function<void()> SaveLastTrack = [] {};
+    std::function<void(const WideString&)> SaveCurrentTitle = [](const WideString&) {};
+    std::function<void(const WideString&)> SaveCurrentAlbum = [](const WideString&) {};
+    std::function<void()> LoadLanguage = [] {};
+
+    // Display, skin and layout.
+    std::function<void()> SetUpDisplaySize = [] {};  // size and rotation state
+    std::function<void()> SetUpSizeClass = [] {};    // the class metrics
+    std::function<bool()> InitScreen = [] { return true; };
+    std::function<void()> CloseScreen = [] {};
+    std::function<void(int)> FadeOut = [](int) {};
+    std::function<void()> SuspendScreen = [] {};
+    std::function<void()> ResumeScreen = [] {};
+    std::function<bool()> IsDoubleResolution = [] { return false; };
+    std::function<void()> LoadSkin = [] {};
+    std::function<void()> ComputeLayout = [] {};
+    std::function<int()> DisplayRotation = [] { return 0; };
+    std::function<int()> DrawRotation = [] { return 0; };
+    std::function<int()> ScreenWidth = [] { return 0; };
+    std::function<int()> ScreenHeight = [] { return 0; };
+
+    // The main window.
+    std::function<void(bool)> SetFullScreen = [](bool) {};
+    std::function<void()> ShowWindow = [] {};
+    std::function<void()> MinimiseWindow = [] {};
+    std::function<bool()> IsForegroundWindow = [] { return true; };
+    std::function<void(const char* caption, const std::string& text)> ShowErrorBox =
+        [](const char*, const std::string&) {};
+    std::function<std::string()> LastErrorText = [] { return std::string("Unknown error"); };
+
+    // Screens.
+    std::function<void()> FirstPaint = [] {};
+    std::function<void()> UiTick = [] {};  // redraw, then kinetic scrolling
+    std::function<void(int32_t)> UpdateTimeTexts = [](int32_t) {};
+    std::function<void(int)> PreloadAlbumArt = [](int) {};  // 0: neighbours, 1: two away
+
+    std::function<std::string()> OemInfo = [] { return std::string(); };
+    std::function<uint32_t()> OsMinorVersion = [] { return 2u; };
+    std::function<void()> ShowWaitCursor = [] {};
+};
+
+extern ShellHooks shellHooks;
+
+}  // namespace kiv

@@ -1,0 +1,56 @@
+#include "app/ShutDown.h"
+
+#include "app/DebugLog.h"
+#include "app/Keyhold.h"
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "app/Timers.h"
+#include "device/Power.h"
+#include "device/PowerWatcher.h"
+#include "device/Telephony.h"
+#include "platform/window/MessageLoop.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+namespace {
+
+bool shutDownDone = false;
+
+}  // namespace
+
+bool HasShutDown() { return shutDownDone; }
+void ResetShutDown() { shutDownDone = false; }
+
+void ShutDown()
+{
+    // The player and the screen are released below; a second pass would
+    // release them again and store an empty track over the real one.
+    if (shutDownDone)
+        return;
+    shutDownDone = true;
+
+    KillTimer(MainWindowId, TimerUiTick);
+    KillTimer(MainWindowId, TimerClock);
+    KillTimer(MainWindowId, TimerBatteryDisplay);
+    KillTimer(MainWindowId, TimerPowerDisplay);
+    if (settings.debugOn)
+        LogMessage("KillAllTimer");
+
+    if (settings.saveLastMusic)
+        shellHooks.SaveLastTrack();
+    shellHooks.StopPlayback();
+    shellHooks.SaveCurrentTitle(u"");
+    shellHooks.SaveCurrentAlbum(u"");
+    NotifyKeyhold(KeyholdPlayerEnded);
+    shellHooks.ReleasePlayer();
+    if (!settings.safeMode)
+        RestorePower();
+    StopPowerWatcher();
+    ShutdownTelephony();
+    shellHooks.CloseMediaFile();
+    shellHooks.RestoreMediaLibrary();
+    shellHooks.FadeOut(shellHooks.IsDoubleResolution() ? 3 : 1);
+    shellHooks.CloseScreen();
+}
+
+}  // namespace kiv

@@ -1,0 +1,17 @@
+#pragma once
+
+// Bringing every subsystem up when the main window is created.
+namespace kiv {
+
+// The start-up sequence; false means the program must end.
+bool StartUp();
+
+// WM_CREATE: StartUp, then the power watcher; on failure the media library
+// files get their names back and the loop is told to end.
+void OnCreate();
+
+// The one message shown to the user: a start-up failure. Written to the log
+// and stderr, and shown in a box captioned "KIV" where there is a display.
+void ReportStartUpFailure();
+
+}  // namespace kiv

@@ -1,0 +1,131 @@
+#include "app/Timers.h"
+
+#include "app/DebugLog.h"
+#include "app/ShellHooks.h"
+#include "device/DisplayState.h"
+#include "device/Power.h"
+#include "device/Status.h"
+#include "device/Telephony.h"
+#include "device/StatusValues.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/MessageLoop.h"
+#include "render/Screen.h"
+#include "settings/Settings.h"
+#include "ui/UiState.h"
+
+namespace kiv {
+
+int preloadCount = 0;
+
+namespace {
+
+void StartTimer(uint32_t id, uint32_t period) { SetTimer(MainWindowId, id, period); }
+void StopTimer(uint32_t id) { KillTimer(MainWindowId, id); }
+
+// Both display time-outs switch off only while music plays, the player is
+// in front and the display is still lit, each on its own power source.
+void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
+{
+    StopTimer(id);
+    if (chargerState.load() != wantedChargerState || shellHooks.IsPaused())
+        return;
+    if (!shellHooks.IsForegroundWindow() || displayOff.load())
+        return;
+    SwitchDisplayOff();
+}
+
+void PositionTick()
+{
+    int32_t position = shellHooks.GetPositionSeconds();
+    shellHooks.SetPositionSeconds(position);
+    if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
+        shellHooks.UpdateTimeTexts(position);
+}
+
+}  // namespace
+
+void StartPeriodicTimers()
+{
+    StartTimer(TimerUiTick, uiTickPeriod);
+    StartTimer(TimerClock, clockPeriod);
+    if (keepAwakePeriod > 0)
+        StartTimer(TimerKeepAwake, uint32_t(keepAwakePeriod));
+    ArmBacklightTimers();
+    if (settings.debugOn)
+        LogMessage("SetAllTimer");
+}
+
+void StopPeriodicTimers()
+{
+    StopTimer(TimerUiTick);
+    StopTimer(TimerClock);
+    StopTimer(TimerBatteryDisplay);
+    StopTimer(TimerPowerDisplay);
+    if (settings.debugOn)
+        LogMessage("KillAllTimer");
+}
+
+void ArmBacklightTimers()
+{
+    if (settings.offLcd != 0)
+        StartTimer(TimerBatteryDisplay, uint32_t(settings.offLcd) * 1000);
+    if (settings.acOffLcd != 0)
+        StartTimer(TimerPowerDisplay, uint32_t(settings.acOffLcd) * 1000);
+}
+
+void OnTimer(uint32_t id)
+{
+    switch (id) {
+    case TimerUiTick:
+        shellHooks.UiTick();
+        break;
+    case TimerQuit:
+        StopTimer(TimerQuit);
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
+        break;
+    case TimerClock:
+        UpdateClock();
+        break;
+    case TimerFirstPaint:
+        StopTimer(TimerFirstPaint);
+        shellHooks.FirstPaint();
+        break;
+    case TimerPosition:
+        PositionTick();
+        break;
+    case TimerKeepAwake:
+        SystemIdleTimerReset();
+        break;
+    case TimerBatteryDisplay:
+        DisplayTimeout(TimerBatteryDisplay, 0);
+        break;
+    case TimerPowerDisplay:
+        DisplayTimeout(TimerPowerDisplay, 1);
+        break;
+    case TimerTelephonyRestart:
+        StopTimer(TimerTelephonyRestart);
+        RestartTelephony();
+        break;
+    case TimerResumeAfterCall:
+        StopTimer(TimerResumeAfterCall);
+        shellHooks.TogglePause();
+        break;
+    case TimerAlbumPreload:
+        if (preloadCount == 0) {
+            shellHooks.PreloadAlbumArt(0);
+        } else {
+            StopTimer(TimerAlbumPreload);
+            shellHooks.PreloadAlbumArt(1);
+        }
+        ++preloadCount;
+        break;
+    case TimerResumeLastTrack:
+        StopTimer(TimerResumeLastTrack);
+        shellHooks.ResumeLastTrack();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace kiv
