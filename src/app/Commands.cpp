@@ -3,16 +3,19 @@
 #include "app/DebugLog.h"
 #include "app/ShellHooks.h"
 #include "device/Power.h"
+#include "player/PlayerHost.h"
+#include "settings/SettingsStore.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kiv {
 namespace {
 
 void NextTrackOrShuffle()
 {
-    shellHooks.ClearRestorePositionPending();
+    restorePositionPending = false;
     if (settings.playShuffle)
         shellHooks.ShuffleTrack();
     else
@@ -28,7 +31,7 @@ void OnCommand(WParam command, LParam lParam)
     switch (command) {
     case CommandRemotePlayPause:
         GuardDisplayAfterWake();
-        shellHooks.TogglePause();
+        TogglePause();
         return;
     case CommandRemoteNext:
         GuardDisplayAfterWake();
@@ -40,11 +43,11 @@ void OnCommand(WParam command, LParam lParam)
         return;
     case CommandNextIfPlaying:
         GuardDisplayAfterWake();
-        if (shellHooks.IsTrackLoaded())
+        if (trackLoaded)
             NextTrackOrShuffle();
         return;
     case CommandPlayPause:
-        shellHooks.TogglePause();
+        TogglePause();
         return;
     case CommandNext:
         NextTrackOrShuffle();
@@ -57,15 +60,15 @@ void OnCommand(WParam command, LParam lParam)
         // stray value can neither overdrive the output nor be stored.
         int32_t volume = int32_t(std::clamp<LParam>(lParam, 0, 100));
         settings.musicVolume = volume;
-        shellHooks.SetVolume(uint8_t(volume));
+        SetVolume(uint8_t(volume));
         return;
     }
     case CommandSaveVolume:
-        shellHooks.SaveNumber("MusicVolume", settings.musicVolume);
+        SaveNumber(u"MusicVolume", settings.musicVolume);
         return;
     case CommandSeek:
-        if (shellHooks.IsTrackLoaded() && lParam >= 0)
-            shellHooks.SeekTo(int32_t(lParam));
+        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX)
+            SeekTo(int32_t(lParam));
         return;
     default:
         break;
@@ -74,7 +77,7 @@ void OnCommand(WParam command, LParam lParam)
     // decides which of them mean anything.
     if ((command >= CommandPlayStateFirst && command <= CommandPlayStateLast) || command == CommandTrackStarted ||
         command == CommandStopped)
-        shellHooks.PlayerCommand(uint32_t(command));
+        HandlePlayerCommand(uint32_t(command));
 }
 
 }  // namespace kiv

@@ -7,6 +7,8 @@
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "platform/window/MessageLoop.h"
+#include "player/PlayerHost.h"
+#include "settings/SettingsStore.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -81,8 +83,8 @@ void OnKeyDown(uint32_t rawKey)
     case KeyUp:
     case KeyVolumeDown:
     case KeyDown:
-        shellHooks.SetVolume(uint8_t(SteppedVolume(shellHooks.GetVolume(), key)));
-        settings.musicVolume = shellHooks.GetVolume();
+        SetVolume(uint8_t(SteppedVolume(GetVolume(), key)));
+        settings.musicVolume = GetVolume();
         return;
     case KeyEnd:
     case KeyDevice5C:
@@ -102,14 +104,14 @@ void OnKeyDown(uint32_t rawKey)
         shellHooks.PreviousTrack();
         break;
     case KeyRight:
-        shellHooks.ClearRestorePositionPending();
+        restorePositionPending = false;
         if (settings.playShuffle)
             shellHooks.ShuffleTrack();
         else
             shellHooks.NextTrack();
         break;
     case KeyReturn:
-        shellHooks.TogglePause();
+        TogglePause();
         break;
     case KeySoftLeft:
         shellHooks.PreviousAlbum();
@@ -126,7 +128,7 @@ void OnKeyUp(uint32_t rawKey)
 {
     uint32_t key = RemapArrowKey(rawKey);
     if (IsVolumeKey(key)) {
-        shellHooks.SaveNumber("MusicVolume", settings.musicVolume);
+        SaveNumber(u"MusicVolume", settings.musicVolume);
     } else if (key == KeyDisplayOff) {
         if (displayKeyOff) {
             displayKeyOff = false;

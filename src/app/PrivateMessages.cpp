@@ -3,6 +3,7 @@
 #include "app/ShellHooks.h"
 #include "device/Status.h"
 #include "device/StatusValues.h"
+#include "player/PlaybackState.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
@@ -59,7 +60,7 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
         break;
     case MessageNextTrack:
         if (wParam == 0) {
-            shellHooks.ClearRestorePositionPending();
+            restorePositionPending = false;
             if (settings.playShuffle)
                 shellHooks.ShuffleTrack();
             else

@@ -14,26 +14,6 @@
 namespace kiv {
 
 struct ShellHooks {
-    // Playback (the player host and its state).
-    std::function<int()> CreatePlayer = [] { return 0; };
-    std::function<bool()> GetPlayerControls = [] { return true; };
-    std::function<bool()> ApplyPlayerSettings = [] { return true; };
-    std::function<void()> StopPlayback = [] {};
-    std::function<void()> ReleasePlayer = [] {};
-    std::function<void()> TogglePause = [] {};
-    std::function<int()> GetVolume = [] { return 0; };
-    std::function<void(uint8_t)> SetVolume = [](uint8_t) {};
-    std::function<int32_t()> GetPositionSeconds = [] { return 0; };
-    std::function<void(int32_t)> SeekTo = [](int32_t) {};
-    // The play-state reactions (codes 1..11, 201, 204).
-    std::function<void(uint32_t)> PlayerCommand = [](uint32_t) {};
-    std::function<bool()> IsPaused = [] { return false; };
-    std::function<bool()> IsTrackLoaded = [] { return false; };
-    std::function<void()> ClearRestorePositionPending = [] {};
-    std::function<void(int32_t)> SetPositionSeconds = [](int32_t) {};
-    std::function<void()> RestoreMediaLibrary = [] {};
-    std::function<void()> CloseMediaFile = [] {};
-
     // Play order.
     std::function<void()> NextTrack = [] {};
     std::function<void()> PreviousTrack = [] {};
@@ -50,12 +30,7 @@ struct ShellHooks {
         [](const WideString&, const WideString&) {};
     std::function<WideString()> LibraryStartFolder = [] { return WideString(); };
 
-    // Settings and language.
-    std::function<void()> LoadSettings = [] {};
-    std::function<void(const char*, int32_t)> SaveNumber = [](const char*, int32_t) {};
-    std::function<void()> SaveLastTrack = [] {};
-    std::function<void(const WideString&)> SaveCurrentTitle = [](const WideString&) {};
-    std::function<void(const WideString&)> SaveCurrentAlbum = [](const WideString&) {};
+    // Language.
     std::function<void()> LoadLanguage = [] {};
 
     // Display, skin and layout.
@@ -81,7 +56,6 @@ struct ShellHooks {
     std::function<bool()> IsForegroundWindow = [] { return true; };
     std::function<void(const char* caption, const std::string& text)> ShowErrorBox =
         [](const char*, const std::string&) {};
-    std::function<std::string()> LastErrorText = [] { return std::string("Unknown error"); };
 
     // Screens.
     std::function<void()> FirstPaint = [] {};
@@ -89,8 +63,6 @@ struct ShellHooks {
     std::function<void(int32_t)> UpdateTimeTexts = [](int32_t) {};
     std::function<void(int)> PreloadAlbumArt = [](int) {};  // 0: neighbours, 1: two away
 
-    std::function<std::string()> OemInfo = [] { return std::string(); };
-    std::function<uint32_t()> OsMinorVersion = [] { return 2u; };
     std::function<void()> ShowWaitCursor = [] {};
 };
 

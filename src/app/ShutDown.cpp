@@ -8,6 +8,9 @@
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
 #include "device/Telephony.h"
+#include "player/LibraryFiles.h"
+#include "player/PlayerHost.h"
+#include "settings/SettingsStore.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
 
@@ -37,18 +40,18 @@ void ShutDown()
         LogMessage("KillAllTimer");
 
     if (settings.saveLastMusic)
-        shellHooks.SaveLastTrack();
-    shellHooks.StopPlayback();
-    shellHooks.SaveCurrentTitle(u"");
-    shellHooks.SaveCurrentAlbum(u"");
+        SaveLastTrack();
+    StopPlayback();
+    SaveCurrentTitle(u"");
+    SaveCurrentAlbum(u"");
     NotifyKeyhold(KeyholdPlayerEnded);
-    shellHooks.ReleasePlayer();
+    ReleasePlayer();
     if (!settings.safeMode)
         RestorePower();
     StopPowerWatcher();
     ShutdownTelephony();
-    shellHooks.CloseMediaFile();
-    shellHooks.RestoreMediaLibrary();
+    playerHooks.closeMediaFile();  // the shared MediaFile
+    RestoreMediaLibrary();
     shellHooks.FadeOut(shellHooks.IsDoubleResolution() ? 3 : 1);
     shellHooks.CloseScreen();
 }

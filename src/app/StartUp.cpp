@@ -9,12 +9,18 @@
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "platform/power/PowerService.h"
+#include "platform/system/System.h"
+#include "player/LibraryFiles.h"
+#include "player/PlayerHost.h"
+#include "settings/SettingsStore.h"
 #include "app/Keyhold.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kiv {
 
@@ -44,9 +50,14 @@ void ReadBatteryOnce()
 
 }  // namespace
 
-void ReportStartUpFailure()
+void ReportStartUpFailure(const char* what)
 {
-    std::string text = shellHooks.LastErrorText();
+    int error = errno;
+    std::string text = what;
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
     LogMessage("%s", text.c_str());
     std::fprintf(stderr, "KIV: %s\n", text.c_str());
     shellHooks.ShowErrorBox("KIV", text);
@@ -55,24 +66,25 @@ void ReportStartUpFailure()
 bool StartUp()
 {
     shellHooks.SetUpDisplaySize();
-    shellHooks.LoadSettings();
+    LoadSettings();
     LogMessage(" kiv v%s", KIV_VERSION);
-    LogMessage("%s", shellHooks.OemInfo().c_str());
+    LogMessage("%s", OemInfo().c_str());
     shellHooks.ShowWaitCursor();
 
-    if (shellHooks.CreatePlayer() != 0) {
-        ReportStartUpFailure();
+    // Sets the media library files aside first.
+    errno = 0;
+    if (CreatePlayer() != 0) {
+        ReportStartUpFailure("The media player could not be created");
         return false;
     }
-    shellHooks.GetPlayerControls();
 
-    osMinorVersion = shellHooks.OsMinorVersion();
     if (settings.debugOn)
         LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), shellHooks.ScreenWidth(),
                    shellHooks.ScreenHeight(), shellHooks.DrawRotation());
 
+    errno = 0;
     if (!shellHooks.InitScreen()) {
-        ReportStartUpFailure();
+        ReportStartUpFailure("The display could not be opened");
         return false;
     }
     shellHooks.SetUpSizeClass();
@@ -95,7 +107,7 @@ bool StartUp()
     shellHooks.ScanLibrary();
     shellHooks.ShowScanAsList();
 
-    if (!shellHooks.ApplyPlayerSettings())
+    if (!ApplyPlayerSettings())
         return false;
 
     SetUpPower();
@@ -108,7 +120,7 @@ bool StartUp()
 void OnCreate()
 {
     if (!StartUp()) {
-        shellHooks.RestoreMediaLibrary();
+        RestoreMediaLibrary();
         GetMessageLoop().PostQuit(0);
         return;
     }

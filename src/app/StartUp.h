@@ -12,6 +12,6 @@ void OnCreate();
 
 // The one message shown to the user: a start-up failure. Written to the log
 // and stderr, and shown in a box captioned "KIV" where there is a display.
-void ReportStartUpFailure();
+void ReportStartUpFailure(const char* what);
 
 }  // namespace kiv

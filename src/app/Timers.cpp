@@ -9,6 +9,7 @@
 #include "device/StatusValues.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
+#include "player/PlayerHost.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
@@ -27,7 +28,7 @@ void StopTimer(uint32_t id) { KillTimer(MainWindowId, id); }
 void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
 {
     StopTimer(id);
-    if (chargerState.load() != wantedChargerState || shellHooks.IsPaused())
+    if (chargerState.load() != wantedChargerState || paused)
         return;
     if (!shellHooks.IsForegroundWindow() || displayOff.load())
         return;
@@ -36,10 +37,9 @@ void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
 
 void PositionTick()
 {
-    int32_t position = shellHooks.GetPositionSeconds();
-    shellHooks.SetPositionSeconds(position);
+    positionSeconds = GetPositionSeconds();
     if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
-        shellHooks.UpdateTimeTexts(position);
+        shellHooks.UpdateTimeTexts(positionSeconds);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void OnTimer(uint32_t id)
         break;
     case TimerResumeAfterCall:
         StopTimer(TimerResumeAfterCall);
-        shellHooks.TogglePause();
+        TogglePause();
         break;
     case TimerAlbumPreload:
         if (preloadCount == 0) {
@@ -124,6 +124,8 @@ void OnTimer(uint32_t id)
         shellHooks.ResumeLastTrack();
         break;
     default:
+        // The player host's own timers.
+        HandlePlayerTimer(id);
         break;
     }
 }

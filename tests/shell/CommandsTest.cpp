@@ -12,22 +12,24 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {CommandRemotePlayPause, {"TogglePause"}},
-        {CommandRemoteNext, {"ClearRestorePositionPending", "NextTrack"}},
+        {CommandRemotePlayPause, {"paused"}},
+        {CommandRemoteNext, {"NextTrack"}},
         {CommandRemotePrevious, {"PreviousTrack"}},
-        {CommandNextIfPlaying, {"ClearRestorePositionPending", "NextTrack"}},
-        {CommandPlayPause, {"TogglePause"}},
-        {CommandNext, {"ClearRestorePositionPending", "NextTrack"}},
+        {CommandNextIfPlaying, {"NextTrack"}},
+        {CommandPlayPause, {"playing"}},
+        {CommandNext, {"NextTrack"}},
         {CommandPrevious, {"PreviousTrack"}},
-        {CommandSaveVolume, {"SaveNumber MusicVolume 80"}},
         {0x10000 | CommandPlayPause, {}},  // the full wParam counts: no notification bits stripped
         {0, {}},
         {999, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        restorePositionPending = true;
         Send(WM_COMMAND, c.code);
         EXPECT_EQ(TakeCalls(), c.calls);
+        // Every move to the next track drops a pending seek.
+        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> {"NextTrack"});
     }
 }
 
@@ -39,17 +41,17 @@ TEST_F(CommandsTest, NextIfPlayingNeedsALoadedTrack)
     trackLoaded = true;
     settings.playShuffle = 1;
     Send(WM_COMMAND, CommandNextIfPlaying);
-    EXPECT_EQ(TakeCalls(),
-              (std::vector<std::string> {"ClearRestorePositionPending", "ShuffleTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
 }
 
 TEST_F(CommandsTest, PlayStatesGoToThePlayerHost)
 {
-    std::vector<uint32_t> seen;
-    shellHooks.PlayerCommand = [&](uint32_t code) { seen.push_back(code); };
-    for (WParam code : {0, 1, 2, 3, 6, 8, 11, 12, 100, 201, 202, 204})
-        Send(WM_COMMAND, code);
-    EXPECT_EQ(seen, (std::vector<uint32_t> {1, 2, 3, 6, 8, 11, 201, 204}));
+    // The playing state starts the position ticker; with the notification
+    // bits set it is some other command.
+    Send(WM_COMMAND, 0x10000 | PlayStatePlaying);
+    EXPECT_FALSE(HasTimer(TimerPosition));
+    Send(WM_COMMAND, PlayStatePlaying);
+    EXPECT_TRUE(HasTimer(TimerPosition));
 }
 
 TEST_F(CommandsTest, SetVolumeKeepsOtherProgramsInRange)
@@ -60,22 +62,22 @@ TEST_F(CommandsTest, SetVolumeKeepsOtherProgramsInRange)
     };
     for (Case c : {Case {40, 40}, Case {0, 0}, Case {100, 100}, Case {0x1FF, 100}, Case {-5, 0}}) {
         Send(WM_COMMAND, CommandSetVolume, c.sent);
-        EXPECT_EQ(volume, c.expected);
+        EXPECT_EQ(Volume(), c.expected);
         EXPECT_EQ(settings.musicVolume, c.expected);
     }
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), -1);
     Send(WM_COMMAND, CommandSaveVolume);
-    EXPECT_EQ(TakeCalls().back(), "SaveNumber MusicVolume 0");
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), 0);
 }
 
 TEST_F(CommandsTest, SeekNeedsATrackAndAPosition)
 {
-    std::vector<int32_t> seeks;
-    shellHooks.SeekTo = [&](int32_t s) { seeks.push_back(s); };
     Send(WM_COMMAND, CommandSeek, 42);
     Send(WM_COMMAND, CommandSeek, -1);
+    Send(WM_COMMAND, CommandSeek, LParam(1) << 40);
     trackLoaded = false;
     Send(WM_COMMAND, CommandSeek, 10);
-    EXPECT_EQ(seeks, std::vector<int32_t> {42});
+    EXPECT_EQ(Engine().calls, std::vector<std::string> {"seek 42"});
 }
 
 // A headset button that wakes the device must not leave the display lit.
@@ -85,18 +87,18 @@ TEST_F(CommandsTest, RemotePlayPauseRightAfterWakeTogglesAndDarkensAgain)
     clock.Advance(200);
     PostMessage(MainWindowId, WM_COMMAND, CommandRemotePlayPause, 0);
     loop.RunUntilIdle();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"display off", "TogglePause"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"display off", "paused"}));
     EXPECT_TRUE(displayOff);
 
     // Other programs' play/pause is not guarded.
     displayOff = false;
     displayOnTick = GetTickCount();
     Send(WM_COMMAND, CommandPlayPause);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"TogglePause"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"playing"});
 
     clock.Advance(2000);
     Send(WM_COMMAND, CommandRemotePlayPause);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"TogglePause"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"paused"});
     EXPECT_FALSE(displayOff);
 }
 

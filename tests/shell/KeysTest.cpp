@@ -55,28 +55,29 @@ using KeysTest = ShellTest;
 
 TEST_F(KeysTest, VolumeKeysClampAndStoreOnRelease)
 {
-    volume = 98;
+    SetVolume(98);
     Send(WM_KEYDOWN, KeyVolumeUp);
-    EXPECT_EQ(volume, 100);
+    EXPECT_EQ(Volume(), 100);
     EXPECT_EQ(settings.musicVolume, 100);
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), -1);  // stored on release only
     Send(WM_KEYUP, KeyVolumeUp);
-    EXPECT_EQ(TakeCalls().back(), "SaveNumber MusicVolume 100");
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), 100);
 
-    volume = 3;
+    SetVolume(3);
     Send(WM_KEYDOWN, KeyVolumeDown);
-    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(Volume(), 0);
     EXPECT_EQ(settings.musicVolume, 0);
     Send(WM_KEYUP, KeyVolumeDown);
-    EXPECT_EQ(TakeCalls().back(), "SaveNumber MusicVolume 0");
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), 0);
 }
 
 TEST_F(KeysTest, ArrowUpAndDownAreVolumeKeysInEveryView)
 {
     viewMode = FolderBrowser;
     Send(WM_KEYDOWN, KeyUp);
-    EXPECT_EQ(volume, 56);
+    EXPECT_EQ(Volume(), 56);
     Send(WM_KEYDOWN, KeyDown);
-    EXPECT_EQ(volume, 52);
+    EXPECT_EQ(Volume(), 52);
 }
 
 TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
@@ -90,19 +91,22 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
     EXPECT_TRUE(NoCalls());
 
     viewMode = NowPlaying;
+    restorePositionPending = true;
     Send(WM_KEYDOWN, KeyRight);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ClearRestorePositionPending", "NextTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
+    EXPECT_FALSE(restorePositionPending);  // the next track starts from its beginning
 
     settings.playShuffle = 1;
     Send(WM_KEYDOWN, KeyRight);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ClearRestorePositionPending", "ShuffleTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
 
     viewMode = AlbumBrowser;
     Send(WM_KEYDOWN, KeyLeft);
     Send(WM_KEYDOWN, KeyReturn);
     Send(WM_KEYDOWN, KeySoftLeft);
     Send(WM_KEYDOWN, KeySoftRight);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"PreviousTrack", "TogglePause", "PreviousAlbum", "NextAlbum"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"PreviousTrack", "paused", "PreviousAlbum", "NextAlbum"}));
+    EXPECT_TRUE(paused);
 }
 
 TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
@@ -111,11 +115,12 @@ TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
     shellHooks.DrawRotation = [] { return 0; };
     viewMode = NowPlaying;
     Send(WM_KEYDOWN, KeyLeft);
-    EXPECT_EQ(volume, 46);  // Down: volume down, no previous track
+    EXPECT_EQ(Volume(), 46);  // Down: volume down, no previous track
     Send(WM_KEYUP, KeyLeft);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"SetVolume 46", "SaveNumber MusicVolume 46"}));
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), 46);
+    EXPECT_TRUE(NoCalls());
     Send(WM_KEYDOWN, KeyDown);  // now Right: the next track
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ClearRestorePositionPending", "NextTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
 }
 
 TEST_F(KeysTest, DisplayKeyTwiceSwitchesOffThenOnlyClearsTheFlag)
@@ -156,10 +161,11 @@ TEST_F(KeysTest, EndCallKeyShutsDownAndQuits)
 {
     for (uint32_t key : {uint32_t(KeyEnd), uint32_t(KeyDevice5C)}) {
         ResetShutDown();
-        Hook(shellHooks.StopPlayback, "StopPlayback");
+        if (!playerHost.player)
+            ASSERT_EQ(CreatePlayer(), 0);
         Send(WM_KEYDOWN, key);
         EXPECT_TRUE(HasShutDown());
-        EXPECT_EQ(TakeCalls().front(), "StopPlayback");
+        EXPECT_EQ(playerHost.player, nullptr);  // stopped and released
         Message quit;
         ASSERT_TRUE(loop.PeekMessage(quit));
         EXPECT_EQ(quit.message, uint32_t(WM_QUIT));

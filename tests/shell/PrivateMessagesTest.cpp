@@ -69,11 +69,13 @@ TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)
 {
     Send(MessageNextTrack, 1);
     EXPECT_TRUE(NoCalls());
+    restorePositionPending = true;
     Send(MessageNextTrack, 0);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ClearRestorePositionPending", "NextTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
+    EXPECT_FALSE(restorePositionPending);
     settings.playShuffle = 1;
     Send(MessageNextTrack, 0);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ClearRestorePositionPending", "ShuffleTrack"}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
 }
 
 TEST_F(PrivateMessagesTest, OtherMessagesAreNotOurs)

@@ -16,16 +16,22 @@
 #include "device/StatusValues.h"
 #include "platform/classes/sim/SimClasses.h"
 #include "platform/clock/sim/SimClock.h"
+#include "platform/media/sim/SimEngine.h"
 #include "platform/power/PowerQueue.h"
 #include "platform/power/PowerService.h"
+#include "platform/registry/Registry.h"
+#include "platform/storage/Storage.h"
 #include "platform/telephony/TelephonyService.h"
 #include "platform/window/sim/SimMessageLoop.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,9 +130,7 @@ protected:
     CallLog log;
     RecordingPower power {log};
     RecordingTelephony telephony {log};
-    int volume = 50;
-    bool paused = false;
-    bool trackLoaded = true;
+    std::filesystem::path folder;
 
     void SetUp() override
     {
@@ -150,23 +154,40 @@ protected:
         deviceHooks = DeviceHooks();
         deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
 
-        shellHooks.GetVolume = [this] { return volume; };
-        shellHooks.SetVolume = [this](uint8_t v) {
-            volume = v;
-            Record("SetVolume " + std::to_string(v));
+        folder = std::filesystem::temp_directory_path() /
+                 ("kiv-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "data");
+        std::filesystem::create_directories(folder / "music");
+        SetAppDataFolderOverride(Wide((folder / "data").string()));
+        SetMusicFolderOverride(Wide((folder / "music").string()));
+        UseSimRegistry();
+
+        // The player host on the scriptable engine; its status writes show
+        // where playback was paused or resumed.
+        playerHooks = PlayerHostHooks();
+        playerHooks.readEngineName = [](WideString& name) {
+            name = u"sim";
+            return true;
         };
-        shellHooks.IsPaused = [this] { return paused; };
-        shellHooks.IsTrackLoaded = [this] { return trackLoaded; };
-        shellHooks.SaveNumber = [this](const char* name, int32_t value) {
-            Record(std::string("SaveNumber ") + name + " " + std::to_string(value));
-        };
-        Hook(shellHooks.TogglePause, "TogglePause");
+        static CallLog* statusLog;
+        statusLog = &log;
+        playerHooks.saveStatus = [](int32_t status) { statusLog->Add(status ? "paused" : "playing"); };
+        paused = false;
+        trackLoaded = true;
+        restorePositionPending = false;
+        positionSeconds = 0;
+        if (createPlayer) {
+            ASSERT_EQ(CreatePlayer(), 0);
+            SetVolume(50);
+            Engine().calls.clear();
+        }
+
         Hook(shellHooks.NextTrack, "NextTrack");
         Hook(shellHooks.PreviousTrack, "PreviousTrack");
         Hook(shellHooks.ShuffleTrack, "ShuffleTrack");
         Hook(shellHooks.NextAlbum, "NextAlbum");
         Hook(shellHooks.PreviousAlbum, "PreviousAlbum");
-        Hook(shellHooks.ClearRestorePositionPending, "ClearRestorePositionPending");
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
@@ -179,6 +200,11 @@ protected:
 
     void TearDown() override
     {
+        ReleasePlayer();
+        playerHooks = PlayerHostHooks();
+        SetAppDataFolderOverride(u"");
+        SetMusicFolderOverride(u"");
+        std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
         UnregisterWindowProc(RemoteWindowId);
         shellHooks = ShellHooks();
@@ -222,6 +248,16 @@ protected:
         }
     }
 
+    bool createPlayer = true;
+
+    SimEngine& Engine() { return *static_cast<SimEngine*>(playerHost.player.get()); }
+    int Volume() { return GetVolume(); }
+    // A number the settings store wrote, or -1.
+    int64_t StoredNumber(const char16_t* name)
+    {
+        uint32_t value = 0;
+        return RegReadDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", name, &value) ? int64_t(value) : -1;
+    }
     void Record(const std::string& call) { log.Add(call); }
     void Hook(std::function<void()>& hook, const std::string& name)
     {

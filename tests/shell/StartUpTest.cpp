@@ -1,24 +1,67 @@
 #include "ShellFixture.h"
 
+#include "app/DebugLog.h"
+#include "app/Keyhold.h"
 #include "app/StartUp.h"
+#include "platform/system/System.h"
+#include "player/LibraryFiles.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace kiv {
 namespace {
+
+// The engine the player host made, with every call written into the shared
+// log as well, so the player's steps show in their place among the others.
+class LoggingEngine final : public MediaEngine {
+public:
+    LoggingEngine(std::unique_ptr<MediaEngine> inner, CallLog& log)
+        : inner(std::move(inner))
+        , log(log)
+    {
+    }
+    WideString VersionInfo() override { return inner->VersionInfo(); }
+    bool Advise(MediaEventSink* sink) override { return inner->Advise(sink); }
+    void Unadvise() override { log.Add("engine unadvise"), inner->Unadvise(); }
+    bool SetUrl(const WideString& path) override { return inner->SetUrl(path); }
+    void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
+    int32_t GetPlayState() override { return inner->GetPlayState(); }
+    void Play() override { log.Add("engine play"), inner->Play(); }
+    void Pause() override { log.Add("engine pause"), inner->Pause(); }
+    void Stop() override { log.Add("engine stop"), inner->Stop(); }
+    double GetCurrentPosition() override { return inner->GetCurrentPosition(); }
+    void SetCurrentPosition(double seconds) override { inner->SetCurrentPosition(seconds); }
+    int32_t GetPlaylistCount() override { return inner->GetPlaylistCount(); }
+    double GetDuration() override { return inner->GetDuration(); }
+    WideString GetItemInfo(const WideString& attribute) override { return inner->GetItemInfo(attribute); }
+    int32_t GetVolume() override { return inner->GetVolume(); }
+    void SetVolume(int32_t volume) override { inner->SetVolume(volume); }
+    std::string TakeErrorText() override { return inner->TakeErrorText(); }
+    void Close() override { log.Add("engine close"), inner->Close(); }
+
+private:
+    std::unique_ptr<MediaEngine> inner;
+    CallLog& log;
+};
+
+constexpr char16_t ownKey[] = u"Software\\Norvel\\KIV";
 
 // Every step of start-up and shut-down written down in the order it runs.
 class StartUpTest : public ShellTest {
 protected:
     std::string errorCaption;
     std::string errorText;
+    std::filesystem::path libraryFile, libraryAside;
 
     void SetUp() override
     {
+        createPlayer = false;
         ShellTest::SetUp();
         for (auto& [hook, name] : std::initializer_list<std::pair<std::function<void()>*, const char*>> {
                  {&shellHooks.SetUpDisplaySize, "SetUpDisplaySize"},
-                 {&shellHooks.LoadSettings, "LoadSettings"},
                  {&shellHooks.ShowWaitCursor, "ShowWaitCursor"},
                  {&shellHooks.SetUpSizeClass, "SetUpSizeClass"},
                  {&shellHooks.LoadSkin, "LoadSkin"},
@@ -26,47 +69,62 @@ protected:
                  {&shellHooks.ComputeLayout, "ComputeLayout"},
                  {&shellHooks.ShowScanAsList, "ShowScanAsList"},
                  {&shellHooks.FirstPaint, "FirstPaint"},
-                 {&shellHooks.SaveLastTrack, "SaveLastTrack"},
-                 {&shellHooks.StopPlayback, "StopPlayback"},
-                 {&shellHooks.ReleasePlayer, "ReleasePlayer"},
-                 {&shellHooks.CloseMediaFile, "CloseMediaFile"},
-                 {&shellHooks.RestoreMediaLibrary, "RestoreMediaLibrary"},
                  {&shellHooks.CloseScreen, "CloseScreen"},
              })
             Hook(*hook, name);
-        shellHooks.CreatePlayer = [this] { return Record("CreatePlayer"), 0; };
-        shellHooks.GetPlayerControls = [this] { return Record("GetPlayerControls"), true; };
+        static CallLog* steps;
+        steps = &log;
+        playerHooks.setLibraryFilesAside = [] {
+            steps->Add("HideMediaLibrary");
+            HideMediaLibrary();
+        };
+        playerHooks.createMediaFile = [] { return steps->Add("create MediaFile"), true; };
+        playerHooks.closeMediaFile = [] { steps->Add("close MediaFile"); };
         shellHooks.InitScreen = [this] { return Record("InitScreen"), true; };
-        shellHooks.ApplyPlayerSettings = [this] { return Record("ApplyPlayerSettings"), true; };
         shellHooks.ScanLibrary = [this] { return Record("ScanLibrary"), 0; };
         shellHooks.SetLibraryFolders = [this](const WideString& root, const WideString& parent) {
             Record("SetLibraryFolders " + Utf8(root) + " " + Utf8(parent));
         };
         // The status and power code read the system state: each value read
         // shows where its step ran.
-        static CallLog* reads;
-        reads = &log;
         deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t&) {
-            reads->Add("read " + Utf8(name));
+            steps->Add("read " + Utf8(name));
             return false;
         };
-        deviceHooks.markScreenLive = [] { reads->Add("clock"); };
-        shellHooks.SaveCurrentTitle = [this](const WideString& t) { Record("SaveCurrentTitle '" + Utf8(t) + "'"); };
-        shellHooks.SaveCurrentAlbum = [this](const WideString& t) { Record("SaveCurrentAlbum '" + Utf8(t) + "'"); };
+        deviceHooks.markScreenLive = [] { steps->Add("clock"); };
         shellHooks.FadeOut = [this](int step) { Record("FadeOut " + std::to_string(step)); };
-        shellHooks.LastErrorText = [] { return std::string("No such device"); };
         shellHooks.ShowErrorBox = [this](const char* caption, const std::string& text) {
             errorCaption = caption;
             errorText = text;
             Record("ShowErrorBox");
         };
-        settings.lastFolder = u"/music/albums";
+        SetLastTrackSource([] { return LastTrackState {true, u"/music/a/01.mp3", true, 93}; });
+
+        // The player's library database, which start-up sets aside.
+        std::filesystem::path libraryFolder = folder / "data" / "Microsoft" / "Media Player";
+        std::filesystem::create_directories(libraryFolder);
+        libraryFile = libraryFolder / "XMEMediaLibrary.mlb";
+        libraryAside = libraryFolder / "XMEMediaLibrary.bak";
+        std::ofstream(libraryFile) << "library";
     }
 
     void TearDown() override
     {
         ShutDown();  // joins a watcher a test left running
+        SetLastTrackSource(nullptr);
         ShellTest::TearDown();
+    }
+
+    // Wraps the engine start-up made, so shut-down's calls on it show.
+    void WatchEngine()
+    {
+        ASSERT_TRUE(playerHost.player);
+        playerHost.player = std::make_unique<LoggingEngine>(std::move(playerHost.player), log);
+    }
+
+    void SeedFlag(const char16_t* name, uint8_t value)
+    {
+        RegWriteValue(HKEY_CURRENT_USER, ownKey, name, REG_BINARY, {value});
     }
 
     bool QuitPosted()
@@ -78,55 +136,8 @@ protected:
         }
         return false;
     }
-};
 
-const std::vector<std::string> startUpOrder = {
-    "SetUpDisplaySize",
-    "LoadSettings",
-    "ShowWaitCursor",
-    "CreatePlayer",
-    "GetPlayerControls",
-    "InitScreen",
-    "SetUpSizeClass",
-    "SetLibraryFolders /music/albums /music",
-    "LoadSkin",
-    "LoadLanguage",
-    "ComputeLayout",
-    "read Status",  // the network operator
-    "clock",
-    "read power status",
-    "read Mode",  // the status icons
-    "read Bluetooth",
-    "read Wifi",
-    "read ActiveProfileMask",
-    "read Count",
-    "ScanLibrary",
-    "ShowScanAsList",
-    "ApplyPlayerSettings",
-    "unattended on",
-    "set power state",
-    "audio pinned",
-    "read BattSuspendTimeout",
-    "read ACSuspendTimeout",
-    "telephony up KIV at 100000",
-    "FirstPaint",
-};
-
-const std::vector<std::string> shutDownOrder = {
-    "SaveLastTrack",
-    "StopPlayback",
-    "SaveCurrentTitle ''",
-    "SaveCurrentAlbum ''",
-    "ReleasePlayer",
-    "unattended off",
-    "set power state",
-    "audio released",
-    "watcher ended",
-    "telephony down at 100000",
-    "CloseMediaFile",
-    "RestoreMediaLibrary",
-    "FadeOut 1",
-    "CloseScreen",
+    std::string MusicFolder() { return (folder / "music").string(); }
 };
 
 // The watcher's own thread writes when it has started; leave that out.
@@ -139,14 +150,101 @@ std::vector<std::string> WithoutWatcherStart(std::vector<std::string> calls)
 TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
 {
     OnCreate();
-    EXPECT_EQ(WithoutWatcherStart(TakeCalls()), startUpOrder);
-    EXPECT_EQ(batteryPercent, 100);
-    EXPECT_EQ(chargerState, 2);  // on external power at 100 %
+    const std::vector<std::string> expected = {
+        "SetUpDisplaySize",
+        "ShowWaitCursor",
+        "HideMediaLibrary",
+        "InitScreen",
+        "SetUpSizeClass",
+        "SetLibraryFolders " + MusicFolder() + " " + folder.string(),
+        "LoadSkin",
+        "LoadLanguage",
+        "ComputeLayout",
+        "read Status",  // the network operator
+        "clock",
+        "read power status",
+        "read Mode",  // the status icons
+        "read Bluetooth",
+        "read Wifi",
+        "read ActiveProfileMask",
+        "read Count",
+        "ScanLibrary",
+        "ShowScanAsList",
+        "create MediaFile",
+        "unattended on",
+        "set power state",
+        "audio pinned",
+        "read BattSuspendTimeout",
+        "read ACSuspendTimeout",
+        "telephony up KIV at 100000",
+        "FirstPaint",
+    };
+    EXPECT_EQ(WithoutWatcherStart(TakeCalls()), expected);
+    EXPECT_EQ(batteryPercent, 100);  // capped
+    EXPECT_EQ(chargerState, 2);      // on external power at 100 %
     EXPECT_EQ(keepAwakePeriod, 998000);
+    EXPECT_TRUE(std::filesystem::exists(libraryAside));
     EXPECT_FALSE(QuitPosted());
     ShutDown();
     std::vector<std::string> after = TakeCalls();
     EXPECT_NE(std::find(after.begin(), after.end(), "watcher ended"), after.end());
+}
+
+std::vector<std::string> LogMessages(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+    std::vector<std::string> messages;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        std::u16string line = text.substr(start, end - start);
+        // "hh:mm:ss \t<memory> \t<message>"
+        size_t tab = line.find(u" \t", line.find(u" \t") + 2);
+        if (tab != std::u16string::npos)
+            messages.push_back(Utf8(line.substr(tab + 2)));
+        start = end + 2;
+    }
+    return messages;
+}
+
+TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
+{
+    SeedFlag(u"DebugOn", 1);
+    SetOemInfo("Test Phone 1");
+    std::filesystem::path logPath = folder / "kiv.log";
+    OpenDebugLogAt(Wide(logPath.string()));
+    shellHooks.ScreenWidth = [] { return 480; };
+    shellHooks.ScreenHeight = [] { return 640; };
+    OnCreate();
+    ShutDown();
+    CloseDebugLog();
+    SetOemInfo(std::nullopt);
+
+    std::vector<std::string> messages = LogMessages(logPath);
+    const std::vector<std::string> expectedInOrder = {
+        " kiv v0.38",
+        "Test Phone 1",
+        "Init WMP Good",
+        "WM2 sysWidth=480 sysHeight=640 A=0",
+        "<" + MusicFolder() + ">",  // the folder read from the settings
+        "<>",                       // the library's start (no scan here)
+        "suspendTimout 998000",
+        "KillAllTimer",
+        "quit",
+    };
+    auto at = messages.begin();
+    for (const std::string& wanted : expectedInOrder) {
+        auto found = std::find(at, messages.end(), wanted);
+        EXPECT_NE(found, messages.end()) << "missing or out of order: " << wanted;
+        if (found != messages.end())
+            at = found + 1;
+    }
 }
 
 TEST_F(StartUpTest, ScanRootParentRules)
@@ -157,27 +255,62 @@ TEST_F(StartUpTest, ScanRootParentRules)
     };
     for (const Case& c : {Case {u"/music", "SetLibraryFolders /music /"}, Case {u"/", "SetLibraryFolders / /"},
                           Case {u"/a/b/c", "SetLibraryFolders /a/b/c /a/b"}}) {
-        settings.lastFolder = c.folder;
+        RegWriteText(HKEY_CURRENT_USER, ownKey, u"LastFolder", c.folder);
         TakeCalls();
-        shellHooks.LoadSettings = [] {};
+        ResetShutDown();
         StartUp();
+        ShutDown();
         std::vector<std::string> seen = TakeCalls();
-        ASSERT_GT(seen.size(), 6u);
-        EXPECT_EQ(seen[6], c.expected);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c.expected), seen.end()) << c.expected;
     }
 }
 
-TEST_F(StartUpTest, ShutsDownInOrderOnceAndJoinsTheWatcher)
+TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
 {
     OnCreate();
+    WatchEngine();
+    classes.AddForeignWindow("Keyhold");
     TakeCalls();
     settings.offLcd = 25;
     StartPeriodicTimers();
     Send(WM_CLOSE);
-    EXPECT_EQ(WithoutWatcherStart(TakeCalls()), shutDownOrder);
+    // How the host orders its own release (events, close) is its business.
+    const std::vector<std::string> expected = {
+        "engine stop",
+        "engine close",
+        "unattended off",
+        "set power state",
+        "audio released",
+        "watcher ended",
+        "telephony down at 100000",
+        "close MediaFile",
+        "FadeOut 1",
+        "CloseScreen",
+    };
+    std::vector<std::string> seen = WithoutWatcherStart(TakeCalls());
+    std::erase(seen, "engine unadvise");
+    EXPECT_EQ(seen, expected);
     for (uint32_t id : {TimerUiTick, TimerClock, TimerBatteryDisplay, TimerPowerDisplay})
         EXPECT_FALSE(HasTimer(id)) << id;
     EXPECT_TRUE(QuitPosted());
+
+    // The last track, its paused state and position are stored; the shown
+    // title and album are emptied for other programs.
+    WideString text;
+    EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, ownKey, u"LastMusic", &text));
+    EXPECT_EQ(Utf8(text), "/music/a/01.mp3");
+    EXPECT_EQ(StoredNumber(u"LastDuration"), 93);
+    EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, ownKey, u"CurrentTitle", &text));
+    EXPECT_EQ(text, u"");
+    EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, ownKey, u"CurrentAlbum", &text));
+    EXPECT_EQ(text, u"");
+    // The lock-screen companion was told, with the main window.
+    ASSERT_EQ(classes.foreignPosts.size(), 1u);
+    EXPECT_EQ(classes.foreignPosts[0].message, uint32_t(KeyholdPlayerEnded));
+    EXPECT_EQ(classes.foreignPosts[0].wParam, WParam(MainWindowId));
+    // The library database has its name back.
+    EXPECT_TRUE(std::filesystem::exists(libraryFile));
+    EXPECT_FALSE(std::filesystem::exists(libraryAside));
 
     // WM_DESTROY after WM_CLOSE releases nothing twice.
     Send(WM_DESTROY);
@@ -186,15 +319,16 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndJoinsTheWatcher)
 
 TEST_F(StartUpTest, WithoutSaveLastMusicTheTrackIsNotStored)
 {
-    settings.saveLastMusic = 0;
+    SeedFlag(u"SaveLastMusic", 0);
+    OnCreate();
     ShutDown();
-    EXPECT_EQ(TakeCalls().front(), "StopPlayback");
+    WideString text;
+    EXPECT_FALSE(RegReadText(HKEY_CURRENT_USER, ownKey, u"LastMusic", &text));
 }
 
 TEST_F(StartUpTest, SafeModeLeavesThePowerStateAlone)
 {
-    settings.safeMode = 1;
-    shellHooks.LoadSettings = [] {};  // keep the test's settings
+    SeedFlag(u"SafeMode", 1);
     OnCreate();
     ShutDown();
     for (const std::string& call : TakeCalls()) {
@@ -209,20 +343,25 @@ TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
     shellHooks.IsDoubleResolution = [] { return true; };
     ShutDown();
     std::vector<std::string> seen = TakeCalls();
+    ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], "FadeOut 3");
 }
 
 TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles)
 {
-    shellHooks.CreatePlayer = [this] { return Record("CreatePlayer"), -1; };
+    playerHooks.readEngineName = [](WideString& name) {
+        name = u"no-such-engine";
+        return true;
+    };
     OnCreate();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"SetUpDisplaySize", "LoadSettings", "ShowWaitCursor",
-                                                       "CreatePlayer", "ShowErrorBox", "RestoreMediaLibrary"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"SetUpDisplaySize", "ShowWaitCursor", "HideMediaLibrary",
+                                                       "ShowErrorBox"}));
     EXPECT_EQ(errorCaption, "KIV");
-    EXPECT_EQ(errorText, "No such device");
+    EXPECT_NE(errorText.find("media player"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
-    // Nothing else was started: no watcher, no power changes.
-    EXPECT_TRUE(NoCalls());
+    // Set aside, then given back.
+    EXPECT_TRUE(std::filesystem::exists(libraryFile));
+    EXPECT_FALSE(std::filesystem::exists(libraryAside));
 }
 
 TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
@@ -230,23 +369,24 @@ TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
     shellHooks.InitScreen = [this] { return Record("InitScreen"), false; };
     OnCreate();
     std::vector<std::string> seen = TakeCalls();
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[seen.size() - 3], "InitScreen");
-    EXPECT_EQ(seen[seen.size() - 2], "ShowErrorBox");
-    EXPECT_EQ(seen.back(), "RestoreMediaLibrary");
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "InitScreen");
+    EXPECT_EQ(seen.back(), "ShowErrorBox");
+    EXPECT_NE(errorText.find("display"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
+    EXPECT_TRUE(std::filesystem::exists(libraryFile));
 }
 
 TEST_F(StartUpTest, FailingPlayerSettingsEndsWithoutAMessage)
 {
-    shellHooks.ApplyPlayerSettings = [this] { return Record("ApplyPlayerSettings"), false; };
+    playerHooks.createMediaFile = [] { return false; };
     OnCreate();
     std::vector<std::string> seen = TakeCalls();
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[seen.size() - 2], "ApplyPlayerSettings");
-    EXPECT_EQ(seen.back(), "RestoreMediaLibrary");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "ShowScanAsList");
     EXPECT_TRUE(errorText.empty());
     EXPECT_TRUE(QuitPosted());
+    EXPECT_TRUE(std::filesystem::exists(libraryFile));
 }
 
 TEST_F(StartUpTest, FocusBeforeTheFirstPaintOnlyTakesTheScreen)

@@ -96,7 +96,7 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
         {TimerKeepAwake, false, {"idle reset"}},
         // Telephony comes back 100 ms after it was shut down.
         {TimerTelephonyRestart, true, {"telephony down at 100000", "telephony up KIV at 100100"}},
-        {TimerResumeAfterCall, true, {"TogglePause"}},
+        {TimerResumeAfterCall, true, {"paused"}},
         {TimerResumeLastTrack, true, {"ResumeLastTrack"}},
     };
     for (const Case& c : cases) {
@@ -122,20 +122,17 @@ TEST_F(TimersTest, ClockTimerRendersTheClock)
 
 TEST_F(TimersTest, QuitTimerClosesTheWindowThroughShutDown)
 {
-    Hook(shellHooks.StopPlayback, "StopPlayback");
     SetTimer(MainWindowId, TimerQuit, 0);
     loop.RunFor(10);
     EXPECT_FALSE(HasTimer(TimerQuit));
     EXPECT_TRUE(HasShutDown());
-    EXPECT_EQ(TakeCalls().front(), "StopPlayback");
+    EXPECT_EQ(playerHost.player, nullptr);
 }
 
 TEST_F(TimersTest, PositionTickerRendersTimesOnlyWhenShown)
 {
-    int32_t stored = -1;
     std::vector<int32_t> rendered;
-    shellHooks.GetPositionSeconds = [] { return 73; };
-    shellHooks.SetPositionSeconds = [&](int32_t s) { stored = s; };
+    Engine().SetPosition(73.6);
     shellHooks.UpdateTimeTexts = [&](int32_t s) { rendered.push_back(s); };
 
     Send(WM_TIMER, TimerPosition);  // details hidden
@@ -147,7 +144,7 @@ TEST_F(TimersTest, PositionTickerRendersTimesOnlyWhenShown)
     Send(WM_TIMER, TimerPosition);  // in the background
     screen.suspended = false;
     Send(WM_TIMER, TimerPosition);
-    EXPECT_EQ(stored, 73);
+    EXPECT_EQ(positionSeconds, 73);
     EXPECT_EQ(rendered, std::vector<int32_t> {73});
 }
 
