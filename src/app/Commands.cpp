@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/DebugLog.h"
+#include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/Power.h"
 #include "player/PlayerHost.h"
@@ -22,12 +23,9 @@ void NextTrackOrShuffle()
         shellHooks.NextTrack();
 }
 
-}  // namespace
 
-void OnCommand(WParam command, LParam lParam)
+void RunCommand(WParam command, LParam lParam)
 {
-    if (settings.debugOn)
-        LogMessage("WM_COMMAND %d", int(command));
     switch (command) {
     case CommandRemotePlayPause:
         GuardDisplayAfterWake();
@@ -67,8 +65,10 @@ void OnCommand(WParam command, LParam lParam)
         SaveNumber(u"MusicVolume", settings.musicVolume);
         return;
     case CommandSeek:
-        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX)
+        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
             SeekTo(int32_t(lParam));
+            positionSeconds = int32_t(lParam);
+        }
         return;
     default:
         break;
@@ -78,6 +78,16 @@ void OnCommand(WParam command, LParam lParam)
     if ((command >= CommandPlayStateFirst && command <= CommandPlayStateLast) || command == CommandTrackStarted ||
         command == CommandStopped)
         HandlePlayerCommand(uint32_t(command));
+}
+
+}  // namespace
+
+void OnCommand(WParam command, LParam lParam)
+{
+    if (settings.debugOn)
+        LogMessage("WM_COMMAND %d", int(command));
+    RunCommand(command, lParam);
+    PublishPlayerState();
 }
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #include "app/Keys.h"
 
+#include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
@@ -74,10 +75,10 @@ int SteppedVolume(int volume, uint32_t key)
     return std::min(v, 100);
 }
 
-void OnKeyDown(uint32_t rawKey)
+namespace {
+
+void RunKey(uint32_t key)
 {
-    ArmBacklightTimers();
-    uint32_t key = RemapArrowKey(rawKey);
     switch (key) {
     case KeyVolumeUp:
     case KeyUp:
@@ -122,6 +123,15 @@ void OnKeyDown(uint32_t rawKey)
     default:
         break;
     }
+}
+
+}  // namespace
+
+void OnKeyDown(uint32_t rawKey)
+{
+    ArmBacklightTimers();
+    RunKey(RemapArrowKey(rawKey));
+    PublishPlayerState();
 }
 
 void OnKeyUp(uint32_t rawKey)

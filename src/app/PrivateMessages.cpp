@@ -1,5 +1,6 @@
 #include "app/PrivateMessages.h"
 
+#include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/Status.h"
 #include "device/StatusValues.h"
@@ -65,6 +66,7 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
                 shellHooks.ShuffleTrack();
             else
                 shellHooks.NextTrack();
+            PublishPlayerState();
         }
         return true;
     default:

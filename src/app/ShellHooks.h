@@ -13,6 +13,13 @@
 // program are made directly and have no entry here.
 namespace kiv {
 
+// What the now-playing screen shows of the current track.
+struct NowPlayingInfo {
+    WideString path;
+    WideString title, artist, album;
+    WideString artPath;  // the picture shown for it, if it is a file
+};
+
 struct ShellHooks {
     // Play order.
     std::function<void()> NextTrack = [] {};
@@ -21,6 +28,7 @@ struct ShellHooks {
     std::function<void()> NextAlbum = [] {};
     std::function<void()> PreviousAlbum = [] {};
     std::function<void()> ResumeLastTrack = [] {};
+    std::function<NowPlayingInfo()> NowPlaying = [] { return NowPlayingInfo(); };
 
     // Library scan.
     std::function<int()> ScanLibrary = [] { return 0; };

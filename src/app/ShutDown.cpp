@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "app/Keyhold.h"
+#include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
 #include "app/Timers.h"
@@ -49,6 +50,7 @@ void ShutDown()
     if (!settings.safeMode)
         RestorePower();
     StopPowerWatcher();
+    StopMprisBridge();
     ShutdownTelephony();
     playerHooks.closeMediaFile();  // the shared MediaFile
     RestoreMediaLibrary();

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/DebugLog.h"
+#include "app/MprisBridge.h"
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
@@ -125,6 +126,7 @@ void OnCreate()
         return;
     }
     StartPowerWatcher();
+    StartMprisBridge();
 }
 
 }  // namespace kiv

@@ -1,6 +1,7 @@
 #include "app/Timers.h"
 
 #include "app/DebugLog.h"
+#include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
@@ -85,6 +86,7 @@ void OnTimer(uint32_t id)
         break;
     case TimerClock:
         UpdateClock();
+        PublishPlayerState();
         break;
     case TimerFirstPaint:
         StopTimer(TimerFirstPaint);
@@ -92,6 +94,7 @@ void OnTimer(uint32_t id)
         break;
     case TimerPosition:
         PositionTick();
+        PublishPlayerState();
         break;
     case TimerKeepAwake:
         SystemIdleTimerReset();

@@ -136,6 +136,8 @@ protected:
     {
         SetClock(&clock);
         SetMessageLoop(&loop);
+        // Start-up brings the MPRIS service up: keep it off any real bus.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
         shellHooks = ShellHooks();
         settings = Settings();
         uiState = UiState();
