@@ -12,6 +12,7 @@
 #include "render/Screen.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kiv {
 namespace {
@@ -34,7 +35,18 @@ void ApplyDisplayOptions(const ProgramOptions& options)
             if (backEnd != WindowBackEnd)
                 return nullptr;
             const DisplayOptions& current = GetDisplayOptions();
-            return std::make_unique<MemoryDisplay>(current.width, current.height, window);
+            auto display = std::make_unique<MemoryDisplay>(current.width, current.height, window);
+            // KIV_SAVE_FRAMES=DIR keeps every presented frame as DIR/frame-NNNNN.png,
+            // as SDL's dummy driver can.
+            if (const char* folder = std::getenv("KIV_SAVE_FRAMES"); folder && folder[0]) {
+                std::string target = folder;
+                display->onFrame = [target](MemoryDisplay& frame) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "/frame-%05d.png", frame.presentCount);
+                    frame.SavePng(target + name);
+                };
+            }
+            return display;
         });
     }
 }
