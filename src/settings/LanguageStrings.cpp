@@ -1,6 +1,6 @@
 #include "settings/LanguageStrings.h"
 
-#include "platform/storage/Storage.h"
+#include "platform/system/System.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,7 +73,7 @@ void ReadLanguageFile(WideView path, LanguageStrings* strings)
 
 void LoadLanguage()
 {
-    ReadLanguageFile(GetProgramFolder() + u"/lang.ini", &languageStrings);
+    ReadLanguageFile(ProgramFile(u"lang.ini"), &languageStrings);
     // FIXME: the label pictures come with the text renderer.
 }
 
