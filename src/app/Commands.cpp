@@ -4,6 +4,7 @@
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/Power.h"
+#include "library/PlayOrder.h"
 #include "player/PlayerHost.h"
 #include "settings/SettingsStore.h"
 #include "settings/Settings.h"
@@ -18,9 +19,9 @@ void NextTrackOrShuffle()
 {
     restorePositionPending = false;
     if (settings.playShuffle)
-        shellHooks.ShuffleTrack();
+        ShuffleTrack();
     else
-        shellHooks.NextTrack();
+        NextTrack();
 }
 
 
@@ -37,7 +38,7 @@ void RunCommand(WParam command, LParam lParam)
         return;
     case CommandRemotePrevious:
         GuardDisplayAfterWake();
-        shellHooks.PreviousTrack();
+        PreviousTrack();
         return;
     case CommandNextIfPlaying:
         GuardDisplayAfterWake();
@@ -51,7 +52,7 @@ void RunCommand(WParam command, LParam lParam)
         NextTrackOrShuffle();
         return;
     case CommandPrevious:
-        shellHooks.PreviousTrack();
+        PreviousTrack();
         return;
     case CommandSetVolume: {
         // Another program's number: keep it to the player's range, so a

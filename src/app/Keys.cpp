@@ -1,5 +1,6 @@
 #include "app/Keys.h"
 
+#include "app/MainWindow.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "app/ShutDown.h"
@@ -7,8 +8,10 @@
 #include "app/ViewMode.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
+#include "library/PlayOrder.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "render/Screen.h"
 #include "settings/SettingsStore.h"
 #include "settings/Settings.h"
 
@@ -102,23 +105,23 @@ void RunKey(uint32_t key)
         return;
     switch (key) {
     case KeyLeft:
-        shellHooks.PreviousTrack();
+        PreviousTrack();
         break;
     case KeyRight:
         restorePositionPending = false;
         if (settings.playShuffle)
-            shellHooks.ShuffleTrack();
+            ShuffleTrack();
         else
-            shellHooks.NextTrack();
+            NextTrack();
         break;
     case KeyReturn:
         TogglePause();
         break;
     case KeySoftLeft:
-        shellHooks.PreviousAlbum();
+        PreviousAlbum();
         break;
     case KeySoftRight:
-        shellHooks.NextAlbum();
+        NextAlbum();
         break;
     default:
         break;
@@ -153,9 +156,10 @@ void OnKeyUp(uint32_t rawKey)
 
 void HidePlayer()
 {
-    shellHooks.FadeOut(shellHooks.IsDoubleResolution() ? 3 : 1);
-    shellHooks.SuspendScreen();
-    shellHooks.MinimiseWindow();
+    if (screen.backBuffer)
+        FadeOut(screen, shellHooks.IsDoubleResolution() ? 3 : 1);
+    SuspendScreen(screen);
+    ShowMainWindow(SW_MINIMIZE);
 }
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include "app/ShellHooks.h"
 #include "device/Status.h"
 #include "device/StatusValues.h"
+#include "library/PlayOrder.h"
 #include "player/PlaybackState.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
@@ -63,9 +64,9 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
         if (wParam == 0) {
             restorePositionPending = false;
             if (settings.playShuffle)
-                shellHooks.ShuffleTrack();
+                ShuffleTrack();
             else
-                shellHooks.NextTrack();
+                NextTrack();
             PublishPlayerState();
         }
         return true;

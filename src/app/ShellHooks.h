@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Text.h"
+#include "render/Screen.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,35 +22,15 @@ struct NowPlayingInfo {
 };
 
 struct ShellHooks {
-    // Play order.
-    std::function<void()> NextTrack = [] {};
-    std::function<void()> PreviousTrack = [] {};
-    std::function<void()> ShuffleTrack = [] {};
-    std::function<void()> NextAlbum = [] {};
-    std::function<void()> PreviousAlbum = [] {};
-    std::function<void()> ResumeLastTrack = [] {};
+    // The now-playing screen's texts and art for the current track.
     std::function<NowPlayingInfo()> NowPlaying = [] { return NowPlayingInfo(); };
-
-    // Library scan.
-    std::function<int()> ScanLibrary = [] { return 0; };
-    std::function<void()> ShowScanAsList = [] {};
-    // The scan root and the folder browser's start (its parent).
-    std::function<void(const WideString&, const WideString&)> SetLibraryFolders =
-        [](const WideString&, const WideString&) {};
-    std::function<WideString()> LibraryStartFolder = [] { return WideString(); };
-
-    // Language.
-    std::function<void()> LoadLanguage = [] {};
 
     // Display, skin and layout.
     std::function<void()> SetUpDisplaySize = [] {};  // size and rotation state
     std::function<void()> SetUpSizeClass = [] {};    // the class metrics
-    std::function<bool()> InitScreen = [] { return true; };
-    std::function<void()> CloseScreen = [] {};
-    std::function<void(int)> FadeOut = [](int) {};
-    std::function<void()> SuspendScreen = [] {};
-    std::function<void()> ResumeScreen = [] {};
-    std::function<bool()> IsDoubleResolution = [] { return false; };
+    // Part of the size class: the double-resolution set is used on
+    // displays wider than 320 pixels.
+    std::function<bool()> IsDoubleResolution = [] { return screen.width > 320; };
     std::function<void()> LoadSkin = [] {};
     std::function<void()> ComputeLayout = [] {};
     std::function<int()> DisplayRotation = [] { return 0; };
@@ -57,11 +38,10 @@ struct ShellHooks {
     std::function<int()> ScreenWidth = [] { return 0; };
     std::function<int()> ScreenHeight = [] { return 0; };
 
-    // The main window.
-    std::function<void(bool)> SetFullScreen = [](bool) {};
-    std::function<void()> ShowWindow = [] {};
-    std::function<void()> MinimiseWindow = [] {};
-    std::function<bool()> IsForegroundWindow = [] { return true; };
+    // The wait cursor over the window while start-up runs.
+    std::function<void()> ShowWaitCursor = [] {};
+    // The display layer's message box in a window (SDL), beside the text
+    // the log and stderr get.
     std::function<void(const char* caption, const std::string& text)> ShowErrorBox =
         [](const char*, const std::string&) {};
 
@@ -71,7 +51,6 @@ struct ShellHooks {
     std::function<void(int32_t)> UpdateTimeTexts = [](int32_t) {};
     std::function<void(int)> PreloadAlbumArt = [](int) {};  // 0: neighbours, 1: two away
 
-    std::function<void()> ShowWaitCursor = [] {};
 };
 
 extern ShellHooks shellHooks;

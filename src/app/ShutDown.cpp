@@ -11,6 +11,7 @@
 #include "device/Telephony.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "render/Screen.h"
 #include "settings/SettingsStore.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
@@ -54,8 +55,10 @@ void ShutDown()
     ShutdownTelephony();
     playerHooks.closeMediaFile();  // the shared MediaFile
     RestoreMediaLibrary();
-    shellHooks.FadeOut(shellHooks.IsDoubleResolution() ? 3 : 1);
-    shellHooks.CloseScreen();
+    // A screen that never opened (or is gone) has nothing to fade.
+    if (screen.backBuffer)
+        FadeOut(screen, shellHooks.IsDoubleResolution() ? 3 : 1);
+    CloseScreen(screen);
 }
 
 }  // namespace kiv

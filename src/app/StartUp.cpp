@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/DebugLog.h"
+#include "app/MainWindow.h"
 #include "app/MprisBridge.h"
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
@@ -9,37 +10,28 @@
 #include "device/PowerWatcher.h"
 #include "device/Status.h"
 #include "device/Telephony.h"
+#include "library/LibraryLists.h"
+#include "library/StartFolders.h"
 #include "platform/power/PowerService.h"
+#include "platform/display/Display.h"
 #include "platform/system/System.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "render/Screen.h"
+#include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
 #include "app/Keyhold.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace kiv {
 
 uint32_t osMinorVersion = 2;
 
 namespace {
-
-// The folder browser starts one level above the scan root; a root-level
-// folder's parent is the root itself.
-WideString ParentOfScanRoot(const WideString& folder)
-{
-    size_t cut = folder.rfind(u'/');
-    if (cut == WideString::npos)
-        return folder;
-    if (cut == 0)
-        return u"/";
-    return folder.substr(0, cut);
-}
 
 void ReadBatteryOnce()
 {
@@ -51,16 +43,10 @@ void ReadBatteryOnce()
 
 }  // namespace
 
-void ReportStartUpFailure(const char* what)
+void ReportStartUpFailure(const std::string& text)
 {
-    int error = errno;
-    std::string text = what;
-    if (error != 0) {
-        text += ": ";
-        text += std::strerror(error);
-    }
     LogMessage("%s", text.c_str());
-    std::fprintf(stderr, "KIV: %s\n", text.c_str());
+    ShowMessageBox(u"KIV", Wide(text));
     shellHooks.ShowErrorBox("KIV", text);
 }
 
@@ -73,9 +59,8 @@ bool StartUp()
     shellHooks.ShowWaitCursor();
 
     // Sets the media library files aside first.
-    errno = 0;
     if (CreatePlayer() != 0) {
-        ReportStartUpFailure("The media player could not be created");
+        ReportStartUpFailure("The media player could not be created; see kiv.log for the engine's reason.");
         return false;
     }
 
@@ -83,19 +68,19 @@ bool StartUp()
         LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), shellHooks.ScreenWidth(),
                    shellHooks.ScreenHeight(), shellHooks.DrawRotation());
 
-    errno = 0;
-    if (!shellHooks.InitScreen()) {
-        ReportStartUpFailure("The display could not be opened");
+    if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
+        ReportStartUpFailure(screen.lastError == 102 ? "The display could not be opened: no memory for its picture."
+                                                     : "The display could not be opened: no frame buffer and no window.");
         return false;
     }
     shellHooks.SetUpSizeClass();
 
     if (settings.debugOn)
         LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
-    shellHooks.SetLibraryFolders(settings.lastFolder, ParentOfScanRoot(settings.lastFolder));
+    DeriveStartFolders(FindStorageCardFolder());
 
     shellHooks.LoadSkin();  // ends with the signal strength and telling "Keyhold"
-    shellHooks.LoadLanguage();
+    LoadLanguage();
     shellHooks.ComputeLayout();
     ReadNetwork();
     UpdateClock();
@@ -103,10 +88,8 @@ bool StartUp()
     ReadStatusIcons();
 
     if (settings.debugOn)
-        LogMessage("<%s>", Utf8(shellHooks.LibraryStartFolder()).c_str());
-    // An empty scan still gets its (empty) list.
-    shellHooks.ScanLibrary();
-    shellHooks.ShowScanAsList();
+        LogMessage("<%s>", Utf8(scanRoot).c_str());
+    ScanAtStartUp();
 
     if (!ApplyPlayerSettings())
         return false;

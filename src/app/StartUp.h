@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Bringing every subsystem up when the main window is created.
 namespace kiv {
 
@@ -12,6 +14,6 @@ void OnCreate();
 
 // The one message shown to the user: a start-up failure. Written to the log
 // and stderr, and shown in a box captioned "KIV" where there is a display.
-void ReportStartUpFailure(const char* what);
+void ReportStartUpFailure(const std::string& text);
 
 }  // namespace kiv

@@ -1,12 +1,14 @@
 #include "app/Timers.h"
 
 #include "app/DebugLog.h"
+#include "app/MainWindow.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
 #include "device/Telephony.h"
+#include "library/ResumeLastTrack.h"
 #include "device/StatusValues.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
@@ -31,7 +33,7 @@ void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
     StopTimer(id);
     if (chargerState.load() != wantedChargerState || paused)
         return;
-    if (!shellHooks.IsForegroundWindow() || displayOff.load())
+    if (!IsMainWindowForeground() || displayOff.load())
         return;
     SwitchDisplayOff();
 }
@@ -124,7 +126,7 @@ void OnTimer(uint32_t id)
         break;
     case TimerResumeLastTrack:
         StopTimer(TimerResumeLastTrack);
-        shellHooks.ResumeLastTrack();
+        ResumeLastTrack();
         break;
     default:
         // The player host's own timers.

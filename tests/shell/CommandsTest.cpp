@@ -13,23 +13,24 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
     };
     const Case cases[] = {
         {CommandRemotePlayPause, {"paused"}},
-        {CommandRemoteNext, {"NextTrack"}},
-        {CommandRemotePrevious, {"PreviousTrack"}},
-        {CommandNextIfPlaying, {"NextTrack"}},
+        {CommandRemoteNext, {nextTrack}},
+        {CommandRemotePrevious, {previousTrack}},
+        {CommandNextIfPlaying, {nextTrack}},
         {CommandPlayPause, {"playing"}},
-        {CommandNext, {"NextTrack"}},
-        {CommandPrevious, {"PreviousTrack"}},
+        {CommandNext, {nextTrack}},
+        {CommandPrevious, {previousTrack}},
         {0x10000 | CommandPlayPause, {}},  // the full wParam counts: no notification bits stripped
         {0, {}},
         {999, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        SetUpPlayList();
         restorePositionPending = true;
         Send(WM_COMMAND, c.code);
         EXPECT_EQ(TakeCalls(), c.calls);
         // Every move to the next track drops a pending seek.
-        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> {"NextTrack"});
+        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> {nextTrack});
     }
 }
 
@@ -41,7 +42,7 @@ TEST_F(CommandsTest, NextIfPlayingNeedsALoadedTrack)
     trackLoaded = true;
     settings.playShuffle = 1;
     Send(WM_COMMAND, CommandNextIfPlaying);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
+    ExpectShuffled();
 }
 
 TEST_F(CommandsTest, PlayStatesGoToThePlayerHost)

@@ -93,19 +93,26 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
     viewMode = NowPlaying;
     restorePositionPending = true;
     Send(WM_KEYDOWN, KeyRight);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
     EXPECT_FALSE(restorePositionPending);  // the next track starts from its beginning
 
     settings.playShuffle = 1;
+    SetUpPlayList();
     Send(WM_KEYDOWN, KeyRight);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
+    ExpectShuffled();
+    settings.playShuffle = 0;
 
     viewMode = AlbumBrowser;
-    Send(WM_KEYDOWN, KeyLeft);
-    Send(WM_KEYDOWN, KeyReturn);
-    Send(WM_KEYDOWN, KeySoftLeft);
-    Send(WM_KEYDOWN, KeySoftRight);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"PreviousTrack", "paused", "PreviousAlbum", "NextAlbum"}));
+    struct Case {
+        uint32_t key;
+        const char* call;
+    };
+    for (Case c : {Case {KeyLeft, previousTrack}, Case {KeyReturn, "paused"}, Case {KeySoftLeft, previousAlbum},
+                   Case {KeySoftRight, nextAlbum}}) {
+        SetUpPlayList();
+        Send(WM_KEYDOWN, c.key);
+        EXPECT_EQ(TakeCalls(), std::vector<std::string> {c.call});
+    }
     EXPECT_TRUE(paused);
 }
 
@@ -120,7 +127,7 @@ TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
     EXPECT_EQ(StoredNumber(u"MusicVolume"), 46);
     EXPECT_TRUE(NoCalls());
     Send(WM_KEYDOWN, KeyDown);  // now Right: the next track
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
 }
 
 TEST_F(KeysTest, DisplayKeyTwiceSwitchesOffThenOnlyClearsTheFlag)
@@ -174,13 +181,18 @@ TEST_F(KeysTest, EndCallKeyShutsDownAndQuits)
 
 TEST_F(KeysTest, TalkKeyHidesThePlayer)
 {
+    ASSERT_TRUE(InitScreen(screen, MainWindowId, WindowBackEnd));
+    auto* display = static_cast<MemoryDisplay*>(screen.display);
+    display->Raise();
+    loop.RunUntilIdle();
     shellHooks.IsDoubleResolution = [] { return true; };
-    shellHooks.FadeOut = [this](int step) { Record("FadeOut " + std::to_string(step)); };
-    Hook(shellHooks.SuspendScreen, "SuspendScreen");
-    Hook(shellHooks.MinimiseWindow, "MinimiseWindow");
     Send(WM_KEYDOWN, KeyTalk);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"FadeOut 3", "SuspendScreen", "MinimiseWindow"}));
+    // Faded in steps of 3 (31/32 down to 10/32), then suspended and minimised.
+    EXPECT_EQ(Frames(TakeCalls()), std::vector<std::string> {"8 frames"});
+    EXPECT_TRUE(screen.suspended);
+    EXPECT_FALSE(display->focused);
     EXPECT_FALSE(HasShutDown());
+    EXPECT_FALSE(paused);  // playback goes on
 }
 
 }  // namespace

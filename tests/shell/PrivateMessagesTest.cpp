@@ -71,11 +71,13 @@ TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)
     EXPECT_TRUE(NoCalls());
     restorePositionPending = true;
     Send(MessageNextTrack, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"NextTrack"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
     EXPECT_FALSE(restorePositionPending);
     settings.playShuffle = 1;
+    SetUpPlayList();
+    TakeCalls();
     Send(MessageNextTrack, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"ShuffleTrack"});
+    ExpectShuffled();
 }
 
 TEST_F(PrivateMessagesTest, OtherMessagesAreNotOurs)

@@ -16,7 +16,7 @@ protected:
         RegisterWindowProc(MainWindowId, [this](uint32_t, uint32_t message, WParam wParam, LParam lParam) {
             if (message == WM_COMMAND)
                 commands.push_back(wParam);
-            return RouteMainWindow(message, wParam, lParam);
+            return MainWindowProc(MainWindowId, message, wParam, lParam);
         });
     }
     void TearDown() override
@@ -39,7 +39,7 @@ TEST_F(RemoteControlTest, HeadsetButtonsBecomeRemoteCommands)
         PostRemote(remoteButtonMessage, button);
     EXPECT_EQ(commands, (std::vector<WParam> {CommandRemotePlayPause, CommandRemotePlayPause, CommandRemoteNext,
                                               CommandRemotePrevious}));
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"paused", "playing", "NextTrack", "PreviousTrack"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"paused", "playing", "start B/1.mp3", "start A/2.mp3"}));
     EXPECT_EQ(SendMessage(RemoteWindowId, remoteButtonMessage, 6, 0), 1);
     EXPECT_EQ(SendMessage(RemoteWindowId, WM_PAINT, 0, 0), 0);  // not its message
 }

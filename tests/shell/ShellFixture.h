@@ -3,7 +3,10 @@
 #include "app/Commands.h"
 #include "app/Focus.h"
 #include "app/Keys.h"
+#include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
+#include "app/RemoteControl.h"
+#include "app/ShellRoutes.h"
 #include "app/ShellHooks.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
@@ -23,6 +26,11 @@
 #include "platform/storage/Storage.h"
 #include "platform/telephony/TelephonyService.h"
 #include "platform/window/sim/SimMessageLoop.h"
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "library/PlayPosition.h"
+#include "platform/display/Display.h"
+#include "platform/display/sim/MemoryDisplay.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "render/Screen.h"
@@ -32,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -141,7 +150,8 @@ protected:
         shellHooks = ShellHooks();
         settings = Settings();
         uiState = UiState();
-        screen.suspended = false;
+        CloseScreen(screen);
+        screen = Screen();
         viewMode = MusicList;
         displayOff = false;
         displayOnTick = 0;
@@ -185,30 +195,51 @@ protected:
             Engine().calls.clear();
         }
 
-        Hook(shellHooks.NextTrack, "NextTrack");
-        Hook(shellHooks.PreviousTrack, "PreviousTrack");
-        Hook(shellHooks.ShuffleTrack, "ShuffleTrack");
-        Hook(shellHooks.NextAlbum, "NextAlbum");
-        Hook(shellHooks.PreviousAlbum, "PreviousAlbum");
+        SetUpPlayList();
+        setenv("KIV_HOME", folder.c_str(), 1);  // lang.ini and the rest of the program folder
+
+        // The display: in memory, each presented frame written down.
+        static CallLog* frames;
+        frames = &log;
+        SetDisplayOpener([](DisplayBackEnd backEnd, uint32_t window) -> std::unique_ptr<Display> {
+            if (backEnd != WindowBackEnd || !displayWorks)
+                return nullptr;
+            auto display = std::make_unique<MemoryDisplay>(240, 320, window);
+            display->onFrame = [](MemoryDisplay&) { frames->Add("frame"); };
+            return display;
+        });
+        displayWorks = true;
+        ResetMainWindow();
+        mainWindow = MainWindowId;
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
         displayOffSupported = true;
         keepAwakePeriod = 59000;
-        RegisterWindowProc(MainWindowId, [](uint32_t, uint32_t message, WParam wParam, LParam lParam) -> LResult {
-            return RouteMainWindow(message, wParam, lParam);
-        });
+        // The program's own main window procedure with the shell's routes.
+        savedRoutes = GetMainWindowRoutes();
+        InstallShellRoutes();
+        RegisterWindowProc(MainWindowId, MainWindowProc);
     }
 
     void TearDown() override
     {
+        CloseScreen(screen);
+        SetDisplayOpener({});
+        unsetenv("KIV_HOME");
+        playOrderHooks = PlayOrderHooks();
+        ResetPlayPosition();
+        playList.clear();
+        albumList.clear();
         ReleasePlayer();
         playerHooks = PlayerHostHooks();
         SetAppDataFolderOverride(u"");
         SetMusicFolderOverride(u"");
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
-        UnregisterWindowProc(RemoteWindowId);
+        ForgetRemoteControlWindow();  // it lives for the process, on this test's endpoints
+        GetMainWindowRoutes() = savedRoutes;
+        ResetMainWindow();
         shellHooks = ShellHooks();
         deviceHooks = DeviceHooks();
         SetTelephonyService(nullptr);
@@ -218,39 +249,9 @@ protected:
         SetClock(nullptr);
     }
 
-    static LResult RouteMainWindow(uint32_t message, WParam wParam, LParam lParam)
-    {
-        switch (message) {
-        case WM_KEYDOWN:
-            OnKeyDown(uint32_t(wParam));
-            return 0;
-        case WM_KEYUP:
-            OnKeyUp(uint32_t(wParam));
-            return 0;
-        case WM_COMMAND:
-            OnCommand(wParam, lParam);
-            return 0;
-        case WM_TIMER:
-            OnTimer(uint32_t(wParam));
-            return 0;
-        case WM_SETFOCUS:
-            OnSetFocus();
-            return 0;
-        case WM_KILLFOCUS:
-            OnKillFocus();
-            return 0;
-        case WM_CLOSE:
-        case WM_DESTROY:
-            ShutDown();
-            GetMessageLoop().PostQuit(0);
-            return 0;
-        default:
-            OnPrivateMessage(message, wParam, lParam);
-            return 0;
-        }
-    }
-
     bool createPlayer = true;
+    MainWindowRoutes savedRoutes;
+    static inline bool displayWorks = true;
 
     SimEngine& Engine() { return *static_cast<SimEngine*>(playerHost.player.get()); }
     int Volume() { return GetVolume(); }
@@ -260,6 +261,66 @@ protected:
         uint32_t value = 0;
         return RegReadDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", name, &value) ? int64_t(value) : -1;
     }
+
+    // Three albums on disk; the play order stands on the second track of
+    // the first, so each move starts a track of its own.
+    static constexpr const char* nextTrack = "start B/1.mp3";
+    static constexpr const char* previousTrack = "start A/1.mp3";
+    static constexpr const char* nextAlbum = "start B/1.mp3";
+    static constexpr const char* previousAlbum = "start C/1.mp3";
+    void SetUpPlayList()
+    {
+        std::vector<std::string> names = {"A/1.mp3", "A/2.mp3", "B/1.mp3", "C/1.mp3"};
+        playList.clear();
+        albumList.clear();
+        for (const std::string& name : names) {
+            std::filesystem::path path = folder / "music" / name;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << "";
+            playList.push_back(Wide(path.string()));
+        }
+        for (const char* album : {"A", "B", "C"})
+            albumList.push_back(Wide((folder / "music" / album).string()));
+        currentIndex = 1;
+        currentTrack = playList[1];
+        albumTracks = {playList[0], playList[1]};
+        currentRow = 1;
+        static ShellTest* self;
+        self = this;
+        playOrderHooks.startTrack = [](const WideString& path, int32_t, bool) {
+            std::string music = (self->folder / "music").string() + "/";
+            std::string name = Utf8(path);
+            self->Record("start " + (name.rfind(music, 0) == 0 ? name.substr(music.size()) : name));
+            return 1;
+        };
+    }
+    // A shuffle starts some other track of the play list.
+    void ExpectShuffled()
+    {
+        std::vector<std::string> seen = TakeCalls();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].rfind("start ", 0), 0u) << seen[0];
+        EXPECT_NE(seen[0], "start A/2.mp3");
+    }
+    // Consecutive presented frames as one entry.
+    static std::vector<std::string> Frames(std::vector<std::string> calls)
+    {
+        std::vector<std::string> out;
+        int run = 0;
+        for (size_t i = 0; i <= calls.size(); ++i) {
+            if (i < calls.size() && calls[i] == "frame") {
+                ++run;
+                continue;
+            }
+            if (run)
+                out.push_back(std::to_string(run) + " frames");
+            run = 0;
+            if (i < calls.size())
+                out.push_back(calls[i]);
+        }
+        return out;
+    }
+
     void Record(const std::string& call) { log.Add(call); }
     void Hook(std::function<void()>& hook, const std::string& name)
     {

@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "app/Keyhold.h"
+#include "app/ProgramOptions.h"
 #include "app/StartUp.h"
 #include "platform/system/System.h"
 #include "player/LibraryFiles.h"
@@ -65,11 +66,8 @@ protected:
                  {&shellHooks.ShowWaitCursor, "ShowWaitCursor"},
                  {&shellHooks.SetUpSizeClass, "SetUpSizeClass"},
                  {&shellHooks.LoadSkin, "LoadSkin"},
-                 {&shellHooks.LoadLanguage, "LoadLanguage"},
                  {&shellHooks.ComputeLayout, "ComputeLayout"},
-                 {&shellHooks.ShowScanAsList, "ShowScanAsList"},
                  {&shellHooks.FirstPaint, "FirstPaint"},
-                 {&shellHooks.CloseScreen, "CloseScreen"},
              })
             Hook(*hook, name);
         static CallLog* steps;
@@ -80,11 +78,7 @@ protected:
         };
         playerHooks.createMediaFile = [] { return steps->Add("create MediaFile"), true; };
         playerHooks.closeMediaFile = [] { steps->Add("close MediaFile"); };
-        shellHooks.InitScreen = [this] { return Record("InitScreen"), true; };
-        shellHooks.ScanLibrary = [this] { return Record("ScanLibrary"), 0; };
-        shellHooks.SetLibraryFolders = [this](const WideString& root, const WideString& parent) {
-            Record("SetLibraryFolders " + Utf8(root) + " " + Utf8(parent));
-        };
+        libraryHooks.trackListScanned = [](int tracks) { steps->Add("scanned " + std::to_string(tracks)); };
         // The status and power code read the system state: each value read
         // shows where its step ran.
         deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t&) {
@@ -92,7 +86,6 @@ protected:
             return false;
         };
         deviceHooks.markScreenLive = [] { steps->Add("clock"); };
-        shellHooks.FadeOut = [this](int step) { Record("FadeOut " + std::to_string(step)); };
         shellHooks.ShowErrorBox = [this](const char* caption, const std::string& text) {
             errorCaption = caption;
             errorText = text;
@@ -112,6 +105,7 @@ protected:
     {
         ShutDown();  // joins a watcher a test left running
         SetLastTrackSource(nullptr);
+        libraryHooks = LibraryHooks();
         ShellTest::TearDown();
     }
 
@@ -154,11 +148,8 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
         "SetUpDisplaySize",
         "ShowWaitCursor",
         "HideMediaLibrary",
-        "InitScreen",
         "SetUpSizeClass",
-        "SetLibraryFolders " + MusicFolder() + " " + folder.string(),
         "LoadSkin",
-        "LoadLanguage",
         "ComputeLayout",
         "read Status",  // the network operator
         "clock",
@@ -168,8 +159,7 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
         "read Wifi",
         "read ActiveProfileMask",
         "read Count",
-        "ScanLibrary",
-        "ShowScanAsList",
+        "scanned 4",
         "create MediaFile",
         "unattended on",
         "set power state",
@@ -180,6 +170,11 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
         "FirstPaint",
     };
     EXPECT_EQ(WithoutWatcherStart(TakeCalls()), expected);
+    // The library starts from the storage card folder, browsing its parent.
+    EXPECT_EQ(Utf8(scanRoot), MusicFolder());
+    EXPECT_EQ(Utf8(browseFolder), folder.string());
+    EXPECT_EQ(shownTracks.size(), 4u);
+    EXPECT_TRUE(screen.display);
     EXPECT_EQ(batteryPercent, 100);  // capped
     EXPECT_EQ(chargerState, 2);      // on external power at 100 %
     EXPECT_EQ(keepAwakePeriod, 998000);
@@ -233,7 +228,7 @@ TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
         "Init WMP Good",
         "WM2 sysWidth=480 sysHeight=640 A=0",
         "<" + MusicFolder() + ">",  // the folder read from the settings
-        "<>",                       // the library's start (no scan here)
+        "<" + MusicFolder() + ">",  // the folder the library starts from
         "suspendTimout 998000",
         "KillAllTimer",
         "quit",
@@ -244,24 +239,6 @@ TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
         EXPECT_NE(found, messages.end()) << "missing or out of order: " << wanted;
         if (found != messages.end())
             at = found + 1;
-    }
-}
-
-TEST_F(StartUpTest, ScanRootParentRules)
-{
-    struct Case {
-        std::u16string folder;
-        std::string expected;
-    };
-    for (const Case& c : {Case {u"/music", "SetLibraryFolders /music /"}, Case {u"/", "SetLibraryFolders / /"},
-                          Case {u"/a/b/c", "SetLibraryFolders /a/b/c /a/b"}}) {
-        RegWriteText(HKEY_CURRENT_USER, ownKey, u"LastFolder", c.folder);
-        TakeCalls();
-        ResetShutDown();
-        StartUp();
-        ShutDown();
-        std::vector<std::string> seen = TakeCalls();
-        EXPECT_NE(std::find(seen.begin(), seen.end(), c.expected), seen.end()) << c.expected;
     }
 }
 
@@ -284,12 +261,12 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
         "watcher ended",
         "telephony down at 100000",
         "close MediaFile",
-        "FadeOut 1",
-        "CloseScreen",
+        "22 frames",  // the fade-out, by 1/32 from 31/32 down to 10/32
     };
     std::vector<std::string> seen = WithoutWatcherStart(TakeCalls());
     std::erase(seen, "engine unadvise");
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Frames(seen), expected);
+    EXPECT_EQ(screen.display, nullptr);  // released
     for (uint32_t id : {TimerUiTick, TimerClock, TimerBatteryDisplay, TimerPowerDisplay})
         EXPECT_FALSE(HasTimer(id)) << id;
     EXPECT_TRUE(QuitPosted());
@@ -340,11 +317,12 @@ TEST_F(StartUpTest, SafeModeLeavesThePowerStateAlone)
 
 TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
 {
+    OnCreate();
+    TakeCalls();
     shellHooks.IsDoubleResolution = [] { return true; };
     ShutDown();
-    std::vector<std::string> seen = TakeCalls();
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[seen.size() - 2], "FadeOut 3");
+    std::vector<std::string> seen = Frames(TakeCalls());
+    EXPECT_EQ(seen.back(), "8 frames");
 }
 
 TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles)
@@ -366,11 +344,12 @@ TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles
 
 TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
 {
-    shellHooks.InitScreen = [this] { return Record("InitScreen"), false; };
+    displayWorks = false;
     OnCreate();
+    displayWorks = true;
     std::vector<std::string> seen = TakeCalls();
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[seen.size() - 2], "InitScreen");
+    EXPECT_EQ(seen[seen.size() - 2], "HideMediaLibrary");
     EXPECT_EQ(seen.back(), "ShowErrorBox");
     EXPECT_NE(errorText.find("display"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
@@ -383,42 +362,71 @@ TEST_F(StartUpTest, FailingPlayerSettingsEndsWithoutAMessage)
     OnCreate();
     std::vector<std::string> seen = TakeCalls();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "ShowScanAsList");
+    EXPECT_EQ(seen.back(), "scanned 4");
     EXPECT_TRUE(errorText.empty());
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(std::filesystem::exists(libraryFile));
 }
 
-TEST_F(StartUpTest, FocusBeforeTheFirstPaintOnlyTakesTheScreen)
+class FocusTest : public StartUpTest {
+protected:
+    MemoryDisplay* display = nullptr;
+    void SetUp() override
+    {
+        StartUpTest::SetUp();
+        GetProgramOptions().fullScreen = true;
+        ASSERT_TRUE(InitScreen(screen, MainWindowId, WindowBackEnd));
+        display = static_cast<MemoryDisplay*>(screen.display);
+    }
+    void TearDown() override
+    {
+        GetProgramOptions().fullScreen = false;
+        StartUpTest::TearDown();
+    }
+};
+
+TEST_F(FocusTest, FocusBeforeTheFirstPaintOnlyTakesTheScreen)
 {
-    shellHooks.SetFullScreen = [this](bool on) { Record(on ? "FullScreen" : "TaskBar"); };
-    Hook(shellHooks.ResumeScreen, "ResumeScreen");
-    Hook(shellHooks.ShowWindow, "ShowWindow");
     uiState.firstShowPending = true;
-    Send(WM_SETFOCUS);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"FullScreen"});
-    EXPECT_FALSE(HasTimer(TimerFirstPaint));
+    display->Raise();
+    loop.RunUntilIdle();
+    EXPECT_TRUE(display->fullScreen);
+    EXPECT_FALSE(HasTimer(TimerFirstPaint));  // the first paint shows the window itself
 }
 
-TEST_F(StartUpTest, LosingAndRegainingTheFocus)
+TEST_F(FocusTest, FullScreenOnlyWhenAskedFor)
 {
-    shellHooks.SetFullScreen = [this](bool on) { Record(on ? "FullScreen" : "TaskBar"); };
-    Hook(shellHooks.ResumeScreen, "ResumeScreen");
-    Hook(shellHooks.SuspendScreen, "SuspendScreen");
-    Hook(shellHooks.ShowWindow, "ShowWindow");
-    Hook(shellHooks.MinimiseWindow, "MinimiseWindow");
+    GetProgramOptions().fullScreen = false;
+    uiState.firstShowPending = true;
+    Send(WM_SETFOCUS);
+    EXPECT_FALSE(display->fullScreen);
+}
+
+TEST_F(FocusTest, LosingAndRegainingTheFocus)
+{
     uiState.firstShowPending = false;
+    display->Raise();
+    loop.RunUntilIdle();
+    TakeCalls();
     StartPeriodicTimers();
     SetTimer(MainWindowId, TimerPosition, 1000);
 
-    Send(WM_KILLFOCUS);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"TaskBar", "SuspendScreen", "MinimiseWindow"}));
+    // Focus moves as the window system moves it: the display reports it.
+    display->Minimize();
+    loop.RunUntilIdle();
+    EXPECT_FALSE(display->fullScreen);  // the desktop's panels come back
+    EXPECT_TRUE(screen.suspended);
+    EXPECT_FALSE(display->focused);  // minimised
     EXPECT_FALSE(HasTimer(TimerUiTick));
     EXPECT_TRUE(HasTimer(TimerPosition));  // playback goes on
     EXPECT_TRUE(HasTimer(TimerKeepAwake));
 
-    Send(WM_SETFOCUS);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"FullScreen", "ResumeScreen", "ShowWindow", "clock"}));
+    display->Raise();
+    loop.RunUntilIdle();
+    EXPECT_TRUE(display->fullScreen);
+    EXPECT_FALSE(screen.suspended);
+    EXPECT_TRUE(display->shown);
+    EXPECT_TRUE(display->focused);
     loop.RunFor(79);
     EXPECT_TRUE(NoCalls());
     loop.RunFor(1);

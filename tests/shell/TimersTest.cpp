@@ -32,6 +32,7 @@ TEST_F(TimersTest, OffLcdZeroNeverSwitchesTheDisplayOff)
 TEST_F(TimersTest, OffLcd25SwitchesOff25SecondsAfterTheLastKey)
 {
     settings.offLcd = 25;
+    Send(WM_SETFOCUS);  // in front
     StartPeriodicTimers();
     loop.RunFor(20000);
     PostMessage(MainWindowId, WM_KEYDOWN, 0x41, 0);  // restarts the time-out
@@ -66,8 +67,8 @@ TEST_F(TimersTest, DisplayTimeoutsNeedPlayingForegroundAndTheirPowerSource)
         SCOPED_TRACE(testing::Message() << c.timer << " charger " << int(c.charger));
         chargerState = c.charger;
         paused = c.paused;
-        bool foreground = c.foreground;
-        shellHooks.IsForegroundWindow = [foreground] { return foreground; };
+        Send(c.foreground ? WM_SETFOCUS : WM_KILLFOCUS);
+        TakeCalls();
         displayOff = c.alreadyOff;
         SetTimer(MainWindowId, c.timer, 1000);
         Send(WM_TIMER, c.timer);
@@ -81,7 +82,10 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
 {
     Hook(shellHooks.UiTick, "UiTick");
     Hook(shellHooks.FirstPaint, "FirstPaint");
-    Hook(shellHooks.ResumeLastTrack, "ResumeLastTrack");
+    // The last track, found in the scan.
+    scanTracks = playList;
+    albumFolders = albumList;
+    settings.lastMusic = playList[2];
     InitTelephony(u"KIV");
     TakeCalls();
     struct Case {
@@ -97,7 +101,7 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
         // Telephony comes back 100 ms after it was shut down.
         {TimerTelephonyRestart, true, {"telephony down at 100000", "telephony up KIV at 100100"}},
         {TimerResumeAfterCall, true, {"paused"}},
-        {TimerResumeLastTrack, true, {"ResumeLastTrack"}},
+        {TimerResumeLastTrack, true, {"start B/1.mp3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
