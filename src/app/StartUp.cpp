@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
+#include "app/ProgramOptions.h"
 #include "app/MprisBridge.h"
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
@@ -54,6 +55,9 @@ bool StartUp()
 {
     shellHooks.SetUpDisplaySize();
     LoadSettings();
+    // --music names the folder the library starts from this run.
+    if (!GetProgramOptions().music.empty())
+        settings.lastFolder = Wide(GetProgramOptions().music);
     LogMessage(" kiv v%s", KIV_VERSION);
     LogMessage("%s", OemInfo().c_str());
     shellHooks.ShowWaitCursor();
