@@ -108,6 +108,20 @@ TEST(DecodePicture, JpegFitsTheBox)
     EXPECT_EQ(image.height, 320);
 }
 
+TEST(DecodePicture, JpegGreyAndCmyk)
+{
+    const uint8_t grey[1] = {200};
+    const uint8_t cmykRed[4] = {255, 0, 0, 255};  // inverted: full magenta and yellow, no black
+    OwnedImage image;
+    ASSERT_TRUE(Decode(image, MakeJpegIn(16, 16, 1, grey)));
+    EXPECT_EQ(image.At(8, 8), Rgb565(200, 200, 200));
+    ASSERT_TRUE(Decode(image, MakeJpegIn(16, 16, 4, cmykRed), 4, 8, 8));
+    EXPECT_EQ(image.width, 8);
+    EXPECT_NEAR(image.At(4, 4) >> 11, 31, 1);
+    EXPECT_NEAR((image.At(4, 4) >> 5) & 0x3F, 0, 1);
+    EXPECT_NEAR(image.At(4, 4) & 0x1F, 0, 1);
+}
+
 TEST(DecodePicture, PngColourTypesAndOpacity)
 {
     auto pixel = [](int x, int) {

@@ -104,6 +104,38 @@ inline std::vector<uint8_t> MakeJpeg(int w, int h, const PixelFunction& pixel, i
     return out;
 }
 
+// A JPEG of one colour in another colour space: components 1 (grey) or 4
+// (CMYK, stored the inverted way Adobe writes it: 255 is no ink).
+inline std::vector<uint8_t> MakeJpegIn(int w, int h, int components, const uint8_t* value)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(w) * components);
+    for (int x = 0; x < w; ++x)
+        std::memcpy(&row[size_t(x) * components], value, components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return out;
+}
+
 inline void PutLe(std::vector<uint8_t>& v, size_t at, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
