@@ -75,7 +75,7 @@ void TurboJpegAtBestScale(benchmark::State& state, const std::vector<uint8_t>& f
     tjhandle handle = tjInitDecompress();
     int count = 0;
     tjscalingfactor* factors = tjGetScalingFactors(&count);
-    tjscalingfactor best {1, 1};
+    tjscalingfactor best { 1, 1 };
     for (int i = 0; i < count; ++i) {
         const tjscalingfactor f = factors[i];
         if (TJSCALED(kSide, f) >= kBox && f.num * best.denom < best.num * f.denom)
@@ -145,7 +145,7 @@ void ReadPng(png_structp png, png_bytep out, png_size_t length)
 // libpng alone: the whole picture into memory, 8-bit RGB as stored.
 void BM_LibpngFull(benchmark::State& state)
 {
-    const std::vector<uint8_t>& file = Shared().png;  // made before the timing starts
+    const std::vector<uint8_t>& file = Shared().png; // made before the timing starts
     std::vector<uint8_t> out(size_t(kSide) * kSide * 3);
     std::vector<png_bytep> rows(kSide);
     for (int y = 0; y < kSide; ++y)
@@ -153,7 +153,7 @@ void BM_LibpngFull(benchmark::State& state)
     for (auto _ : state) {
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
-        PngMemory memory {&file, 0};
+        PngMemory memory { &file, 0 };
         if (setjmp(png_jmpbuf(png))) {
             state.SkipWithError("libpng failed");
         } else {
@@ -174,9 +174,9 @@ void BM_PngBox(benchmark::State& state)
 }
 BENCHMARK(BM_PngBox)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 KIV_RATIO(jpeg_box, "jpeg-box/turbojpeg", "BM_JpegBox", "BM_TurboJpegScaled");
-KIV_RATIO(jpeg_box_progressive, "jpeg-box-progressive/turbojpeg", "BM_JpegBoxProgressive",
-          "BM_TurboJpegScaledProgressive");
+KIV_RATIO(
+    jpeg_box_progressive, "jpeg-box-progressive/turbojpeg", "BM_JpegBoxProgressive", "BM_TurboJpegScaledProgressive");
 KIV_RATIO(png_box, "png-box/libpng", "BM_PngBox", "BM_LibpngFull");

@@ -41,7 +41,7 @@ struct Frame {
 // text or skin picture has (about half of it background).
 struct Pictures {
     kiv::Image picture, withAlpha, small;
-    std::vector<uint32_t> argb;  // the same picture premultiplied for pixman, random alpha
+    std::vector<uint32_t> argb; // the same picture premultiplied for pixman, random alpha
     std::vector<uint16_t> smallBits;
 
     Pictures()
@@ -163,10 +163,10 @@ struct SdlSurfaces {
     Frame frame;
     SdlSurfaces()
     {
-        source = SDL_CreateRGBSurfaceWithFormatFrom(Shared().picture.pixels, kWidth, kHeight, 16, kWidth * 2,
-                                                    SDL_PIXELFORMAT_RGB565);
-        target = SDL_CreateRGBSurfaceWithFormatFrom(frame.buffer.data(), kWidth, kHeight, 16, kWidth * 2,
-                                                    SDL_PIXELFORMAT_RGB565);
+        source = SDL_CreateRGBSurfaceWithFormatFrom(
+            Shared().picture.pixels, kWidth, kHeight, 16, kWidth * 2, SDL_PIXELFORMAT_RGB565);
+        target = SDL_CreateRGBSurfaceWithFormatFrom(
+            frame.buffer.data(), kWidth, kHeight, 16, kWidth * 2, SDL_PIXELFORMAT_RGB565);
     }
     ~SdlSurfaces()
     {
@@ -201,16 +201,16 @@ BENCHMARK(BM_SdlBlend);
 
 struct PixmanTarget {
     Frame frame;
-    pixman_image_t* image = pixman_image_create_bits(PIXMAN_r5g6b5, kWidth, kHeight,
-                                                     reinterpret_cast<uint32_t*>(frame.buffer.data()), kWidth * 2);
+    pixman_image_t* image = pixman_image_create_bits(
+        PIXMAN_r5g6b5, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.buffer.data()), kWidth * 2);
     ~PixmanTarget() { pixman_image_unref(image); }
 };
 
 void BM_PixmanAlpha(benchmark::State& state)
 {
     PixmanTarget target;
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, Shared().argb.data(), kWidth * 4);
+    pixman_image_t* source
+        = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, Shared().argb.data(), kWidth * 4);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::ClobberMemory();
@@ -222,7 +222,7 @@ BENCHMARK(BM_PixmanAlpha);
 void BM_PixmanFade(benchmark::State& state)
 {
     PixmanTarget target;
-    const pixman_color_t halfBlack {0, 0, 0, 0x8000};
+    const pixman_color_t halfBlack { 0, 0, 0, 0x8000 };
     pixman_image_t* black = pixman_image_create_solid_fill(&halfBlack);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, black, nullptr, target.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -235,11 +235,11 @@ BENCHMARK(BM_PixmanFade);
 void BM_PixmanScale(benchmark::State& state)
 {
     PixmanTarget target;
-    pixman_image_t* source = pixman_image_create_bits(PIXMAN_r5g6b5, 300, 400,
-                                                      reinterpret_cast<uint32_t*>(Shared().smallBits.data()), 600);
+    pixman_image_t* source = pixman_image_create_bits(
+        PIXMAN_r5g6b5, 300, 400, reinterpret_cast<uint32_t*>(Shared().smallBits.data()), 600);
     pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(300.0 / kWidth),
-                                pixman_double_to_fixed(400.0 / kHeight));
+    pixman_transform_init_scale(
+        &transform, pixman_double_to_fixed(300.0 / kWidth), pixman_double_to_fixed(400.0 / kHeight));
     pixman_image_set_transform(source, &transform);
     pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
     for (auto _ : state) {
@@ -250,7 +250,7 @@ void BM_PixmanScale(benchmark::State& state)
 }
 BENCHMARK(BM_PixmanScale);
 
-}  // namespace
+} // namespace
 
 KIV_RATIO(blit_copy, "blit-copy/memcpy", "BM_BlitCopy", "BM_Memcpy");
 KIV_RATIO(blit_keyed, "blit-keyed/sdl", "BM_BlitKeyed", "BM_SdlKeyed");

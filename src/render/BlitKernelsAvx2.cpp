@@ -51,8 +51,8 @@ KIV_AVX2 inline __m256i FoldLanes(__m256i low, __m256i high)
 // Sixteen pixels of src over dst, at the levels of the low and high lanes.
 KIV_AVX2 inline __m256i Blend16(__m256i src, __m256i dst, __m256i levelLow, __m256i levelHigh)
 {
-    return FoldLanes(BlendLanes(SpreadLow(src), SpreadLow(dst), levelLow),
-                     BlendLanes(SpreadHigh(src), SpreadHigh(dst), levelHigh));
+    return FoldLanes(
+        BlendLanes(SpreadLow(src), SpreadLow(dst), levelLow), BlendLanes(SpreadHigh(src), SpreadHigh(dst), levelHigh));
 }
 
 KIV_AVX2 inline __m256i Load(const uint16_t* p)
@@ -115,8 +115,8 @@ KIV_AVX2 void AlphaRow(uint16_t* dst, const uint16_t* src, const uint8_t* alpha,
         __m256i a16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)));
         a16 = _mm256_srli_epi16(_mm256_mullo_epi16(a16, l), 5);
         const __m256i zero = _mm256_setzero_si256();
-        Store(dst + i, Blend16(Load(src + i), Load(dst + i), _mm256_unpacklo_epi16(a16, zero),
-                               _mm256_unpackhi_epi16(a16, zero)));
+        Store(dst + i,
+            Blend16(Load(src + i), Load(dst + i), _mm256_unpacklo_epi16(a16, zero), _mm256_unpackhi_epi16(a16, zero)));
     }
     for (; i < n; ++i) {
         uint32_t a = (alpha[i] * level) >> 5;
@@ -140,16 +140,16 @@ KIV_AVX2 void FillBlendRow(uint16_t* dst, int n, uint16_t colour, uint32_t level
         dst[i] = Fold565(BlendSpread(spread, Spread565(dst[i]), level));
 }
 
-const BlitKernels avx2 {"avx2", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow};
+const BlitKernels avx2 { "avx2", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow };
 
-}  // namespace
+} // namespace
 
 const BlitKernels* Avx2BlitKernels()
 {
     return __builtin_cpu_supports("avx2") ? &avx2 : nullptr;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #else
 
@@ -160,6 +160,6 @@ const BlitKernels* Avx2BlitKernels()
     return nullptr;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #endif

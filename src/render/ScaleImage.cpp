@@ -29,7 +29,7 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
     dst.height = 0;
     if (targetWidth <= 0 || targetHeight <= 0 || src.width <= 0 || src.height <= 0) {
         dst.hasAlpha = 0;
-        return true;  // nothing to sample; an empty picture
+        return true; // nothing to sample; an empty picture
     }
     if (!ImageSizeAllowed(targetWidth, targetHeight))
         return false;
@@ -92,4 +92,4 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

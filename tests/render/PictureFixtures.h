@@ -69,8 +69,8 @@ inline std::vector<uint8_t> MakePng(int w, int h, uint32_t format, const PixelFu
     return out;
 }
 
-inline std::vector<uint8_t> MakeJpeg(int w, int h, const PixelFunction& pixel, int quality = 90,
-                                     bool progressive = false)
+inline std::vector<uint8_t> MakeJpeg(
+    int w, int h, const PixelFunction& pixel, int quality = 90, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -94,7 +94,7 @@ inline std::vector<uint8_t> MakeJpeg(int w, int h, const PixelFunction& pixel, i
             Rgba p = pixel(x, int(info.next_scanline));
             row[x * 3] = p.r, row[x * 3 + 1] = p.g, row[x * 3 + 2] = p.b;
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -126,7 +126,7 @@ inline std::vector<uint8_t> MakeJpegIn(int w, int h, int components, const uint8
     for (int x = 0; x < w; ++x)
         std::memcpy(&row[size_t(x) * components], value, components);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -175,7 +175,7 @@ inline std::vector<uint8_t> MakeBmp(int w, int h, int bits, bool topDown, const 
                 uint8_t* o = row + x * (bits / 8);
                 o[0] = p.b, o[1] = p.g, o[2] = p.r;
                 if (bits == 32)
-                    o[3] = 0x00;  // no opacity in BI_RGB
+                    o[3] = 0x00; // no opacity in BI_RGB
             }
         }
     }
@@ -193,4 +193,4 @@ inline uint32_t Crc32(const uint8_t* data, size_t n)
     return ~crc;
 }
 
-}  // namespace kiv::test
+} // namespace kiv::test

@@ -53,7 +53,7 @@ TEST(ProducingOps, ScaleMatchesTheFormula)
 TEST(ProducingOps, RotateMatchesTheFormula)
 {
     std::mt19937 random(4);
-    const int angles[] = {15, 30, 45, 60, 75, 90, 345, 330, 315, 300, 285, 270};
+    const int angles[] = { 15, 30, 45, 60, 75, 90, 345, 330, 315, 300, 285, 270 };
     for (int degrees : angles) {
         OwnedImage src;
         src.Fill(20 + random() % 30, 10 + random() % 30, 0);
@@ -67,10 +67,10 @@ TEST(ProducingOps, RotateMatchesTheFormula)
         const float W = float(src.width), H = float(src.height);
         const float a = W * cf, b = W * sf, c = H * sf, d = H * cf;
         const float e = a - c, f = b + d;
-        const int xs[] = {int(a), int(-c), int(e)}, ys[] = {int(b), int(d), int(f)};
-        const int minX = std::min({0, xs[0], xs[1], xs[2]}), minY = std::min({0, ys[0], ys[1], ys[2]});
-        ASSERT_EQ(dst.width, std::max({xs[0], xs[1], xs[2]}) - minX) << degrees;
-        ASSERT_EQ(dst.height, std::max({ys[0], ys[1], ys[2]}) - minY) << degrees;
+        const int xs[] = { int(a), int(-c), int(e) }, ys[] = { int(b), int(d), int(f) };
+        const int minX = std::min({ 0, xs[0], xs[1], xs[2] }), minY = std::min({ 0, ys[0], ys[1], ys[2] });
+        ASSERT_EQ(dst.width, std::max({ xs[0], xs[1], xs[2] }) - minX) << degrees;
+        ASSERT_EQ(dst.height, std::max({ ys[0], ys[1], ys[2] }) - minY) << degrees;
         ASSERT_EQ(dst.hasAlpha, src.hasAlpha);
         for (int j = 0; j < dst.height; ++j)
             for (int i = 0; i < dst.width; ++i) {
