@@ -292,7 +292,8 @@ TEST(DecodePicture, ShrinkingAveragesAndEnlargingInterpolates)
 TEST(DecodePicture, ScreenshotsOfDecodedPictures)
 {
     const char* buildDir = std::getenv("KIV_BUILD_DIR");
-    const std::string folder = std::string(buildDir ? buildDir : ".") + "/screenshots";
+    const std::string folder
+        = (buildDir ? std::string(buildDir) : std::filesystem::temp_directory_path().string()) + "/screenshots";
     std::filesystem::create_directories(folder);
     const int w = 640, h = 480;
     auto scene = [&](int x, int y) { return Scene(x, y, w, h); };

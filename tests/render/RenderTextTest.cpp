@@ -178,7 +178,8 @@ TEST(RenderText, GlyphsAreCachedAcrossRows)
 TEST(RenderText, ScreenshotOfTextPictures)
 {
     const char* buildDir = std::getenv("KIV_BUILD_DIR");
-    const std::string folder = std::string(buildDir ? buildDir : ".") + "/screenshots";
+    const std::string folder
+        = (buildDir ? std::string(buildDir) : std::filesystem::temp_directory_path().string()) + "/screenshots";
     std::filesystem::create_directories(folder);
     TestScreen frame(480, 640, 0x2104);
     struct Line {
