@@ -78,10 +78,10 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     const std::vector<TextLine> lines
         = LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
     const int32_t lineHeight = font->CellHeight();
+    // The text is laid out in a bitmap of the box's size: lines below it
+    // (a line break in extent mode, a text longer than the display) are cut.
     int64_t height = int64_t(lines.size()) * lineHeight;
-    if (!boxMode)
-        height = std::min<int64_t>(height, boxHeight); // the one-line bitmap holds no more
-    height = std::min<int64_t>(height, kMaxImageSide);
+    height = std::min<int64_t>({height, boxHeight, kMaxImageSide});
     if (height <= 0)
         return Fail(image, "nothing to draw");
     const size_t count = size_t(boxWidth) * size_t(height);
