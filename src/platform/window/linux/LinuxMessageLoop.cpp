@@ -77,15 +77,31 @@ void LinuxMessageLoop::RemoveSource(int id)
     std::erase_if(sources, [id](const Source& s) { return s.id == id; });
 }
 
-bool LinuxMessageLoop::Take(Message& out)
+bool LinuxMessageLoop::TakePosted(Message& out)
 {
     std::lock_guard lock(mutex);
-    if (!queue.empty()) {
-        out = queue.front();
-        queue.pop_front();
-        return true;
-    }
+    if (queue.empty())
+        return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+bool LinuxMessageLoop::TakeTimer(Message& out)
+{
+    std::lock_guard lock(mutex);
     return timers.TakeDue(NowMs(), out);
+}
+
+// Posted messages first, then whatever the sources have (input), and only
+// then a due timer: a handler slower than its timer's period must not shut
+// out the pen and the keys.
+bool LinuxMessageLoop::Take(Message& out)
+{
+    if (TakePosted(out))
+        return true;
+    PumpSources();
+    return TakePosted(out) || TakeTimer(out);
 }
 
 void LinuxMessageLoop::PumpSources()
@@ -130,22 +146,13 @@ void LinuxMessageLoop::Wait()
 
 bool LinuxMessageLoop::PeekMessage(Message& out)
 {
-    if (Take(out))
-        return true;
-    PumpSources();
     return Take(out);
 }
 
 bool LinuxMessageLoop::GetMessage(Message& out)
 {
-    for (;;) {
-        if (Take(out))
-            break;
-        PumpSources();
-        if (Take(out))
-            break;
+    while (!Take(out))
         Wait();
-    }
     return out.message != WM_QUIT;
 }
 

@@ -62,27 +62,36 @@ void SimMessageLoop::PumpSources()
             pump();
 }
 
-bool SimMessageLoop::Take(Message& out)
+bool SimMessageLoop::TakePosted(Message& out)
 {
     std::lock_guard lock(mutex);
-    if (!queue.empty()) {
-        out = queue.front();
-        queue.pop_front();
+    if (queue.empty())
+        return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+// The same priorities as the Linux loop: posted, then sources, then timers.
+bool SimMessageLoop::Take(Message& out)
+{
+    if (TakePosted(out))
         return true;
-    }
+    PumpSources();
+    if (TakePosted(out))
+        return true;
+    std::lock_guard lock(mutex);
     return timers.TakeDue(clock.NowMs(), out);
 }
 
 bool SimMessageLoop::PeekMessage(Message& out)
 {
-    PumpSources();
     return Take(out);
 }
 
 bool SimMessageLoop::GetMessage(Message& out)
 {
     for (;;) {
-        PumpSources();
         if (Take(out))
             break;
         std::unique_lock lock(mutex);
