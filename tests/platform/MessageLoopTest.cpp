@@ -244,3 +244,21 @@ TEST(MessageLoopPriority, InputFromSourcesComesBeforeDueTimers)
 
 } // namespace
 } // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(MessageLoopSources, APumpMayRemoveAnotherSource)
+{
+    LinuxMessageLoop loop;
+    int second = 0;
+    bool secondRan = false;
+    loop.AddSource(-1, 0, [&] { loop.RemoveSource(second); });
+    second = loop.AddSource(-1, 0, [&] { secondRan = true; });
+    Message message;
+    EXPECT_FALSE(loop.PeekMessage(message));
+    EXPECT_FALSE(secondRan) << "a removed source is not pumped";
+}
+
+} // namespace
+} // namespace kiv

@@ -106,13 +106,18 @@ bool LinuxMessageLoop::Take(Message& out)
 
 void LinuxMessageLoop::PumpSources()
 {
-    // Copy the pumps: one may add or remove sources while it runs.
-    std::vector<std::function<void()>> pumps;
+    // By id, looked up afresh each time: a pump may add or remove sources
+    // (its own included) while it runs.
+    std::vector<int> ids;
     for (const Source& source : sources)
-        pumps.push_back(source.pump);
-    for (auto& pump : pumps)
-        if (pump)
-            pump();
+        ids.push_back(source.id);
+    for (int id : ids) {
+        auto found = std::find_if(sources.begin(), sources.end(), [id](const Source& s) { return s.id == id; });
+        if (found == sources.end() || !found->pump)
+            continue;
+        std::function<void()> pump = found->pump;
+        pump();
+    }
 }
 
 void LinuxMessageLoop::Wait()

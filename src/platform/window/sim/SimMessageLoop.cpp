@@ -1,5 +1,7 @@
 #include "platform/window/sim/SimMessageLoop.h"
 
+#include <algorithm>
+
 namespace kiv {
 
 void SimMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
@@ -54,12 +56,18 @@ size_t SimMessageLoop::QueuedCount()
 
 void SimMessageLoop::PumpSources()
 {
-    std::vector<std::function<void()>> pumps;
+    // By id, looked up afresh each time: a pump may add or remove sources
+    // (its own included) while it runs.
+    std::vector<int> ids;
     for (const Source& source : sources)
-        pumps.push_back(source.pump);
-    for (auto& pump : pumps)
-        if (pump)
-            pump();
+        ids.push_back(source.id);
+    for (int id : ids) {
+        auto found = std::find_if(sources.begin(), sources.end(), [id](const Source& s) { return s.id == id; });
+        if (found == sources.end() || !found->pump)
+            continue;
+        std::function<void()> pump = found->pump;
+        pump();
+    }
 }
 
 bool SimMessageLoop::TakePosted(Message& out)
