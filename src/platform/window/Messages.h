@@ -21,6 +21,7 @@ struct Message {
 enum WindowId : uint32_t {
     MainWindowId = 1,
     RemoteWindowId = 2,
+    TelephonyWindowId = 3,  // the telephony service's hidden window
 };
 
 enum : uint32_t {
