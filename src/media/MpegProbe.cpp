@@ -38,16 +38,19 @@ bool IsMpegAudioStart(const uint8_t* bytes, size_t n)
     return false;
 }
 
+bool IsMpegAudioFile(LockedFile& file)
+{
+    uint8_t start[4096];
+    uint32_t count = 0;
+    const bool read = file.Seek(0, SeekOrigin::Begin) == 0 && file.Read(start, sizeof start, count);
+    file.Seek(0, SeekOrigin::Begin);
+    return read && IsMpegAudioStart(start, count);
+}
+
 bool IsMpegAudioFile(WideView path)
 {
     LockedFile file;
-    if (!file.Open(path))
-        return false;
-    uint8_t start[4096];
-    uint32_t count = 0;
-    if (!file.Read(start, sizeof start, count))
-        return false;
-    return IsMpegAudioStart(start, count);
+    return file.Open(path) && IsMpegAudioFile(file);
 }
 
 }  // namespace kiv
