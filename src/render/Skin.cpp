@@ -5,6 +5,9 @@
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
+#include "render/LoadImage.h"
+#include "render/RenderText.h"
+#include "render/Screen.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -32,17 +35,11 @@ SkinHooks skinHooks;
 
 namespace {
 
-// Fit mode 4 scales a picture into its box keeping the aspect.
-constexpr int kFitUnscaled = 0;
-constexpr int kFitIntoBox = 4;
-
-void Load(Image& image, const char* name, int fitMode = kFitUnscaled, int box = 0)
+// The results are not examined: a picture that fails stays 0 x 0.
+void Load(Image& image, const char* name, int32_t fitMode = FitNone, int32_t box = 0)
 {
-    image.width = 0;
-    image.height = 0;
-    image.hasAlpha = 0;
-    if (skinHooks.loadImage)
-        skinHooks.loadImage(image, SkinFilePath(name), fitMode, box, box);
+    const WideString path = SkinFilePath(name);
+    LoadImage(image, &screen, path.c_str(), fitMode, box, box);
 }
 
 // Standard or double-class file.
@@ -72,9 +69,8 @@ void LoadSkin()
     embeddedBrowserArtPath = ProgramFile(u"kivaf.bmp");
 
     LoadClass(imgTopBar, "sttopbar.png", "stvtopbar.png");
-    imgBannerText.width = imgBannerText.height = 0;
-    if (skinHooks.renderBanner)
-        skinHooks.renderBanner(imgBannerText, Wide(" kiv v" KIV_VERSION), textSize);
+    RenderText(imgBannerText, &screen, textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0,
+               0x00000000);
     Band(imgInfoBand, 43 * scale);
     Band(imgControlBand, 50 * scale);
 
@@ -89,8 +85,8 @@ void LoadSkin()
     LoadClass(imgPositionKnob, "psbarbutton.png", "pvsbarbutton.png");
 
     Load(imgTopButtons, "pubuttons.png");
-    Load(imgNoArt, "pmusic.png", kFitIntoBox, artSize);
-    Load(imgNoArtSmall, "pmusic.png", kFitIntoBox, smallArtSize);
+    Load(imgNoArt, "pmusic.png", FitBox, artSize);
+    Load(imgNoArtSmall, "pmusic.png", FitBox, smallArtSize);
     Load(imgPlayingMark, "pplays.png");
     Load(imgPausedMark, "ppauses.png");
     Load(imgVolumeBarOn, "pbaron.png");

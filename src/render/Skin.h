@@ -33,12 +33,6 @@ extern WideString embeddedBrowserArtPath;
 
 // What the skin needs from parts that start up around it.
 struct SkinHooks {
-    // Decodes a picture file (fit mode and box as the decoder takes them).
-    // FIXME: becomes the decoder's LoadImage once that is in.
-    bool (*loadImage)(Image& image, WideView path, int fitMode, int boxWidth, int boxHeight) = nullptr;
-    // Renders the banner text (height, weight 400, RGB(200,200,200) on
-    // black, one line).
-    bool (*renderBanner)(Image& image, WideView text, int height) = nullptr;
     // Reads the raw signal strength for the status bar.
     void (*readSignalStrength)() = nullptr;
     // Tells the companion lock-screen program that the player runs.

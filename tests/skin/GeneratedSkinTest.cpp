@@ -1,14 +1,17 @@
 #include "platform/Text.h"
 #include "render/Image.h"
 #include "render/Layout.h"
+#include "render/Screen.h"
 #include "render/Skin.h"
+#include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <png.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,52 +25,12 @@ std::string BuildDir()
     return dir ? dir : ".";
 }
 
-// Reads an 8-bit RGB or RGBA PNG into the Image as the program's decoder
-// would: RGB565 plus a 0..32 opacity plane where the file has alpha. Fit
-// mode 4 is only used for the square placeholder here: its box is its size.
-bool LoadTestPicture(Image& image, WideView path, int fitMode, int boxWidth, int boxHeight)
-{
-    FILE* f = std::fopen(Utf8(path).c_str(), "rb");
-    if (!f)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING | PNG_TRANSFORM_EXPAND, nullptr);
-    const int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
-    const int channels = png_get_channels(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    DestroyImage(image);
-    image.width = fitMode == 4 ? boxWidth : w;
-    image.height = fitMode == 4 ? boxHeight : h;
-    GrowPixelPlane(image, size_t(image.width) * image.height * 2);
-    image.hasAlpha = channels == 4;
-    if (image.hasAlpha)
-        GrowAlphaPlane(image, size_t(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const png_byte* p = rows[y * h / image.height] + (x * w / image.width) * channels;
-            image.pixels[y * image.width + x] = Rgb565(p[0], p[1], p[2]);
-            if (image.hasAlpha)
-                image.alpha[y * image.width + x] = uint8_t((p[3] * 32 + 127) / 255);
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
-
 Image* const kAllPictures[] = {
     &imgTopBar, &imgPlay, &imgPause, &imgForward, &imgBackward, &imgPressed, &imgRepeat, &imgShuffle,
     &imgVolumeKnob, &imgPositionKnob, &imgTopButtons, &imgNoArt, &imgNoArtSmall, &imgPlayingMark,
     &imgPausedMark, &imgVolumeBarOn, &imgVolumeBarOff, &imgPositionBarOn, &imgPositionBarOff,
     &imgListBackground, &imgFolderBackground, &imgButton, &imgSubfolderMark, &imgStatusIcons,
-    &imgInfoBand, &imgControlBand, &imgDialogBand,
+    &imgInfoBand, &imgControlBand, &imgDialogBand, &imgBannerText,
 };
 
 class GeneratedSkinTest : public ::testing::Test {
@@ -76,11 +39,9 @@ protected:
     {
         settings = Settings();
         setenv("KIV_HOME", (BuildDir() + "/bin").c_str(), 1);
-        skinHooks.loadImage = LoadTestPicture;
     }
     void TearDown() override
     {
-        skinHooks = SkinHooks();
         unsetenv("KIV_HOME");
         for (Image* image : kAllPictures)
             DestroyImage(*image);
@@ -126,6 +87,16 @@ TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
     EXPECT_EQ(shuffleX, 240 - 32);
     EXPECT_EQ(imgNoArt.width, 240);  // full-screen art by default
     EXPECT_EQ(imgNoArtSmall.width, 33);
+    EXPECT_EQ(embeddedArtPath, Wide(BuildDir() + "/bin/kiv.bmp"));
+    EXPECT_EQ(embeddedBrowserArtPath, Wide(BuildDir() + "/bin/kivaf.bmp"));
+    // The banner: one line at the text size, on black.
+    EXPECT_GT(imgBannerText.width, 40);
+    EXPECT_LE(imgBannerText.height, 20);
+    EXPECT_EQ(imgBannerText.pixels[0], 0);
+    EXPECT_EQ(brushBlue.colour, 0x1CDF);
+    EXPECT_EQ(brushLightGrey.colour, 0xE73C);
+    EXPECT_EQ(brushBlack.style, 1);
+    EXPECT_EQ(brushBlack.extra, 1);
     EXPECT_EQ(artY, 320 - 50 - 240);
 
     // The transport buttons sit apart inside the control band.
@@ -208,5 +179,38 @@ TEST(GeneratedSkin, TheContactSheetIsWritten)
     unsigned char signature[8] = {};
     EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
     std::fclose(f);
-    EXPECT_EQ(png_sig_cmp(signature, 0, 8), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(signature), 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kiv-lang-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    {
+        std::ofstream lang(folder + "/lang.ini", std::ios::binary);
+        for (char16_t c : std::u16string(u"\uFEFFs_Quit=Beenden\r\n"))
+            lang.put(char(c & 0xFF)).put(char(c >> 8));
+    }
+    Load(240, 320);
+    screen.width = 240;
+    screen.height = 320;
+    setenv("KIV_HOME", folder.c_str(), 1);
+    LoadLanguage();
+    ComputeLayout();
+    EXPECT_EQ(languageStrings.quit, u"Beenden");
+    EXPECT_EQ(languageStrings.ok, u"OK");
+    for (const Image* label : {&imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
+                               &imgEllipsisLabel, &imgNowPlayingLabel}) {
+        EXPECT_GT(label->width, 0);
+        EXPECT_LE(label->height, 2 * buttonHeight);
+    }
+    // Dark labels are keyed on their light background, light ones on black.
+    EXPECT_EQ(imgOkLabel.pixels[0], 0xCE59);
+    EXPECT_EQ(imgQuitLabelLight.pixels[0], 0);
+    EXPECT_EQ(imgNowPlayingLabel.width, buttonWidth - 4);
+    EXPECT_LE(imgNowPlayingLabel.height, buttonHeight);
+    EXPECT_LE(imgQuitLabel.width, buttonWidth);
+    EXPECT_EQ(quitLabelX, outerRightButtonX + (buttonWidth - imgQuitLabel.width) / 2);
+    screen = Screen();
+    std::filesystem::remove_all(folder);
 }
