@@ -47,9 +47,12 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
     slot.x += xShift;
 }
 
-int SideWidth() { return artHooks.layout ? artHooks.layout().browserSideWidth : 0; }
+int SideWidth()
+{
+    return artHooks.layout ? artHooks.layout().browserSideWidth : 0;
+}
 
-}  // namespace
+} // namespace
 
 bool FindCurrentAlbum(WideView trackPath)
 {
@@ -143,4 +146,4 @@ bool MoveAlbumRing(int direction)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

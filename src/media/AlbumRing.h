@@ -18,7 +18,7 @@ enum SlotRole : int { FarLeftSlot = 0, LeftSlot, CentreSlot, RightSlot, FarRight
 
 struct AlbumRing {
     ArtSlot slots[5];
-    uint8_t roles[5] = {0, 1, 2, 3, 4};  // the slot that plays each SlotRole
+    uint8_t roles[5] = { 0, 1, 2, 3, 4 }; // the slot that plays each SlotRole
     int preloadStage = 0;
 
     ArtSlot& Slot(SlotRole role) { return slots[roles[role]]; }
@@ -50,4 +50,4 @@ bool PreloadAlbumRing();
 // the neighbours are still loading.
 bool MoveAlbumRing(int direction);
 
-}  // namespace kiv
+} // namespace kiv

@@ -54,7 +54,7 @@ void PlaceY(ArtSlot& slot, const ArtLayout& layout)
         slot.y = 0;
 }
 
-}  // namespace
+} // namespace
 
 void LoadAlbumSlot(WideView folder, ArtSlot& slot)
 {
@@ -119,4 +119,4 @@ void ShapeCentreSlot(ArtSlot& slot)
     PlaceY(slot, layout);
 }
 
-}  // namespace kiv
+} // namespace kiv

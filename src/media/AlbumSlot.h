@@ -18,4 +18,4 @@ void ShapeSlot(ArtSlot& slot, int step, SlotSide side);
 // The centre cover as it opens: the whole cover with its reflection.
 void ShapeCentreSlot(ArtSlot& slot);
 
-}  // namespace kiv
+} // namespace kiv

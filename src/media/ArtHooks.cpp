@@ -8,7 +8,10 @@
 namespace kiv {
 namespace {
 
-void SaveCurrentAlbumValue(WideView text) { SaveCurrentAlbum(text); }
+void SaveCurrentAlbumValue(WideView text)
+{
+    SaveCurrentAlbum(text);
+}
 
 ArtHooks DefaultHooks()
 {
@@ -18,11 +21,17 @@ ArtHooks DefaultHooks()
     return hooks;
 }
 
-}  // namespace
+} // namespace
 
 ArtHooks artHooks = DefaultHooks();
 
-WideString NowPlayingPictureFile() { return JoinPath(artHooks.programFolder, u"kiv.bmp"); }
-WideString AlbumBrowserPictureFile() { return JoinPath(artHooks.programFolder, u"kivaf.bmp"); }
+WideString NowPlayingPictureFile()
+{
+    return JoinPath(artHooks.programFolder, u"kiv.bmp");
+}
+WideString AlbumBrowserPictureFile()
+{
+    return JoinPath(artHooks.programFolder, u"kivaf.bmp");
+}
 
-}  // namespace kiv
+} // namespace kiv

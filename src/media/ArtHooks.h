@@ -29,7 +29,8 @@ struct ArtHooks {
     bool (*loadImage)(Image& image, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight) = nullptr;
     // Defaults to WarpImage; tests look at the corners through it.
     bool (*warpImage)(Image& dst, const Image& src, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
-        uint32_t fill, bool withReflection) = nullptr;
+        uint32_t fill, bool withReflection)
+        = nullptr;
     // Defaults to SaveCurrentAlbum of the settings store.
     void (*saveCurrentAlbum)(WideView text) = nullptr;
     // The library's name rules and its album list.
@@ -53,4 +54,4 @@ extern ArtHooks artHooks;
 WideString NowPlayingPictureFile();
 WideString AlbumBrowserPictureFile();
 
-}  // namespace kiv
+} // namespace kiv

@@ -33,19 +33,19 @@ void Place(const Image& art, const ArtLayout& layout)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool LoadNowPlayingArt(WideView folder)
 {
     NowPlayingArt& a = nowPlayingArt;
     const ArtLayout layout = artHooks.layout ? artHooks.layout() : ArtLayout {};
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
-    const bool decoded = artHooks.loadImage &&
-        artHooks.loadImage(a.imgArt, choice.path, fitBox, layout.artSize, layout.artSize);
+    const bool decoded
+        = artHooks.loadImage && artHooks.loadImage(a.imgArt, choice.path, fitBox, layout.artSize, layout.artSize);
     if (decoded) {
         Place(a.imgArt, layout);
-        const bool small = artHooks.loadImage(a.imgArtSmall, choice.path, fitBox, layout.smallArtSize,
-            layout.smallArtSize);
+        const bool small
+            = artHooks.loadImage(a.imgArtSmall, choice.path, fitBox, layout.smallArtSize, layout.smallArtSize);
         ReflectImage(a.imgArtReflection, a.imgArt, 0);
         // The empty value first tells a watcher that the same file name now
         // holds another picture.
@@ -64,4 +64,4 @@ bool LoadNowPlayingArt(WideView folder)
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -16,7 +16,7 @@ struct NowPlayingArt {
     int32_t artX = 0;
     int32_t artY = 0;
     int32_t reflectionY = 0;
-    bool artLoaded = false;  // false: imgNoArt stands in for imgArt
+    bool artLoaded = false; // false: imgNoArt stands in for imgArt
 };
 
 extern NowPlayingArt nowPlayingArt;
@@ -26,4 +26,4 @@ extern NowPlayingArt nowPlayingArt;
 // Returns the value for artLoaded, which it also sets.
 bool LoadNowPlayingArt(WideView folder);
 
-}  // namespace kiv
+} // namespace kiv

@@ -25,7 +25,7 @@ MediaFile& Reader()
     return artHooks.mediaFile ? *artHooks.mediaFile : own;
 }
 
-}  // namespace
+} // namespace
 
 WideString FileTitle(WideView path)
 {
@@ -62,4 +62,4 @@ bool ListRowTitle(MediaFile* reader, WideView path)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -25,4 +25,4 @@ bool ListRowTitle(MediaFile* reader, WideView path);
 // Holds at most 254 characters.
 extern WideString rowTitleText;
 
-}  // namespace kiv
+} // namespace kiv

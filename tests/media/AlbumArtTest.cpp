@@ -26,7 +26,7 @@ std::vector<Decoded> decodes;
 
 bool FakeLoadImage(Image& image, WideView path, int32_t fitMode, int32_t boxWidth, int32_t)
 {
-    decodes.push_back({WideString(path), boxWidth});
+    decodes.push_back({ WideString(path), boxWidth });
     image.width = image.height = 0;
     FILE* file = std::fopen(Utf8(path).c_str(), "rb");
     if (!file)
@@ -42,7 +42,10 @@ bool FakeLoadImage(Image& image, WideView path, int32_t fitMode, int32_t boxWidt
 }
 
 std::vector<WideString> savedAlbums;
-void RecordCurrentAlbum(WideView text) { savedAlbums.emplace_back(text); }
+void RecordCurrentAlbum(WideView text)
+{
+    savedAlbums.emplace_back(text);
+}
 
 struct Corners {
     int c[8];
@@ -52,16 +55,19 @@ std::vector<Corners> warps;
 bool FakeWarp(Image& dst, const Image&, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, uint32_t fill,
     bool withReflection)
 {
-    warps.push_back({{x0, y0, x1, y1, x2, y2, x3, y3}});
+    warps.push_back({ { x0, y0, x1, y1, x2, y2, x3, y3 } });
     EXPECT_EQ(fill, 0u);
     EXPECT_TRUE(withReflection);
-    const int l = std::max({y0, y1, y2, y3});
-    dst.width = std::max({x0, x1, x2, x3});
+    const int l = std::max({ y0, y1, y2, y3 });
+    dst.width = std::max({ x0, x1, x2, x3 });
     dst.height = l + ((l + 1) >> 1);
     return true;
 }
 
-bool FakeIsTrackFileName(WideView name) { return name.size() > 4 && name.substr(name.size() - 4) == u".mp3"; }
+bool FakeIsTrackFileName(WideView name)
+{
+    return name.size() > 4 && name.substr(name.size() - 4) == u".mp3";
+}
 
 WideString FakeParentFolder(WideView path)
 {
@@ -70,7 +76,10 @@ WideString FakeParentFolder(WideView path)
 }
 
 std::vector<WideString> albumFolders;
-const std::vector<WideString>* AlbumList() { return &albumFolders; }
+const std::vector<WideString>* AlbumList()
+{
+    return &albumFolders;
+}
 
 ArtLayout Layout()
 {
@@ -85,7 +94,10 @@ ArtLayout Layout()
     return layout;
 }
 
-Bytes Text(std::string_view text) { return Bytes {0} + B(text); }
+Bytes Text(std::string_view text)
+{
+    return Bytes { 0 } + B(text);
+}
 
 Bytes Track(std::string_view title, std::string_view artist, std::string_view album, std::string_view picture = "")
 {
@@ -97,7 +109,7 @@ Bytes Track(std::string_view title, std::string_view artist, std::string_view al
     if (!album.empty())
         frames = frames + Frame23("TALB", Text(album));
     if (!picture.empty())
-        frames = frames + Frame23("APIC", Bytes {0} + B("image/jpeg") + Bytes {0, 3, 0} + B(picture));
+        frames = frames + Frame23("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + B(picture));
     return Id3v2(3, frames) + MpegFrames(mp3Header, 4, 417);
 }
 
@@ -153,23 +165,23 @@ protected:
     ArtSlot slot;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AlbumArt, SearchOrder)
 {
     struct Case {
         const char* name;
         std::vector<std::string> files;
-        std::string chosen;  // empty: the fallback
+        std::string chosen; // empty: the fallback
     };
     const Case cases[] = {
-        {"cover before folder", {"folder.jpg", "cover.jpg"}, "cover.jpg"},
-        {"folder.jpg", {"folder.jpg", "AlbumArt_x_Large.jpg"}, "folder.jpg"},
-        {"Small alone", {"AlbumArt_{123}_Small.jpg"}, "AlbumArt_{123}_Small.jpg"},
-        {"Large before Small", {"AlbumArt_a_Small.jpg", "AlbumArt_b_Large.jpg"}, "AlbumArt_b_Large.jpg"},
-        {"pattern in either case", {"albumart_Q_LARGE.JPG"}, "albumart_Q_LARGE.JPG"},
-        {"pattern needs both underscores", {"AlbumArtLarge.jpg", "AlbumArt_Large.png"}, ""},
-        {"nothing", {"notes.txt"}, ""},
+        { "cover before folder", { "folder.jpg", "cover.jpg" }, "cover.jpg" },
+        { "folder.jpg", { "folder.jpg", "AlbumArt_x_Large.jpg" }, "folder.jpg" },
+        { "Small alone", { "AlbumArt_{123}_Small.jpg" }, "AlbumArt_{123}_Small.jpg" },
+        { "Large before Small", { "AlbumArt_a_Small.jpg", "AlbumArt_b_Large.jpg" }, "AlbumArt_b_Large.jpg" },
+        { "pattern in either case", { "albumart_Q_LARGE.JPG" }, "albumart_Q_LARGE.JPG" },
+        { "pattern needs both underscores", { "AlbumArtLarge.jpg", "AlbumArt_Large.png" }, "" },
+        { "nothing", { "notes.txt" }, "" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -192,17 +204,17 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;
         bool loaded;
-        std::vector<std::string> saved;  // "" for empty, "kiv.bmp" for the program folder's file
+        std::vector<std::string> saved; // "" for empty, "kiv.bmp" for the program folder's file
         int32_t artX, artY, reflectionY, reflectionHeight;
     };
     const Case cases[] = {
-        {"cover.jpg", {{"cover.jpg", "200x200"}}, true, {"cover.jpg"}, 20, 70, 270, 66},
-        {"embedded picture only", {{"kiv.bmp", "150x150"}}, true, {"", "kiv.bmp"}, 45, 120, 270, 50},
-        {"art taller than the room above the band", {{"cover.jpg", "210x300"}}, true, {"cover.jpg"}, 15, 0, 300,
-            100},
-        {"no picture at all", {}, false, {""}, 15, 60, 270, 70},
-        {"an undecodable cover is not passed over", {{"cover.jpg", "junk"}, {"folder.jpg", "20x20"}}, false, {""}, 15,
-            60, 270, 70},
+        { "cover.jpg", { { "cover.jpg", "200x200" } }, true, { "cover.jpg" }, 20, 70, 270, 66 },
+        { "embedded picture only", { { "kiv.bmp", "150x150" } }, true, { "", "kiv.bmp" }, 45, 120, 270, 50 },
+        { "art taller than the room above the band", { { "cover.jpg", "210x300" } }, true, { "cover.jpg" }, 15, 0, 300,
+            100 },
+        { "no picture at all", {}, false, { "" }, 15, 60, 270, 70 },
+        { "an undecodable cover is not passed over", { { "cover.jpg", "junk" }, { "folder.jpg", "20x20" } }, false,
+            { "" }, 15, 60, 270, 70 },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -239,13 +251,13 @@ TEST_F(AlbumArt, TrackDisplayTexts)
         Bytes bytes;
         bool result;
         WideString title;
-        Bytes picture;  // what kiv.bmp holds afterwards; empty: no file
+        Bytes picture; // what kiv.bmp holds afterwards; empty: no file
     };
     const Case cases[] = {
-        {"tagged", "a/01 Song.mp3", Track("Real Title", "Band", "Disc", "64x64"), true, u"Real Title", B("64x64")},
-        {"no title, album known", "a/01 Intro.mp3", Track("", "", "Disc"), true, u"01 Intro", {}},
-        {"no title, artist known", "a/02 Outro.mp3", Track("", "Band", ""), true, u"02 Outro", {}},
-        {"no tag", "a/03 Plain.mp3", MpegFrames(mp3Header, 4, 417), false, u"03 Plain", {}},
+        { "tagged", "a/01 Song.mp3", Track("Real Title", "Band", "Disc", "64x64"), true, u"Real Title", B("64x64") },
+        { "no title, album known", "a/01 Intro.mp3", Track("", "", "Disc"), true, u"01 Intro", {} },
+        { "no title, artist known", "a/02 Outro.mp3", Track("", "Band", ""), true, u"02 Outro", {} },
+        { "no tag", "a/03 Plain.mp3", MpegFrames(mp3Header, 4, 417), false, u"03 Plain", {} },
     };
     for (const Case& c : cases) {
         Write("program/kiv.bmp", B("stale"));
@@ -256,8 +268,9 @@ TEST_F(AlbumArt, TrackDisplayTexts)
         EXPECT_EQ(info.title, c.title) << c.name;
         // The picture of an earlier track never outlives it.
         EXPECT_EQ(std::filesystem::exists(folder / "program/kiv.bmp"), !c.picture.empty()) << c.name;
-        if (!c.picture.empty())
+        if (!c.picture.empty()) {
             EXPECT_EQ(ReadBack("program/kiv.bmp"), c.picture) << c.name;
+        }
 
         EXPECT_TRUE(ListRowTitle(&media, path)) << c.name;
         EXPECT_EQ(rowTitleText, c.title) << c.name;
@@ -265,7 +278,7 @@ TEST_F(AlbumArt, TrackDisplayTexts)
     }
     EXPECT_FALSE(ListRowTitle(nullptr, u"/x/y.mp3"));
     EXPECT_EQ(rowTitleText, u"");
-    EXPECT_EQ(FileTitle(u"/a.mp3"), u"");  // the "/" must stand at position 2 or later
+    EXPECT_EQ(FileTitle(u"/a.mp3"), u""); // the "/" must stand at position 2 or later
     EXPECT_EQ(FileTitle(u"/Music/x.mp3"), u"x");
     EXPECT_EQ(FileTitle(u"/Music/.mp3"), u"");
     EXPECT_EQ(FileTitle(u"no slash.mp3"), u"");
@@ -283,7 +296,7 @@ TEST_F(AlbumArt, AlbumSlots)
     EXPECT_EQ(slot.folder, PathOf("Tagged"));
     EXPECT_EQ(slot.album, u"The Album");
     EXPECT_EQ(slot.artist, u"The Artist");
-    EXPECT_EQ(slot.cover.width, 100);  // the embedded picture, through "kivaf.bmp"
+    EXPECT_EQ(slot.cover.width, 100); // the embedded picture, through "kivaf.bmp"
     EXPECT_EQ(ReadBack("program/kivaf.bmp"), B("100x100"));
     EXPECT_EQ(decodes.back().box, 184);
 
@@ -313,11 +326,11 @@ TEST_F(AlbumArt, SlotShapes)
     };
     // e = 184 / 32 = 5, f = 184 / 8 = 23, H' = 174.
     const Case cases[] = {
-        {0, SlotLeft, {{0, 0, 179, 0, 0, 179, 179, 179}}, (240 - 179) / 2},
-        {1, SlotRight, {{0, 5, 138, 0, 0, 169, 138, 174}}, (80 - 138) / 2 + 240 - 80},
-        {1, SlotLeft, {{138, 0, 0, 5, 138, 174, 0, 169}}, (80 - 138) / 2},
-        {4, SlotRight, {{0, 20, 69, 0, 0, 154, 69, 174}}, (80 - 69) / 2 + 240 - 80},
-        {4, SlotLeft, {{69, 0, 0, 20, 69, 174, 0, 154}}, (80 - 69) / 2},
+        { 0, SlotLeft, { { 0, 0, 179, 0, 0, 179, 179, 179 } }, (240 - 179) / 2 },
+        { 1, SlotRight, { { 0, 5, 138, 0, 0, 169, 138, 174 } }, (80 - 138) / 2 + 240 - 80 },
+        { 1, SlotLeft, { { 138, 0, 0, 5, 138, 174, 0, 169 } }, (80 - 138) / 2 },
+        { 4, SlotRight, { { 0, 20, 69, 0, 0, 154, 69, 174 } }, (80 - 69) / 2 + 240 - 80 },
+        { 4, SlotLeft, { { 69, 0, 0, 20, 69, 174, 0, 154 } }, (80 - 69) / 2 },
     };
     for (const Case& c : cases) {
         warps.clear();
@@ -331,10 +344,10 @@ TEST_F(AlbumArt, SlotShapes)
     warps.clear();
     ShapeCentreSlot(slot);
     ASSERT_EQ(warps.size(), 1u);
-    const int whole[8] = {0, 0, 184, 0, 0, 184, 184, 184};
+    const int whole[8] = { 0, 0, 184, 0, 0, 184, 184, 184 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(warps[0].c[i], whole[i]);
-    slot.cover.height = 300;  // taller than the band: y stays at 0
+    slot.cover.height = 300; // taller than the band: y stays at 0
     ShapeSlot(slot, 2, SlotLeft);
     EXPECT_EQ(slot.y, 0);
     slot.cover = Image {};
@@ -342,7 +355,7 @@ TEST_F(AlbumArt, SlotShapes)
 
 TEST_F(AlbumArt, FindCurrentAlbum)
 {
-    albumFolders = {PathOf("One"), PathOf("Two"), PathOf("Three")};
+    albumFolders = { PathOf("One"), PathOf("Two"), PathOf("Three") };
     EXPECT_TRUE(FindCurrentAlbum(PathOf("TWO/song.mp3")));
     EXPECT_EQ(centreAlbum, 1);
     EXPECT_EQ(centreAlbumIndex, 1);
@@ -368,7 +381,7 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3")));
     EXPECT_EQ(albumOf(CentreSlot), u"Album0");
     EXPECT_TRUE(shown(CentreSlot));
-    EXPECT_FALSE(MoveAlbumRing(1));  // neighbours not loaded yet
+    EXPECT_FALSE(MoveAlbumRing(1)); // neighbours not loaded yet
     EXPECT_TRUE(PreloadAlbumRing());
     EXPECT_FALSE(shown(LeftSlot));
     EXPECT_TRUE(shown(RightSlot));
@@ -398,7 +411,7 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     EXPECT_TRUE(shown(RightSlot));
     EXPECT_FALSE(shown(FarRightSlot));
     ASSERT_TRUE(MoveAlbumRing(1));
-    EXPECT_FALSE(MoveAlbumRing(1));  // no album after the last
+    EXPECT_FALSE(MoveAlbumRing(1)); // no album after the last
     EXPECT_TRUE(MoveAlbumRing(-1));
     EXPECT_FALSE(MoveAlbumRing(-1));
 

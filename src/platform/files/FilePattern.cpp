@@ -14,7 +14,7 @@ char16_t FoldCase(char16_t c)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 bool MatchesFilePattern(WideView name, WideView pattern)
 {
@@ -65,4 +65,4 @@ bool FindFirstFile(WideView folder, WideView pattern, WideString& name)
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

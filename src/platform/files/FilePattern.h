@@ -15,4 +15,4 @@ bool EqualIgnoringCase(WideView a, WideView b);
 // pattern; false when none does or the folder cannot be read.
 bool FindFirstFile(WideView folder, WideView pattern, WideString& name);
 
-}  // namespace kiv
+} // namespace kiv
