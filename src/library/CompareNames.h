@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <vector>
+
+namespace kiv {
+
+// One 16-bit character in lower case: A-Z and the letters of Latin-1,
+// Latin Extended-A, Greek and Cyrillic that have a simple lower case.
+char16_t LowerCase(char16_t c);
+
+// True when a sorts before b: character by character through LowerCase,
+// the first difference decides; a proper prefix sorts first.
+bool CompareNames(WideView a, WideView b);
+
+// Equal but for case, as LowerCase sees it.
+bool EqualNamesIgnoringCase(WideView a, WideView b);
+
+// Stable: names that compare equal keep the file system's order.
+void SortNames(std::vector<WideString>& names);
+
+}  // namespace kiv
