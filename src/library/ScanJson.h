@@ -12,7 +12,7 @@ namespace kiv {
 // left as the scan made them.
 std::string ScanLibraryJson(const WideString& root);
 
-// A JSON string literal, quotes included.
-void AppendJsonString(std::string& out, std::string_view utf8);
+// A JSON string literal of the text in UTF-8, quotes included.
+void AppendJsonString(std::string& out, WideView text);
 
 }  // namespace kiv

@@ -31,6 +31,9 @@ TEST_F(ScanJson, EmptyScanAndControlCharacters)
 {
     EXPECT_EQ(ScanLibraryJson(Path()), "{\"root\":\"" + root.string() + "\",\"albums\":[],\"trackCount\":0}");
     std::string out;
-    AppendJsonString(out, "a\tb\x01\n");
-    EXPECT_EQ(out, "\"a\\tb\\u0001\\n\"");
+    AppendJsonString(out, u"a\tb\x01\n\u00e9\u20ac\U0001F3B5");
+    EXPECT_EQ(out, "\"a\\tb\\u0001\\n\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5\"");
+    out.clear();
+    AppendJsonString(out, WideString(1, char16_t(0xD800)));
+    EXPECT_EQ(out, "\"\xEF\xBF\xBD\"");
 }
