@@ -233,7 +233,11 @@ private:
     // stale: an end or error of the old item must not count for the next.
     void LetGoOfItem(const char* mark)
     {
+        // Down to NULL: an item that failed can leave playbin's elements
+        // half set up, and only NULL resets them all. NULL also drops what
+        // is still on the bus; READY again so that the mark gets through.
         requested = GST_STATE_READY;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_element_set_state(pipeline, GST_STATE_READY);
         {
             std::lock_guard lock(tagMutex);
