@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kiv {
@@ -36,5 +37,27 @@ constexpr uint16_t Rgb565(int r, int g, int b)
 {
     return uint16_t(((r & 0xFF) >> 3) << 11 | ((g & 0xFF) >> 2) << 5 | ((b & 0xFF) >> 3));
 }
+
+// Every field zero or null; forgets (does not free) any planes.
+void InitImage(Image& image);
+// Frees both planes and leaves the Image as InitImage does.
+void DestroyImage(Image& image);
+// Size and hasAlpha to 0; with freeBuffers the planes are freed too. Returns 1.
+int ResetImage(Image& image, bool freeBuffers);
+
+// Make sure a plane holds at least `bytes` bytes. A plane that is large
+// enough is kept as it is (contents included); a smaller one is replaced by
+// an uninitialised one. False when the allocation fails (the old plane is
+// then kept). Producing operations call these before writing.
+bool GrowPixelPlane(Image& image, size_t bytes);
+bool GrowAlphaPlane(Image& image, size_t bytes);
+
+// The largest picture any operation produces: keeps a lying size from
+// turning into a huge allocation or an overflowing product.
+constexpr int32_t kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
+
+// True when width x height fits the limits above (both sides positive).
+bool ImageSizeAllowed(int64_t width, int64_t height);
 
 }  // namespace kiv

@@ -19,10 +19,10 @@ TEST(Text, BrokenInputBecomesReplacementCharacters)
         WideString wide;
     };
     const Case cases[] = {
-        {"lead byte at end", "ab\xE2\x82", u"ab\uFFFD"},
-        {"stray continuation", "\x80x", u"\uFFFDx"},
-        {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        {"surrogate encoded", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        { "lead byte at end", "ab\xE2\x82", u"ab\uFFFD" },
+        { "stray continuation", "\x80x", u"\uFFFDx" },
+        { "overlong", "\xC0\xAF", u"\uFFFD\uFFFD" },
+        { "surrogate encoded", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Wide(c.utf8), c.wide) << c.name;

@@ -10,7 +10,7 @@ using WParam = uintptr_t;
 using LParam = intptr_t;
 
 struct Message {
-    uint32_t window = 0;  // a WindowId
+    uint32_t window = 0; // a WindowId
     uint32_t message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
@@ -21,6 +21,7 @@ struct Message {
 enum WindowId : uint32_t {
     MainWindowId = 1,
     RemoteWindowId = 2,
+    TelephonyWindowId = 3,  // the telephony service's hidden window
 };
 
 enum : uint32_t {
@@ -50,7 +51,13 @@ inline LParam MakePointLParam(int x, int y)
 {
     return LParam(uint32_t(uint16_t(int16_t(x))) | (uint32_t(uint16_t(int16_t(y))) << 16));
 }
-inline int PointX(LParam lParam) { return int16_t(uint16_t(uint32_t(lParam) & 0xFFFF)); }
-inline int PointY(LParam lParam) { return int16_t(uint16_t(uint32_t(lParam) >> 16)); }
+inline int PointX(LParam lParam)
+{
+    return int16_t(uint16_t(uint32_t(lParam) & 0xFFFF));
+}
+inline int PointY(LParam lParam)
+{
+    return int16_t(uint16_t(uint32_t(lParam) >> 16));
+}
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,0 +1,282 @@
+#include "app/ScriptDriver.h"
+
+#include "app/ViewMode.h"
+#include "platform/window/Messages.h"
+
+#include <charconv>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace kiv {
+
+namespace {
+
+constexpr uint32_t kTickMs = 45;
+constexpr uint32_t kTapHoldMs = 100; // longer than the 50 ms a row tap needs
+
+struct Named {
+    const char* name;
+    int value;
+};
+
+constexpr Named kViews[] = {
+    { "FolderBrowser", FolderBrowser },
+    { "MusicList", MusicList },
+    { "NowPlaying", NowPlaying },
+    { "AlbumBrowser", AlbumBrowser },
+};
+
+constexpr Named kKeys[] = {
+    { "Return", 0x0D },
+    { "Enter", 0x0D },
+    { "Escape", 0x1B },
+    { "Left", 0x25 },
+    { "Up", 0x26 },
+    { "Right", 0x27 },
+    { "Down", 0x28 },
+    { "F1", 0x70 },
+    { "F2", 0x71 },
+    { "F3", 0x72 },
+    { "F4", 0x73 },
+    { "F5", 0x74 },
+    { "F6", 0x75 },
+    { "F7", 0x76 },
+};
+
+bool ParseNumber(const std::string& word, int64_t& value)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    bool negative = first != last && *first == '-';
+    if (negative)
+        ++first;
+    int base = 10;
+    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+        first += 2;
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(first, last, magnitude, base);
+    if (ec != std::errc() || end != last || first == last || magnitude > uint64_t(INT64_MAX))
+        return false;
+    value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    return true;
+}
+
+bool Lookup(const Named* table, size_t count, const std::string& name, int64_t& value)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (name == table[i].name) {
+            value = table[i].value;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Keyword {
+    const char* word;
+    ScriptCommand::Kind kind;
+    int numbers; // how many numeric arguments follow
+};
+
+constexpr Keyword kKeywords[] = {
+    { "tick", ScriptCommand::Tick, 1 },
+    { "wait", ScriptCommand::Wait, 1 },
+    { "down", ScriptCommand::Down, 2 },
+    { "move", ScriptCommand::Move, 2 },
+    { "up", ScriptCommand::Up, 2 },
+    { "tap", ScriptCommand::Tap, 2 },
+    { "post", ScriptCommand::Post, 3 },
+};
+
+bool ParseLine(const std::string& line, int lineNumber, ScriptCommand& command, std::string& error)
+{
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    command = {};
+    command.line = lineNumber;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNumber) + ": " + why + ": " + line;
+        return false;
+    };
+
+    for (const Keyword& keyword : kKeywords) {
+        if (word != keyword.word)
+            continue;
+        command.kind = keyword.kind;
+        int64_t* slots[] = { &command.a, &command.b, &command.c };
+        for (int i = 0; i < keyword.numbers; ++i) {
+            std::string number;
+            if (!(words >> number) || !ParseNumber(number, *slots[i]))
+                return fail("expected a number");
+        }
+        if (words >> word)
+            return fail("too many arguments");
+        if ((command.kind == ScriptCommand::Tick || command.kind == ScriptCommand::Wait)
+            && (command.a < 0 || command.a > 24 * 3600 * 1000))
+            return fail("out of range");
+        return true;
+    }
+
+    if (word == "key") {
+        command.kind = ScriptCommand::Key;
+        std::string name;
+        if (!(words >> name) || (!Lookup(kKeys, std::size(kKeys), name, command.a) && !ParseNumber(name, command.a)))
+            return fail("unknown key");
+        if (command.a < 0 || command.a > 0xFF)
+            return fail("key out of range");
+        return true;
+    }
+    if (word == "shot") {
+        command.kind = ScriptCommand::Shot;
+        std::getline(words >> std::ws, command.text);
+        if (command.text.empty())
+            return fail("expected a file name");
+        return true;
+    }
+    if (word == "quit") {
+        command.kind = ScriptCommand::Quit;
+        return true;
+    }
+    if (word == "expect") {
+        std::string what;
+        words >> what;
+        if (what == "view") {
+            command.kind = ScriptCommand::ExpectView;
+            std::string name;
+            if (!(words >> name) || !Lookup(kViews, std::size(kViews), name, command.a))
+                return fail("unknown view");
+            return true;
+        }
+        if (what == "playing" || what == "paused") {
+            command.kind = what == "playing" ? ScriptCommand::ExpectPlaying : ScriptCommand::ExpectPaused;
+            return true;
+        }
+        if (what == "title") {
+            command.kind = ScriptCommand::ExpectTitle;
+            std::getline(words >> std::ws, command.text);
+            return true;
+        }
+        return fail("unknown expectation");
+    }
+    return fail("unknown command");
+}
+
+} // namespace
+
+const char* ViewName(uint8_t view)
+{
+    for (const Named& named : kViews) {
+        if (named.value == view)
+            return named.name;
+    }
+    return "";
+}
+
+bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error)
+{
+    out.clear();
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        ScriptCommand command;
+        if (!ParseLine(line.substr(first), lineNumber, command, error))
+            return false;
+        out.push_back(command);
+    }
+    return true;
+}
+
+int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std::ostream& log)
+{
+    auto pen = [&host](uint32_t message, int64_t x, int64_t y) {
+        int px = int(x);
+        int py = int(y);
+        host.PenPoint(px, py);
+        host.Post(message, message == WM_LBUTTONUP ? 0 : 1, MakePointLParam(px, py));
+        return host.RunFor(0);
+    };
+    auto failed = [&log](const ScriptCommand& command, const std::string& saw) {
+        log << "line " << command.line << ": expectation failed; saw " << saw << "\n";
+        return 1;
+    };
+
+    for (const ScriptCommand& command : commands) {
+        bool running = true;
+        switch (command.kind) {
+        case ScriptCommand::Tick:
+            running = host.RunFor(uint32_t(command.a) * kTickMs);
+            break;
+        case ScriptCommand::Wait:
+            running = host.RunFor(uint32_t(command.a));
+            break;
+        case ScriptCommand::Down:
+            running = pen(WM_LBUTTONDOWN, command.a, command.b);
+            break;
+        case ScriptCommand::Move:
+            running = pen(WM_MOUSEMOVE, command.a, command.b);
+            break;
+        case ScriptCommand::Up:
+            running = pen(WM_LBUTTONUP, command.a, command.b);
+            break;
+        case ScriptCommand::Tap:
+            running = pen(WM_LBUTTONDOWN, command.a, command.b) && host.RunFor(kTapHoldMs)
+                && pen(WM_LBUTTONUP, command.a, command.b);
+            break;
+        case ScriptCommand::Key:
+            host.Post(WM_KEYDOWN, uintptr_t(command.a), 0);
+            host.Post(WM_KEYUP, uintptr_t(command.a), 0);
+            running = host.RunFor(0);
+            break;
+        case ScriptCommand::Post:
+            host.Post(uint32_t(command.a), uintptr_t(command.b), intptr_t(command.c));
+            running = host.RunFor(0);
+            break;
+        case ScriptCommand::Shot:
+            if (!host.SaveShot(command.text)) {
+                log << "line " << command.line << ": could not write " << command.text << "\n";
+                return 1;
+            }
+            break;
+        case ScriptCommand::ExpectView:
+            if (host.CurrentView() != command.a) {
+                const char* name = ViewName(host.CurrentView());
+                return failed(
+                    command, *name ? std::string("view ") + name : "view " + std::to_string(host.CurrentView()));
+            }
+            break;
+        case ScriptCommand::ExpectPlaying:
+        case ScriptCommand::ExpectPaused: {
+            bool playing = host.TrackLoaded() && !host.Paused();
+            if (playing != (command.kind == ScriptCommand::ExpectPlaying))
+                return failed(command, !host.TrackLoaded() ? "no track loaded" : playing ? "playing" : "paused");
+            break;
+        }
+        case ScriptCommand::ExpectTitle: {
+            std::string title = Utf8(host.Title());
+            if (title != command.text)
+                return failed(command, "title \"" + title + "\"");
+            break;
+        }
+        case ScriptCommand::Quit:
+            host.Post(WM_CLOSE, 0, 0);
+            host.RunFor(0);
+            return 0;
+        }
+        if (!running)
+            return 0; // the program ended itself (the quit dialog, the end-call key)
+    }
+    return 0;
+}
+
+} // namespace kiv

@@ -1,0 +1,7 @@
+#include "device/DeviceHooks.h"
+
+namespace kiv {
+
+DeviceHooks deviceHooks;
+
+}  // namespace kiv

@@ -1,0 +1,85 @@
+#include "device/Power.h"
+
+#include "app/DebugLog.h"
+#include "device/DeviceHooks.h"
+#include "device/DisplayState.h"
+#include "platform/clock/Clock.h"
+#include "platform/power/PowerService.h"
+#include "platform/window/MessageLoop.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+namespace {
+
+constexpr uint32_t uiTickTimer = 1029;
+
+}  // namespace
+
+int32_t keepAwakePeriod = 0;
+uint32_t savedPowerFlags = 0;
+
+void SetUpPower()
+{
+    PowerService& power = GetPowerService();
+    displayOffSupported = power.DisplayPowerSupported();
+    if (!settings.safeMode) {
+        power.SetUnattendedMode(true);
+        savedPowerFlags = power.GetSystemPowerState();
+        power.SetSystemPowerState(POWER_STATE_ON);
+        power.SetAudioPowerRequirement(true);
+    }
+    ComputeKeepAwakePeriod();
+}
+
+void ComputeKeepAwakePeriod()
+{
+    constexpr const char16_t* key = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
+    auto read = [&](const char16_t* name) {
+        uint32_t seconds = 0;
+        if (!deviceHooks.readDword || !deviceHooks.readDword(RegistryHive::LocalMachine, key, name, seconds)
+            || seconds == 0)
+            seconds = 999;
+        return seconds;
+    };
+    uint32_t battery = read(u"BattSuspendTimeout");
+    uint32_t ac = read(u"ACSuspendTimeout");
+    uint32_t shorter = battery < ac ? battery : ac;
+    keepAwakePeriod = int32_t((shorter - 1) * 1000);
+    if (settings.debugOn)
+        LogMessage("suspendTimout %d", keepAwakePeriod);
+}
+
+void SwitchDisplayOff()
+{
+    if (!displayOffSupported) {
+        if (settings.debugOn)
+            LogMessage("h/w not support off LCD");
+        return;
+    }
+    displayOff = true;
+    KillTimer(MainWindowId, uiTickTimer);
+    GetPowerService().SwitchDisplayPower(false);
+    if (settings.debugOn)
+        LogMessage("Off LCD %d", 4);
+}
+
+void GuardDisplayAfterWake()
+{
+    uint32_t onTick = displayOnTick;
+    if (onTick != 0 && int32_t(GetTickCount() - onTick) < 500)
+        SwitchDisplayOff();
+}
+
+void RestorePower()
+{
+    if (settings.safeMode)
+        return;
+    PowerService& power = GetPowerService();
+    power.SetUnattendedMode(false);
+    power.SetSystemPowerState(savedPowerFlags);
+    power.SetAudioPowerRequirement(false);
+}
+
+void SystemIdleTimerReset() { GetPowerService().ResetIdleTimer(); }
+
+}  // namespace kiv

@@ -1,0 +1,85 @@
+#include "device/PowerWatcher.h"
+
+#include "app/DebugLog.h"
+#include "device/DeviceHooks.h"
+#include "device/DisplayState.h"
+#include "device/Power.h"
+#include "device/Status.h"
+#include "platform/clock/Clock.h"
+#include "platform/power/PowerService.h"
+#include "platform/window/MessageLoop.h"
+#include "settings/Settings.h"
+
+#include <thread>
+
+namespace kiv {
+namespace {
+
+constexpr uint32_t uiTickTimer = 1029;
+constexpr uint32_t keepAwakeTimer = 1035;
+
+std::thread powerThread;
+
+void HandleTransition(uint32_t flags)
+{
+    if (settings.debugOn)
+        LogMessage("Power State: 0x%0X LCD %d", flags, displayOff ? 1 : 0);
+    if ((flags & 0xF0000) == POWER_STATE_ON) {
+        displayOff = false;
+        if (settings.debugOn)
+            LogMessage("LCD ON");
+        displayOnTick = GetTickCount();
+        if (deviceHooks.isForeground && deviceHooks.isForeground()) {
+            if (deviceHooks.armBacklightTimers)
+                deviceHooks.armBacklightTimers();
+            SetTimer(MainWindowId, uiTickTimer, 45);
+        }
+    } else if (flags == POWER_STATE_IDLE) {
+        displayOff = true;
+    } else if (flags == POWER_STATE_UNATTENDED) {
+        GetPowerService().ResetIdleTimer();
+        SetTimer(MainWindowId, keepAwakeTimer, uint32_t(keepAwakePeriod));
+        displayOff = true;
+        KillTimer(MainWindowId, uiTickTimer);
+    }
+}
+
+}  // namespace
+
+int PowerWatcher()
+{
+    PowerService& power = GetPowerService();
+    bool requested = power.RequestNotifications();
+    if (!requested) {
+        if (settings.debugOn)
+            LogMessage("Error: couldn't create MsgQueue or request PowerNotifications");
+        return 0;
+    }
+    PowerNotification notification;
+    while (power.WaitNotification(notification)) {
+        if (notification.type == PBT_TRANSITION)
+            HandleTransition(notification.flags);
+        else if (notification.type == PBT_POWERINFOCHANGE)
+            SetBatteryState(notification.batteryLifePercent, notification.acLineStatus);
+    }
+    power.StopNotifications();
+    return 0;
+}
+
+bool StartPowerWatcher()
+{
+    if (powerThread.joinable())
+        return true;
+    GetPowerService().ResetStop();
+    powerThread = std::thread([] { PowerWatcher(); });
+    return true;
+}
+
+void StopPowerWatcher()
+{
+    GetPowerService().Stop();
+    if (powerThread.joinable())
+        powerThread.join();
+}
+
+}  // namespace kiv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <cstdint>
+
+namespace kiv {
+
+// What the tags say about one track. Callers clear the record before a read;
+// readers write only the fields they find. Texts hold at most
+// TrackInfo::textCapacity - 1 characters.
+struct TrackInfo {
+    static constexpr size_t textCapacity = 255;
+
+    WideString title;
+    WideString artist;
+    WideString album;
+    uint32_t year = 0;
+    uint32_t trackNumber = 0;
+};
+
+}  // namespace kiv

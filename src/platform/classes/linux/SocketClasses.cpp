@@ -1,0 +1,220 @@
+#include "platform/classes/linux/SocketClasses.h"
+
+#include "app/DebugLog.h"
+#include "platform/window/MessageLoop.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kiv {
+namespace {
+
+// A flood of stray datagrams must not fill the log.
+std::atomic<int> dropsLogged { 0 };
+constexpr int MaxDropsLogged = 20;
+
+bool UsableFolder(const std::string& path, bool create)
+{
+    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info { };
+    if (lstat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+        LogMessage("classes: %s is not a folder of ours; no class sockets", path.c_str());
+        return false;
+    }
+    if ((info.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Whether something is bound and listening at the path right now.
+bool Answers(const std::string& path)
+{
+    sockaddr_un address;
+    if (!MakeAddress(path, address))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool live = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return live;
+}
+
+class SocketListener final : public ClassListener {
+public:
+    SocketListener(int fd, std::string path, uint32_t window)
+        : fd(fd)
+        , path(std::move(path))
+        , window(window)
+    {
+        struct stat info { };
+        if (stat(this->path.c_str(), &info) == 0)
+            inode = info.st_ino;
+        source = GetMessageLoop().AddSource(fd, 0, [this] { Pump(); });
+    }
+
+    ~SocketListener() override
+    {
+        GetMessageLoop().RemoveSource(source);
+        // Remove the file only while it is still ours: a newer instance may
+        // have replaced a socket it found stale.
+        struct stat info { };
+        if (stat(path.c_str(), &info) == 0 && info.st_ino == inode)
+            unlink(path.c_str());
+        close(fd);
+    }
+
+private:
+    void Pump()
+    {
+        // Bounded, so a flood cannot starve the loop; the rest waits.
+        for (int i = 0; i < 256; ++i) {
+            uint8_t data[64];
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+            iovec vector { data, sizeof data };
+            msghdr header {};
+            header.msg_iov = &vector;
+            header.msg_iovlen = 1;
+            header.msg_control = control;
+            header.msg_controllen = sizeof control;
+            ssize_t got = recvmsg(fd, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+            if (got < 0)
+                return;
+            bool hasCredentials = false;
+            ucred credentials {};
+            for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS
+                    && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+                    std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+                    hasCredentials = true;
+                } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+                    // Nobody should pass us descriptors; do not leak them.
+                    size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                    for (size_t k = 0; k < count; ++k) {
+                        int passed;
+                        std::memcpy(&passed, CMSG_DATA(c) + k * sizeof(int), sizeof passed);
+                        close(passed);
+                    }
+                }
+            }
+            Message message;
+            DatagramVerdict verdict
+                = CheckClassDatagram(data, size_t(got), hasCredentials, credentials.uid, uint32_t(getuid()), message);
+            if (verdict != DatagramVerdict::Accepted) {
+                if (dropsLogged++ < MaxDropsLogged)
+                    LogMessage("classes: dropped a datagram on %s: %s", path.c_str(), DatagramVerdictText(verdict));
+                continue;
+            }
+            PostMessage(window, message.message, message.wParam, message.lParam);
+        }
+    }
+
+    int fd;
+    std::string path;
+    uint32_t window;
+    ino_t inode = 0;
+    int source = 0;
+};
+
+} // namespace
+
+std::string ClassSocketFolder(bool create)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string base;
+    if (runtime && runtime[0] == '/') {
+        struct stat info { };
+        if (stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
+            base = runtime;
+    }
+    std::string folder = base.empty() ? "/tmp/kiv-" + std::to_string(getuid()) : base + "/kiv";
+    return UsableFolder(folder, create) ? folder : std::string();
+}
+
+std::string ClassSocketPath(const std::string& className, bool createFolder)
+{
+    if (className.empty() || className[0] == '.' || className.find('/') != std::string::npos
+        || className.find('\0') != std::string::npos)
+        return {};
+    std::string folder = ClassSocketFolder(createFolder);
+    if (folder.empty())
+        return {};
+    std::string path = folder + "/" + className;
+    sockaddr_un address;
+    return MakeAddress(path, address) ? path : std::string();
+}
+
+bool SocketClasses::FindWindow(const std::string& className)
+{
+    std::string path = ClassSocketPath(className, false);
+    return !path.empty() && Answers(path);
+}
+
+bool SocketClasses::PostToClass(const std::string& className, uint32_t message, WParam wParam, LParam lParam)
+{
+    sockaddr_un address;
+    if (!MakeAddress(ClassSocketPath(className, false), address))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    uint8_t data[ClassDatagramSize];
+    EncodeClassDatagram(message, wParam, lParam, data);
+    // Never block on a listener that does not read: a full queue is a
+    // failed post, as a hung window would be.
+    ssize_t sent = sendto(
+        fd, data, sizeof data, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    close(fd);
+    return sent == ssize_t(sizeof data);
+}
+
+std::unique_ptr<ClassListener> SocketClasses::Listen(const std::string& className, uint32_t window)
+{
+    std::string path = ClassSocketPath(className, true);
+    sockaddr_un address;
+    if (!MakeAddress(path, address)) {
+        LogMessage("classes: no endpoint for %s", className.c_str());
+        return nullptr;
+    }
+    if (Answers(path)) {
+        LogMessage("classes: %s already has a window", className.c_str());
+        return nullptr;
+    }
+    unlink(path.c_str()); // stale: nobody answers on it
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return nullptr;
+    int on = 1;
+    mode_t old = umask(0177);
+    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    umask(old);
+    if (bound != 0 || setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+        LogMessage("classes: cannot listen on %s: %s", path.c_str(), std::strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<SocketListener>(fd, path, window);
+}
+
+} // namespace kiv

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Text.h"
+
+// Name matching as a file search does it: "*" stands for any run of
+// characters, "?" for one, and letters match in either case.
+namespace kiv {
+
+bool MatchesFilePattern(WideView name, WideView pattern);
+
+// The first name in the folder, in file-system order, that matches the
+// pattern; false when none does or the folder cannot be read.
+bool FindFirstFile(WideView folder, WideView pattern, WideString& name);
+
+}  // namespace kiv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The few file calls the media readers and the album-art search make. Paths
+// are the program's "/"-separated UTF-16 paths; every call that fails
+// reports it in its result and never throws.
+namespace kiv {
+
+using FileHandle = int;
+constexpr FileHandle InvalidFileHandle = -1;
+
+// Read-only, for random access; other readers and writers are not shut out.
+FileHandle OpenFileForReading(WideView path);
+// Creates or truncates.
+FileHandle CreateFileForWriting(WideView path);
+void CloseFile(FileHandle file);
+
+// Reads up to count bytes at offset without moving any shared position;
+// returns the bytes read (fewer only at the end of the file), or -1.
+int64_t ReadFileAt(FileHandle file, void* buffer, size_t count, int64_t offset);
+bool WriteFile(FileHandle file, const void* data, size_t count);
+// -1 when the size cannot be read.
+int64_t FileSize(FileHandle file);
+
+// True when the file opens for reading; the handle is closed at once.
+bool FileOpensForReading(WideView path);
+bool DeleteFile(WideView path);
+
+// The names in a folder in the order the file system returns them,
+// without "." and ".."; false when the folder cannot be read.
+bool ListFolder(WideView folder, std::vector<WideString>& names);
+
+}  // namespace kiv

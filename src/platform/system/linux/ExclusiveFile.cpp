@@ -1,0 +1,43 @@
+#include "platform/system/ExclusiveFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kiv {
+
+bool ExclusiveFile::OpenTruncated(const WideString& path)
+{
+    Close();
+    int file = open(Utf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    if (flock(file, LOCK_EX | LOCK_NB) != 0 || ftruncate(file, 0) != 0) {
+        close(file);
+        return false;
+    }
+    fd = file;
+    return true;
+}
+
+void ExclusiveFile::Write(const void* data, size_t size)
+{
+    if (fd >= 0) [[maybe_unused]]
+        ssize_t written = write(fd, data, size);
+}
+
+void ExclusiveFile::Flush()
+{
+    if (fd >= 0)
+        fdatasync(fd);
+}
+
+void ExclusiveFile::Close()
+{
+    if (fd >= 0) {
+        close(fd); // drops the lock too
+        fd = -1;
+    }
+}
+
+} // namespace kiv

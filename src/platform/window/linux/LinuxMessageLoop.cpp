@@ -1,0 +1,152 @@
+#include "platform/window/linux/LinuxMessageLoop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace kiv {
+
+LinuxMessageLoop::LinuxMessageLoop()
+{
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+LinuxMessageLoop::~LinuxMessageLoop()
+{
+    if (wakeFd >= 0)
+        close(wakeFd);
+}
+
+uint64_t LinuxMessageLoop::NowMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+void LinuxMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
+{
+    {
+        std::lock_guard lock(mutex);
+        queue.push_back({ window, message, wParam, lParam });
+    }
+    if (wakeFd >= 0) {
+        uint64_t one = 1;
+        // A full counter still wakes the reader; nothing to do on failure.
+        [[maybe_unused]] ssize_t written = write(wakeFd, &one, sizeof one);
+    }
+}
+
+void LinuxMessageLoop::SetTimer(uint32_t window, uint32_t id, uint32_t periodMs)
+{
+    std::lock_guard lock(mutex);
+    timers.Set(window, id, periodMs, NowMs());
+}
+
+void LinuxMessageLoop::KillTimer(uint32_t window, uint32_t id)
+{
+    std::lock_guard lock(mutex);
+    timers.Kill(window, id);
+}
+
+bool LinuxMessageLoop::HasTimer(uint32_t window, uint32_t id)
+{
+    std::lock_guard lock(mutex);
+    return timers.Has(window, id);
+}
+
+void LinuxMessageLoop::PostQuit(int exitCode)
+{
+    Post(0, WM_QUIT, WParam(intptr_t(exitCode)), 0);
+}
+
+int LinuxMessageLoop::AddSource(int fd, uint32_t pollMs, std::function<void()> pump)
+{
+    int id = nextSourceId++;
+    sources.push_back({ id, fd, pollMs, std::move(pump) });
+    return id;
+}
+
+void LinuxMessageLoop::RemoveSource(int id)
+{
+    std::erase_if(sources, [id](const Source& s) { return s.id == id; });
+}
+
+bool LinuxMessageLoop::Take(Message& out)
+{
+    std::lock_guard lock(mutex);
+    if (!queue.empty()) {
+        out = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    return timers.TakeDue(NowMs(), out);
+}
+
+void LinuxMessageLoop::PumpSources()
+{
+    // Copy the pumps: one may add or remove sources while it runs.
+    std::vector<std::function<void()>> pumps;
+    for (const Source& source : sources)
+        pumps.push_back(source.pump);
+    for (auto& pump : pumps)
+        if (pump)
+            pump();
+}
+
+void LinuxMessageLoop::Wait()
+{
+    int timeout = -1;
+    {
+        std::lock_guard lock(mutex);
+        if (!queue.empty())
+            return;
+        if (auto due = timers.NextDue()) {
+            uint64_t now = NowMs();
+            timeout = *due <= now ? 0 : int(std::min<uint64_t>(*due - now, INT_MAX));
+        }
+    }
+    std::vector<pollfd> fds;
+    fds.push_back({ wakeFd, POLLIN, 0 });
+    for (const Source& source : sources) {
+        if (source.fd >= 0)
+            fds.push_back({ source.fd, POLLIN, 0 });
+        if (source.pollMs > 0)
+            timeout = timeout < 0 ? int(source.pollMs) : std::min(timeout, int(source.pollMs));
+    }
+    if (wakeFd < 0 && timeout < 0)
+        timeout = 10; // no eventfd: fall back to polling rather than hang
+    int ready = poll(fds.data(), fds.size(), timeout);
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t got = read(wakeFd, &count, sizeof count);
+    }
+}
+
+bool LinuxMessageLoop::PeekMessage(Message& out)
+{
+    if (Take(out))
+        return true;
+    PumpSources();
+    return Take(out);
+}
+
+bool LinuxMessageLoop::GetMessage(Message& out)
+{
+    for (;;) {
+        if (Take(out))
+            break;
+        PumpSources();
+        if (Take(out))
+            break;
+        Wait();
+    }
+    return out.message != WM_QUIT;
+}
+
+} // namespace kiv

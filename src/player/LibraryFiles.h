@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Text.h"
+
+// The media player's library databases are renamed while the program runs,
+// so that the player control does not spend its time indexing them.
+namespace kiv {
+
+// The storage card's folder: the "Folder" of the machine's SDMemory or
+// SDMMC storage profile, else the system's music folder.
+WideString FindStorageCardFolder();
+
+// Called first when the player control is created.
+void HideMediaLibrary();
+// Called at shut-down and when start-up fails. A name taken meanwhile by a
+// new library file is never replaced: both files stay.
+void RestoreMediaLibrary();
+
+}  // namespace kiv

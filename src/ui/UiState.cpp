@@ -1,0 +1,7 @@
+#include "ui/UiState.h"
+
+namespace kiv {
+
+UiState uiState;
+
+} // namespace kiv

@@ -1,0 +1,218 @@
+// kiv-probe on the generated demo library: it must report what the generator
+// wrote, and its durations must agree with an independent reader's.
+#include "../../tools/demo-library/DemoAlbums.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace kiv::demo;
+
+namespace {
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::vector<std::string> RunLines(const std::string& command)
+{
+    std::vector<std::string> lines;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    ::pclose(pipe);
+    return lines;
+}
+
+// The raw value of a key in one flat JSON line: a string without its quotes
+// (the generator's texts need no escapes), or the number or literal.
+std::string JsonValue(const std::string& line, const std::string& key)
+{
+    const std::string marker = "\"" + key + "\":";
+    size_t at = line.find(marker);
+    if (at == std::string::npos)
+        return "<missing>";
+    at += marker.size();
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    if (line[at] == '"') {
+        size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+std::string Bin(const char* program)
+{
+    const char* build = std::getenv("KIV_BUILD_DIR");
+    return std::string(build ? build : ".") + "/bin/" + program;
+}
+
+class DemoLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root = fs::temp_directory_path() / ("kiv-demo-test-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        generated = std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(root.string()) + " >/dev/null").c_str()) == 0;
+    }
+    static void TearDownTestSuite() { fs::remove_all(root); }
+
+    static std::string TrackPath(const Album& album, const Track& track)
+    {
+        return (root / album.folder / track.file).string();
+    }
+
+    static fs::path root;
+    static bool generated;
+};
+
+fs::path DemoLibrary::root;
+bool DemoLibrary::generated = false;
+
+constexpr double frameMs = 1152 * 1000.0 / sampleRate;
+
+}  // namespace
+
+TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
+{
+    ASSERT_TRUE(generated);
+    for (const Album& album : albums) {
+        for (const Track& track : album.tracks) {
+            const std::string path = TrackPath(album, track);
+            auto lines = RunLines(Quote(Bin("kiv-probe")) + " " + Quote(path));
+            ASSERT_EQ(lines.size(), 1u) << path;
+            const std::string& json = lines[0];
+            SCOPED_TRACE(json);
+            const bool tagged = album.tag != TagKind::None;
+            EXPECT_EQ(JsonValue(json, "kind"), album.codec == Codec::Wav ? "wave" : "mpeg");
+            EXPECT_EQ(JsonValue(json, "tagFound"), tagged ? "true" : "false");
+            EXPECT_EQ(JsonValue(json, "title"), track.title);
+            EXPECT_EQ(JsonValue(json, "artist"), album.artist);
+            EXPECT_EQ(JsonValue(json, "album"), album.album);
+            EXPECT_EQ(JsonValue(json, "track"), std::to_string(track.track));
+            // Only an ID3v1 tag carries the year to the player.
+            EXPECT_EQ(JsonValue(json, "year"), std::to_string(album.tag == TagKind::V1Only ? album.year : 0));
+            EXPECT_EQ(JsonValue(json, "sampleRate"), "44100");
+            EXPECT_EQ(JsonValue(json, "channels"), "2");
+            const long pictureBytes = std::stol(JsonValue(json, "pictureBytes"));
+            if (album.art == Art::Embedded) {
+                EXPECT_GT(pictureBytes, 1000);
+            } else {
+                EXPECT_EQ(pictureBytes, 0);
+            }
+            const long durationMs = std::stol(JsonValue(json, "durationMs"));
+            const long samples = std::lround(track.seconds * sampleRate);
+            if (album.codec == Codec::Wav) {
+                EXPECT_EQ(JsonValue(json, "totalSamples"), std::to_string(samples));
+                EXPECT_EQ(durationMs, long(samples * 1000.0 / sampleRate));
+            } else {
+                // Encoders add their delay and fill the last frame.
+                EXPECT_GE(durationMs, long(track.seconds * 1000));
+                EXPECT_LE(durationMs, track.seconds * 1000 + 3 * frameMs);
+            }
+            if (album.codec == Codec::Mp3Cbr)
+                EXPECT_EQ(JsonValue(json, "bitrate"), "128");
+            if (album.codec == Codec::Mp2)
+                EXPECT_EQ(JsonValue(json, "layer"), "2");
+        }
+    }
+}
+
+TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
+{
+    ASSERT_TRUE(generated);
+    const std::string script = std::string(KIV_SOURCE_DIR) + "/tests/media/independent_durations.py";
+    if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-mutagen is not installed";
+    for (const Album& album : albums) {
+        if (album.codec == Codec::Wav)
+            continue;
+        for (const Track& track : album.tracks) {
+            const std::string path = TrackPath(album, track);
+            auto ours = RunLines(Quote(Bin("kiv-probe")) + " " + Quote(path));
+            auto theirs = RunLines("/usr/bin/python3 " + Quote(script) + " " + Quote(path));
+            ASSERT_EQ(ours.size(), 1u);
+            ASSERT_EQ(theirs.size(), 1u) << path;
+            const double durationMs = std::stod(JsonValue(ours[0], "durationMs"));
+            // The reader takes off the encoder delay and padding that LAME
+            // records; the player's estimate, from frame counts, does not.
+            const double independentMs =
+                std::stod(JsonValue(theirs[0], "lengthMs")) + std::stod(JsonValue(theirs[0], "trimmedMs"));
+            EXPECT_NEAR(durationMs, independentMs, frameMs) << path;
+        }
+    }
+}
+
+TEST_F(DemoLibrary, ArtChoicePerAlbum)
+{
+    ASSERT_TRUE(generated);
+    const std::string expected[] = {"cover.jpg", "", "folder.jpg", albumArtLarge, ""};
+    int i = 0;
+    for (const Album& album : albums) {
+        const std::string folder = (root / album.folder).string();
+        auto lines = RunLines(Quote(Bin("kiv-probe")) + " --art " + Quote(folder));
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& name = expected[i++];
+        EXPECT_EQ(JsonValue(lines[0], "fallback"), name.empty() ? "true" : "false") << folder;
+        if (!name.empty())
+            EXPECT_EQ(JsonValue(lines[0], "picture"), folder + "/" + name);
+        else
+            EXPECT_EQ(fs::path(JsonValue(lines[0], "picture")).filename(), "kiv.bmp");
+    }
+}
+
+TEST_F(DemoLibrary, SameBytesEveryRun)
+{
+    ASSERT_TRUE(generated);
+    const fs::path again = root.string() + "-again";
+    ASSERT_EQ(std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(again.string()) + " >/dev/null").c_str()), 0);
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        const fs::path other = again / fs::relative(entry.path(), root);
+        EXPECT_EQ(bytes(entry.path()), bytes(other)) << other;
+    }
+    EXPECT_EQ(files, 15 + 4);
+    fs::remove_all(again);
+}
+
+TEST(KivProbe, UnreadableFilesAndBadArguments)
+{
+    auto lines = RunLines(Quote(Bin("kiv-probe")) + " /nonexistent/file.mp3 /");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(JsonValue(line, "kind"), "none");
+        EXPECT_EQ(JsonValue(line, "tagFound"), "false");
+    }
+    EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " >/dev/null 2>&1").c_str()), 2 << 8);
+    EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " --art >/dev/null 2>&1").c_str()), 2 << 8);
+    EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " /nonexistent >/dev/null").c_str()), 0);
+}
