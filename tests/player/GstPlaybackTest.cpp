@@ -1,5 +1,9 @@
+#include "../../tools/demo-library/DemoAlbums.h"
 #include "PlayerFixture.h"
 #include "TestAudioFiles.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/window/linux/LinuxMessageLoop.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,18 +22,13 @@ struct Seen {
     size_t track;
 };
 
-class GstPlaybackTest : public PlayerFixture, public ::testing::WithParamInterface<const char*> {
+class GstPlaybackTest : public PlayerFixture {
 protected:
     void SetUp() override
     {
         setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
-        SetMessageLoop(&loop);
-        ResetPlaybackState();
-        InstallRecorders();
-        playerHooks.readEngineName = [](WideString& name) {
-            name = Wide(GetParam());
-            return true;
-        };
+        SetClock(nullptr);
+        PreparePlayer(loop, u"playbin");
         playerHooks.nextTrack = [this] {
             ++nextTrackCalls;
             if (current + 1 >= tracks.size()) {
@@ -41,6 +40,8 @@ protected:
         };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());
+        // Wakes the loop now and then, so that a wait can end.
+        SetTimer(MainWindowId, HeartbeatTimer, 50);
     }
 
     void TearDown() override
@@ -51,28 +52,16 @@ protected:
                 trace += std::to_string(s.code) + "@" + std::to_string(s.track) + " ";
             ADD_FAILURE() << "codes seen (code@track): " << trace;
         }
-        ReleasePlayer();
-        SetMessageLoop(nullptr);
-        playerHooks = PlayerHostHooks {};
+        KillTimer(MainWindowId, HeartbeatTimer);
+        ReleaseAll();
     }
+
+    void OnCommand(uint32_t code) override { seen.push_back({ code, current }); }
 
     void Start()
     {
         ASSERT_EQ(StartTrack(Wide(tracks[current]), 0, paused), 1);
         startTicks.push_back(trackStartTick);
-    }
-
-    void Dispatch(const Message& message)
-    {
-        if (message.message == WM_COMMAND) {
-            seen.push_back({ uint32_t(message.wParam), current });
-            HandlePlayerCommand(uint32_t(message.wParam));
-        } else if (message.message == WM_TIMER) {
-            if (message.wParam == PositionTickerTimer)
-                positionSeconds = GetPositionSeconds();
-            else
-                HandlePlayerTimer(uint32_t(message.wParam));
-        }
     }
 
     // Runs the main window's loop until done says so; false on time-out.
@@ -83,8 +72,8 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             Message message;
-            if (loop.WaitMessage(message, 50))
-                Dispatch(message);
+            if (loop.GetMessage(message))
+                DispatchMessage(message);
         }
         return true;
     }
@@ -97,6 +86,8 @@ protected:
         return count;
     }
 
+    static constexpr uint32_t HeartbeatTimer = 4242;
+    LinuxMessageLoop loop;
     TempFolder folder;
     std::vector<std::string> tracks;
     size_t current = 0;
@@ -105,7 +96,7 @@ protected:
     std::vector<Seen> seen;
 };
 
-TEST_P(GstPlaybackTest, PlaysSeeksPausesAndGoesOnToTheNextTrackByItself)
+TEST_F(GstPlaybackTest, PlaysSeeksPausesAndGoesOnToTheNextTrackByItself)
 {
     tracks = { folder.File("tone.wav"), folder.File("tone.mp3") };
     WriteWav(tracks[0], 4);
@@ -149,7 +140,7 @@ TEST_P(GstPlaybackTest, PlaysSeeksPausesAndGoesOnToTheNextTrackByItself)
     }));
 }
 
-TEST_P(GstPlaybackTest, BrokenFilesAreSkippedNoFasterThanOncePerSecond)
+TEST_F(GstPlaybackTest, BrokenFilesAreSkippedNoFasterThanOncePerSecond)
 {
     tracks = { folder.File("garbage.mp3"), folder.File("missing.mp3"), folder.File("short.wav"),
         folder.File("truncated.mp3"), folder.File("good.wav") };
@@ -176,7 +167,61 @@ TEST_P(GstPlaybackTest, BrokenFilesAreSkippedNoFasterThanOncePerSecond)
     EXPECT_EQ(Count(PlayStatePlaying, 2), 1);
 }
 
-TEST_P(GstPlaybackTest, RefusesWhatCannotNameAFile)
+// The demo library's formats, one track of each album, and a WMA, played
+// through by themselves as fast as the fake sink takes them.
+class GstDemoLibraryTest : public GstPlaybackTest {
+protected:
+    void SetUp() override
+    {
+        const char* before = getenv("KIV_AUDIO_SINK");
+        std::string kept = before ? before : "";
+        setenv("KIV_AUDIO_SINK", "fakesink sync=false", 1);
+        GstPlaybackTest::SetUp();
+        if (before)
+            setenv("KIV_AUDIO_SINK", kept.c_str(), 1);
+        else
+            unsetenv("KIV_AUDIO_SINK");
+    }
+};
+
+TEST_F(GstDemoLibraryTest, EveryFormatPlaysToItsEnd)
+{
+    const char* build = getenv("KIV_BUILD_DIR");
+    std::string generator = std::string(build ? build : ".") + "/bin/kiv-demo-library";
+    ASSERT_EQ(std::system(("'" + generator + "' '" + folder.Path() + "' >/dev/null").c_str()), 0);
+    std::vector<std::string> titles;
+    for (const demo::Album& album : demo::albums) {
+        tracks.push_back(folder.File(std::string(album.folder) + "/" + album.tracks[0].file));
+        titles.push_back(album.tracks[0].title);
+    }
+    if (EncodeWma(folder.File("tone.wma"))) {
+        tracks.push_back(folder.File("tone.wma"));
+        titles.push_back("");
+    }
+    std::vector<std::string> shownTitles;
+    playerHooks.renderTrackText = [&](TrackTextPicture picture, const WideString& text, TextPictureStyle) {
+        if (picture == TrackTextPicture::Title && !text.empty() && shownTitles.size() <= current)
+            shownTitles.resize(current + 1);
+        if (picture == TrackTextPicture::Title && !text.empty())
+            shownTitles[current] = Utf8(text);
+    };
+
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        SCOPED_TRACE(tracks[i]);
+        // Opened, played and ended: a media error would give 8 alone.
+        EXPECT_EQ(Count(PlayStateBuffering, i), 1);
+        EXPECT_GE(Count(PlayStatePlaying, i), 1);
+        EXPECT_GE(Count(PlayStateMediaEnded, i), 1);
+        // No tag reader is wired: what shows is the file name, then the
+        // engine's title where the tags have one.
+        if (!titles[i].empty())
+            EXPECT_EQ(shownTitles.at(i), titles[i]);
+    }
+}
+
+TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
 {
     for (const std::string& path :
         { std::string(), std::string("relative/song.mp3"), folder.Path(), "/" + std::string(300, 'a') + ".mp3" })
@@ -184,15 +229,13 @@ TEST_P(GstPlaybackTest, RefusesWhatCannotNameAFile)
     EXPECT_FALSE(trackLoaded);
 }
 
-TEST_P(GstPlaybackTest, VolumeRunsFromZeroToAHundred)
+TEST_F(GstPlaybackTest, VolumeRunsFromZeroToAHundred)
 {
     SetVolume(40);
     EXPECT_EQ(GetVolume(), 40);
     SetVolume(250);
     EXPECT_EQ(GetVolume(), 100);
 }
-
-INSTANTIATE_TEST_SUITE_P(Engines, GstPlaybackTest, ::testing::Values("playbin"));
 
 } // namespace
 } // namespace kiv::test

@@ -12,4 +12,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 // Those libraries are built without frame pointers, so the fast unwinder
 // stops at their first frame and the suppressions above would never match.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}

@@ -80,4 +80,12 @@ bool EncodeMp3(const std::string& wav, const std::string& mp3, const std::string
     return std::system(command.c_str()) == 0;
 }
 
+bool EncodeWma(const std::string& wma)
+{
+    std::string command = "gst-launch-1.0 -q audiotestsrc num-buffers=43 ! audioconvert ! "
+                          "audio/x-raw,rate=44100,channels=2 ! avenc_wmav2 ! avmux_asf ! filesink location='"
+        + wma + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 } // namespace kiv::test

@@ -26,5 +26,8 @@ std::string ReadBytes(const std::string& path);
 // Encodes a WAV as a tagged MP3 with lame; false when lame is not there.
 bool EncodeMp3(const std::string& wav, const std::string& mp3, const std::string& title, const std::string& artist,
     const std::string& album);
+// Encodes a second of tone as WMA (WMAv2 in ASF) with gst-launch-1.0; false
+// when that or the encoder is not there.
+bool EncodeWma(const std::string& wma);
 
 } // namespace kiv::test
