@@ -221,6 +221,23 @@ TEST_F(GstDemoLibraryTest, EveryFormatPlaysToItsEnd)
     }
 }
 
+// Starts faster than the engine can open the files: only the last one
+// counts, plays and ends once.
+TEST_F(GstPlaybackTest, QuickSuccessiveStartsLeaveTheLastOnePlaying)
+{
+    tracks = { folder.File("a.wav"), folder.File("b.wav"), folder.File("c.wav") };
+    for (const std::string& track : tracks)
+        WriteWav(track, 1.5);
+    for (int round = 0; round < 5; ++round)
+        for (const std::string& track : tracks)
+            ASSERT_EQ(StartTrack(Wide(track), 0, false), 1);
+    current = 2;
+    ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+    EXPECT_EQ(nextTrackCalls, 1);
+    EXPECT_GE(Count(PlayStatePlaying, 2), 1);
+    EXPECT_EQ(Count(PlayStateBuffering, 2), 1);
+}
+
 TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
 {
     for (const std::string& path :
