@@ -277,6 +277,9 @@ void StopPlayback()
 
 void ReleasePlayer()
 {
+    if (playerHost.player && playerHost.advised)
+        playerHost.player->Unadvise();
+    playerHost.advised = false;
     if (MediaEngine* player = Player())
         player->Close();
     ReleaseEngine();

@@ -238,6 +238,42 @@ TEST_F(GstPlaybackTest, QuickSuccessiveStartsLeaveTheLastOnePlaying)
     EXPECT_EQ(Count(PlayStateBuffering, 2), 1);
 }
 
+// The last run's position restored on the real engine, with either
+// version's reactions; on Windows Mobile 5 the end of the track is then
+// told by the stopped event that follows it.
+TEST_F(GstPlaybackTest, ResumesAtASavedPositionOnBothVersions)
+{
+    for (uint32_t version : { 1u, 2u }) {
+        SCOPED_TRACE(version);
+        playerHooks.osMinorVersion = [version] { return version; };
+        tracks = { folder.File("long.wav"), folder.File("next.wav") };
+        WriteWav(tracks[0], 4);
+        WriteWav(tracks[1], 1.5);
+        current = 0;
+        ranOut = false;
+        seen.clear();
+
+        ASSERT_EQ(StartTrack(Wide(tracks[0]), 2, false), 1);
+        ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() >= 2; }));
+        EXPECT_FALSE(paused);
+        ASSERT_TRUE(RunUntil([&] { return current == 1; }));
+        ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+    }
+}
+
+TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
+{
+    tracks = { folder.File("long.wav") };
+    WriteWav(tracks[0], 4);
+    ASSERT_EQ(StartTrack(Wide(tracks[0]), 3, true), 1);
+    ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() == 3; }));
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(Count(PlayStatePlaying, 0), 0);
+    TogglePause();
+    ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+    EXPECT_EQ(Count(PlayStatePlaying, 0), 1);
+}
+
 TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
 {
     for (const std::string& path :
