@@ -68,6 +68,13 @@ using DisplayOpener = std::function<std::unique_ptr<Display>(DisplayBackEnd back
 std::unique_ptr<Display> OpenDisplay(DisplayBackEnd backEnd, uint32_t window);
 void SetDisplayOpener(DisplayOpener opener); // empty restores the default
 
+// Why the back ends asked for since the last ClearDisplayFailures refused
+// to open ("SDL: ...; fbdev: ..."), for the start-up's error line and box.
+// The reasons go to the log too while logging is on.
+std::string LastDisplayFailure();
+void ClearDisplayFailures();
+void NoteDisplayFailure(const std::string& reason);
+
 // The size of the display in its current mode, for the window to be made
 // before a back end opens: the --display size for a window, or the frame
 // buffer's size when the program will run on one.

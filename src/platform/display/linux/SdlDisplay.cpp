@@ -1,6 +1,5 @@
 #include "platform/display/linux/SdlDisplay.h"
 
-#include "app/DebugLog.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
 #include "platform/window/MessageLoop.h"
@@ -9,6 +8,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace kiv {
@@ -43,10 +43,18 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogMessage("SDL: %s", SDL_GetError());
+            NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
             return false;
         }
         initialised = true;
+        // Without a desktop SDL settles for a window nobody sees; then the
+        // frame buffer is the better choice, unless the user asked for it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+            NoteDisplayFailure(std::string("SDL: no desktop (only the ") + driver + " driver)");
+            return false;
+        }
         int scale = 1;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -124,7 +132,7 @@ public:
 private:
     bool Fail()
     {
-        LogMessage("SDL: %s", SDL_GetError());
+        NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
         return false;
     }
 
