@@ -1,10 +1,14 @@
 #include "app/MainWindow.h"
+#include "../platform/ScopedEnv.h"
+#include "LogBytes.h"
+#include "app/DebugLog.h"
 #include "app/Entry.h"
 #include "app/ProgramOptions.h"
 #include "platform/classes/sim/SimClasses.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/window/sim/SimMessageLoop.h"
 #include "render/Screen.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,25 @@ TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
         EXPECT_EQ(calls, c.calls) << c.message;
     }
     EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
+}
+
+TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
+{
+    test::TempFolder folder;
+    std::string path = folder.path + "/kiv.log";
+    OpenDebugLogAt(Wide(path));
+    settings.debugOn = 0;
+    Send(WM_WININICHANGE, 0x3002, 0);
+    settings.debugOn = 1;
+    Send(WM_WININICHANGE, 0x3002, 0);
+    Send(WM_WININICHANGE, 0x0001, 0);
+    settings.debugOn = 0;
+    CloseDebugLog();
+    std::string text = Utf8(test::DecodeUtf16Le(test::ReadBytes(path)));
+    size_t first = text.find("WM_KILLFOCUS: Angle=1\r\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("WM_KILLFOCUS", first + 1), std::string::npos) << "once";
+    EXPECT_EQ(calls, (std::vector<std::string> { "displayRotation 0", "displayRotation 0" }));
 }
 
 TEST_F(MainWindowTest, ADisabledWindowTakesNoInput)
