@@ -136,27 +136,28 @@ TEST_F(MainWindowTest, CloseShutsDownOnceAndQuits)
 
 TEST_F(MainWindowTest, FocusFollowsRaiseAndMinimise)
 {
+    RegisterWindowProc(MainWindowId, MainWindowProc);
     auto display = std::make_unique<MemoryDisplay>(240, 320, MainWindowId);
     MemoryDisplay* memory = display.get();
     screen.display = display.release();
     EXPECT_FALSE(IsMainWindowForeground());
 
-    // A second start's raise request brings the window forward.
+    // A second start's raise request brings the window forward; the focus
+    // comes with the call, as on the phone.
     Send(KIV_RAISE);
     EXPECT_TRUE(memory->shown);
-    Message message;
-    ASSERT_TRUE(loop.PeekMessage(message));
-    EXPECT_EQ(message.message, uint32_t(WM_SETFOCUS));
-    Send(message.message);
     EXPECT_TRUE(IsMainWindowForeground());
+    EXPECT_EQ(calls, std::vector<std::string> { "setFocus" });
+    SetForegroundMainWindow(); // already in front: no second WM_SETFOCUS
     ShowMainWindow(SW_MINIMIZE);
-    ASSERT_TRUE(loop.PeekMessage(message));
-    EXPECT_EQ(message.message, uint32_t(WM_KILLFOCUS));
-    Send(message.message);
     EXPECT_FALSE(IsMainWindowForeground());
+    EXPECT_EQ(calls, (std::vector<std::string> { "setFocus", "killFocus" }));
+    Message message;
+    EXPECT_FALSE(loop.PeekMessage(message)) << "nothing posted";
 
     delete screen.display;
     screen.display = nullptr;
+    UnregisterWindowProc(MainWindowId);
 }
 
 TEST(EntryTest, WindowSizeSwapsOnAQuarterRotation)

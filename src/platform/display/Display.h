@@ -35,7 +35,10 @@ public:
     virtual void EndFrame() = 0;
 
     // The window-system side, for the back ends that have one. On the others
-    // the program counts as shown and in the foreground once raised.
+    // the program counts as shown and in the foreground once raised. As on
+    // the phone, raising a window without the focus sends it WM_SETFOCUS
+    // before Raise returns, and minimising the focused one WM_KILLFOCUS; the
+    // desktop's later word on the same change is not passed on again.
     virtual void Show(bool visible) { (void)visible; }
     virtual void Minimize() { }
     virtual void Raise() { }

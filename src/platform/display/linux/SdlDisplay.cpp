@@ -104,12 +104,17 @@ public:
             SDL_HideWindow(sdlWindow);
         }
     }
-    void Minimize() override { SDL_MinimizeWindow(sdlWindow); }
+    void Minimize() override
+    {
+        SDL_MinimizeWindow(sdlWindow);
+        SetFocus(false);
+    }
     void Raise() override
     {
         SDL_ShowWindow(sdlWindow);
         SDL_RestoreWindow(sdlWindow);
         SDL_RaiseWindow(sdlWindow);
+        SetFocus(true);
     }
     void SetFullScreen(bool on) override
     {
@@ -157,12 +162,30 @@ private:
         return -1;
     }
 
+    // The phone sent the focus messages inside the call that moved the
+    // focus; the desktop reports it later, and that report then changes
+    // nothing more.
+    void SetFocus(bool on)
+    {
+        if (focused == on)
+            return;
+        focused = on;
+        SendMessage(window, on ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    }
+
     void Pump()
     {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            for (const Message& message : TranslateSdlEvent(event, window, width, height, pen))
+            for (const Message& message : TranslateSdlEvent(event, window, width, height, pen)) {
+                if (message.message == WM_SETFOCUS || message.message == WM_KILLFOCUS) {
+                    bool on = message.message == WM_SETFOCUS;
+                    if (focused == on)
+                        continue;
+                    focused = on;
+                }
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
+            }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 Render();
         }
@@ -174,6 +197,7 @@ private:
     bool initialised = false;
     bool blank = false;
     PenState pen;
+    bool focused = false;
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
