@@ -102,6 +102,24 @@ void BM_BlitCopy(benchmark::State& state)
 }
 BENCHMARK(BM_BlitCopy);
 
+// Turned drawing (the landscape album browser on a portrait display) walks
+// the back buffer across its rows; no reference, but worth watching.
+void BM_BlitCopyRotated(benchmark::State& state)
+{
+    Frame frame;
+    kiv::Image turned;
+    kiv::GrowPixelPlane(turned, size_t(kWidth) * kHeight * 2);
+    turned.width = kHeight;
+    turned.height = kWidth;
+    std::memcpy(turned.pixels, Shared().picture.pixels, size_t(kWidth) * kHeight * 2);
+    for (auto _ : state) {
+        kiv::DrawImage(turned, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitCopy, 32, kiv::Rotation90);
+        benchmark::ClobberMemory();
+    }
+    kiv::DestroyImage(turned);
+}
+BENCHMARK(BM_BlitCopyRotated);
+
 void BM_BlitKeyed(benchmark::State& state)
 {
     Frame frame;
