@@ -120,6 +120,23 @@ void BM_BlitCopyRotated(benchmark::State& state)
 }
 BENCHMARK(BM_BlitCopyRotated);
 
+// A single-resolution picture doubled onto the whole frame.
+void BM_BlitCopy2x(benchmark::State& state)
+{
+    Frame frame;
+    kiv::Image half;
+    kiv::GrowPixelPlane(half, size_t(kWidth / 2) * (kHeight / 2) * 2);
+    half.width = kWidth / 2;
+    half.height = kHeight / 2;
+    std::memcpy(half.pixels, Shared().picture.pixels, size_t(half.width) * half.height * 2);
+    for (auto _ : state) {
+        kiv::DrawImage2x(half, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitKeyed, 32, 0);
+        benchmark::ClobberMemory();
+    }
+    kiv::DestroyImage(half);
+}
+BENCHMARK(BM_BlitCopy2x);
+
 void BM_BlitKeyed(benchmark::State& state)
 {
     Frame frame;
