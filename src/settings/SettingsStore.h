@@ -23,11 +23,11 @@ void SaveLastTrack();
 // owners hand it over through these at start-up.
 struct LastTrackState {
     bool trackLoaded = false;
-    WideString currentPath;  // "" when the current entry has no path
+    WideString currentPath; // "" when the current entry has no path
     bool paused = false;
-    int32_t positionSeconds = 0;  // the last position the ticker recorded
+    int32_t positionSeconds = 0; // the last position the ticker recorded
 };
 void SetScanRootSource(WideString (*source)());
 void SetLastTrackSource(LastTrackState (*source)());
 
-}  // namespace kiv
+} // namespace kiv

@@ -74,11 +74,11 @@ bool RegWriteText(HKEY root, WideView subKey, WideView name, WideView text);
 // Start-up choice of the back end. Without either call the first use opens
 // the file registry in the configuration folder.
 void UseFileRegistry(const std::string& configFolder);
-void UseSimRegistry();  // empty hives in memory
+void UseSimRegistry(); // empty hives in memory
 
 // For tests: make the next flushes stop after the temporary file is written
 // and synced but before it replaces the old file, as a crash there would.
 enum class RegistryFlushFault { None, StopBeforeRename };
 void SetRegistryFlushFault(RegistryFlushFault fault);
 
-}  // namespace kiv
+} // namespace kiv
