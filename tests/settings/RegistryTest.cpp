@@ -235,6 +235,10 @@ TEST_F(RegistryTest, MachineFileOverridesAndStateValuesStayInMemory)
     RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", &key);
     EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     RegCloseKey(key);
+    uint32_t raw = 0;
+    EXPECT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &raw));
+    EXPECT_EQ(raw, 255u);
+    EXPECT_FALSE(RegReadText(HKEY_LOCAL_MACHINE, u"System\\StorageManager\\Profiles\\SDMMC", u"Folder", &text, 8));
     EXPECT_EQ(folder.Read("machine.reg"), machine);
     EXPECT_FALSE(folder.Exists("user.reg"));
 }

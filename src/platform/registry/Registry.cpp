@@ -378,17 +378,18 @@ bool RegReadDword(HKEY root, WideView subKey, WideView name, uint32_t* value)
 {
     std::vector<uint8_t> data;
     uint32_t type = 0;
-    if (!RegReadValue(root, subKey, name, &type, &data) || data.size() != 4)
+    if (!RegReadValue(root, subKey, name, &type, &data) || data.size() > 4)
         return false;
+    data.resize(4);
     *value = data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24;
     return true;
 }
 
-bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text)
+bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text, uint32_t maxBytes)
 {
     std::vector<uint8_t> data;
     uint32_t type = 0;
-    if (!RegReadValue(root, subKey, name, &type, &data))
+    if (!RegReadValue(root, subKey, name, &type, &data) || (maxBytes && data.size() > maxBytes))
         return false;
     text->clear();
     for (size_t i = 0; i + 1 < data.size(); i += 2) {
