@@ -1,8 +1,10 @@
 #include "settings/SettingsStore.h"
 
 #include "app/DebugLog.h"
+#include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
 #include "player/LibraryFiles.h"
+#include "player/PlaybackState.h"
 #include "settings/Settings.h"
 
 #include <cstring>
@@ -19,7 +21,6 @@ constexpr uint32_t kPathBufferBytes = 520;
 constexpr uint32_t kTimeFormatBufferBytes = 68;
 
 WideString (*scanRootSource)() = nullptr;
-LastTrackState (*lastTrackSource)() = nullptr;
 
 void WriteFlag(HKEY key, WideView name, uint8_t value)
 {
@@ -253,13 +254,10 @@ void SaveLastTrack()
     HKEY key = 0;
     if (!OpenOwnKey(&key))
         return;
-    LastTrackState state;
-    if (lastTrackSource)
-        state = lastTrackSource();
-    settings.lastMusic = state.trackLoaded ? state.currentPath : WideString();
+    settings.lastMusic = trackLoaded ? currentTrack : WideString();
     WriteText(key, u"LastMusic", settings.lastMusic);
-    WriteFlag(key, u"LastPaused", state.paused ? 1 : 0);
-    WriteNumber(key, u"LastDuration", state.positionSeconds);
+    WriteFlag(key, u"LastPaused", paused ? 1 : 0);
+    WriteNumber(key, u"LastDuration", positionSeconds);
     RegFlushKey(key);
     RegCloseKey(key);
 }
@@ -267,11 +265,6 @@ void SaveLastTrack()
 void SetScanRootSource(WideString (*source)())
 {
     scanRootSource = source;
-}
-
-void SetLastTrackSource(LastTrackState (*source)())
-{
-    lastTrackSource = source;
 }
 
 } // namespace kiv

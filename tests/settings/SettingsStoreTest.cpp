@@ -1,6 +1,8 @@
 #include "settings/SettingsStore.h"
 #include "TestFolder.h"
+#include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
+#include "player/PlaybackState.h"
 #include "platform/storage/Storage.h"
 #include "settings/Settings.h"
 
@@ -24,7 +26,9 @@ protected:
     {
         SetMusicFolderOverride(u"");
         SetScanRootSource(nullptr);
-        SetLastTrackSource(nullptr);
+        trackLoaded = paused = false;
+        positionSeconds = 0;
+        currentTrack.clear();
         UseSimRegistry();
         settings = Settings();
     }
@@ -256,7 +260,10 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     SaveLastFolder();
     SaveCurrentTitle(u"So What");
     SaveCurrentAlbum(u"");
-    SetLastTrackSource([] { return LastTrackState { true, u"/music/Jazz/01.mp3", true, 61 }; });
+    trackLoaded = true;
+    currentTrack = u"/music/Jazz/01.mp3";
+    paused = true;
+    positionSeconds = 61;
     SaveLastTrack();
     EXPECT_EQ(settings.lastMusic, u"/music/Jazz/01.mp3");
 
@@ -268,7 +275,9 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     EXPECT_NE(file.find("\"LastPaused\"=hex(4):01\n"), std::string::npos);
     EXPECT_NE(file.find("\"LastDuration\"=dword:0000003d\n"), std::string::npos);
 
-    SetLastTrackSource([] { return LastTrackState { false, u"/music/Jazz/01.mp3", false, 5 }; });
+    trackLoaded = false;
+    paused = false;
+    positionSeconds = 5;
     SaveLastTrack();
     EXPECT_EQ(settings.lastMusic, u"");
     Restart();
