@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kiv;
 
 namespace {
@@ -253,4 +255,23 @@ TEST(SimRegistry, NamesTheSimulatedEngineAndWritesNoFile)
     uint32_t value = 0;
     EXPECT_TRUE(RegReadDword(HKEY_CURRENT_USER, u"K", u"V", &value));
     EXPECT_EQ(value, 3u);
+}
+
+TEST(SimRegistry, StateValuesCanBePublishedFromAnotherThread)
+{
+    UseSimRegistry();
+    std::thread publisher([] {
+        for (uint32_t i = 0; i < 2000; ++i)
+            RegWriteDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", i);
+    });
+    uint32_t last = 0, value = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &value)) {
+            EXPECT_GE(value, last);
+            last = value;
+        }
+    }
+    publisher.join();
+    EXPECT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &value));
+    EXPECT_EQ(value, 1999u);
 }
