@@ -80,7 +80,9 @@ const char* KindName(MediaKind kind)
 bool ReadTagsWithPictureSize(MediaFile& media, TrackInfo& info, long long& pictureBytes)
 {
     pictureBytes = 0;
-    char name[] = "/tmp/kiv-probe-picture-XXXXXX";
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "kiv-probe-picture-XXXXXX").string();
+    char* name = pattern.data();
     int fd = ::mkstemp(name);
     if (fd < 0)
         return media.ReadTags(info, nullptr);
