@@ -4,6 +4,7 @@
 #include "library/LibraryLists.h"
 #include "library/TrackFileName.h"
 #include "media/ArtPicture.h"
+#include "platform/system/System.h"
 #include "render/ImageOps.h"
 #include "render/LoadImage.h"
 #include "render/Screen.h"
@@ -56,14 +57,23 @@ ArtHooks DefaultHooks()
 
 ArtHooks artHooks = DefaultHooks();
 
+namespace {
+
+WideString InProgramFolder(WideView name)
+{
+    return JoinPath(artHooks.programFolder.empty() ? ProgramFolder() : artHooks.programFolder, name);
+}
+
+} // namespace
+
 WideString NowPlayingPictureFile()
 {
-    return JoinPath(artHooks.programFolder, u"kiv.bmp");
+    return InProgramFolder(u"kiv.bmp");
 }
 
 WideString AlbumBrowserPictureFile()
 {
-    return JoinPath(artHooks.programFolder, u"kivaf.bmp");
+    return InProgramFolder(u"kivaf.bmp");
 }
 
 } // namespace kiv
