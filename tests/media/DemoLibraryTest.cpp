@@ -230,7 +230,10 @@ TEST(KivProbe, UnreadableFilesAndBadArguments)
 namespace {
 
 std::vector<kiv::WideString> currentAlbumValues;
-void RecordCurrentAlbum(kiv::WideView text) { currentAlbumValues.emplace_back(text); }
+void RecordCurrentAlbum(kiv::WideView text)
+{
+    currentAlbumValues.emplace_back(text);
+}
 
 kiv::ArtLayout DemoLayout()
 {
@@ -245,7 +248,7 @@ kiv::ArtLayout DemoLayout()
     return layout;
 }
 
-}  // namespace
+} // namespace
 
 // The real decoder on the generated covers: files in the folder and the
 // picture embedded in a tag, through "kivaf.bmp" and "kiv.bmp".
@@ -268,7 +271,7 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
         EXPECT_EQ(kiv::Utf8(slot.album), title);
         EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
         if (album.art == Art::None) {
-            EXPECT_EQ(slot.cover.width, 0) << album.folder;  // no skin here, so no default picture
+            EXPECT_EQ(slot.cover.width, 0) << album.folder; // no skin here, so no default picture
         } else {
             EXPECT_EQ(slot.cover.width, 184) << album.folder;
             EXPECT_EQ(slot.cover.height, 184) << album.folder;
@@ -287,7 +290,7 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     media.Close();
     currentAlbumValues.clear();
     EXPECT_TRUE(kiv::LoadNowPlayingArt(kiv::Wide((root / embedded.folder).string())));
-    const std::vector<kiv::WideString> expected = {u"", kiv::NowPlayingPictureFile()};
+    const std::vector<kiv::WideString> expected = { u"", kiv::NowPlayingPictureFile() };
     EXPECT_EQ(currentAlbumValues, expected);
     EXPECT_EQ(kiv::nowPlayingArt.imgArt.width, 210);
     EXPECT_EQ(kiv::nowPlayingArt.imgArtSmall.width, 33);

@@ -124,8 +124,8 @@ std::string ProbeArtJson(const WideString& folder)
 {
     // The player's own embedded-picture file, in its program folder.
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
-    return "{" + Text("folder", folder) + "," + Text("picture", choice.path) + "," + Flag("fallback", choice.fallback) +
-        "}";
+    return "{" + Text("folder", folder) + "," + Text("picture", choice.path) + "," + Flag("fallback", choice.fallback)
+        + "}";
 }
 
 } // namespace kiv::probe
