@@ -61,6 +61,7 @@ void ShowBareWindow()
     }
     ClearScreen(screen, 0);
     Present(screen);
+    EnableMainWindow(true);
     ShowMainWindow(SW_SHOW);
     SetForegroundMainWindow();
 }

@@ -79,7 +79,7 @@ bool ReadId3v1(FileHandle file, int64_t fileSize, TrackInfo& info)
     return ParseId3v1Tag(block, info);
 }
 
-}  // namespace
+} // namespace
 
 bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
 {
@@ -94,4 +94,4 @@ bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
     return found;
 }
 
-}  // namespace kiv
+} // namespace kiv

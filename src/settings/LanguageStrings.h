@@ -38,6 +38,9 @@ WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView 
 // file or a key is missing).
 void ReadLanguageFile(WideView path, LanguageStrings* strings);
 
+// Renders the label pictures from languageStrings at the class's sizes.
+void RenderLanguagePictures();
+
 // Reads "lang.ini" of the program folder and renders the label pictures.
 // Runs after the skin and layout numbers the pictures depend on.
 void LoadLanguage();

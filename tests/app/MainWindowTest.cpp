@@ -83,12 +83,22 @@ TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
         { WM_WININICHANGE, 0x3001, 0, {} }, // any other setting changes nothing
         { WM_FORWARDMSG, 0, 0, {} }, { 0x0005, 0, 0, {} }, // not routed: the default answer
     };
+    EnableMainWindow(true);
     for (const Case& c : cases) {
         calls.clear();
         EXPECT_EQ(Send(c.message, c.wParam, c.lParam), 0) << c.message;
         EXPECT_EQ(calls, c.calls) << c.message;
     }
     EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
+}
+
+TEST_F(MainWindowTest, ADisabledWindowTakesNoInput)
+{
+    EXPECT_FALSE(IsMainWindowEnabled()) << "made disabled";
+    Send(WM_KEYDOWN, 0x0D, 1);
+    Send(WM_LBUTTONDOWN, 1, 0);
+    Send(WM_COMMAND, 101, 0); // commands are posted by programs, not input
+    EXPECT_EQ(calls, std::vector<std::string> { "command 101 0" });
 }
 
 TEST_F(MainWindowTest, CloseShutsDownOnceAndQuits)

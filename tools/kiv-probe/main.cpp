@@ -19,9 +19,12 @@ void PrintUsage()
         "       kiv-probe --scan ROOT\n");
 }
 
-void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void PrintLine(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+}
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

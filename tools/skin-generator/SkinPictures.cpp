@@ -26,27 +26,27 @@ void DrawTopBar(Canvas& c)
 
 void DrawPlay(Canvas& c)
 {
-    c.Fill(Circle(20, 18, 16.5f), glyph);
-    c.Fill(Polygon({{16.5f, 11}, {16.5f, 25}, {28, 18}}), glyphDark);
+    c.Fill(Circle(20, 16, 15), glyph);
+    c.Fill(Polygon({{16.5f, 9.5f}, {16.5f, 22.5f}, {27, 16}}), glyphDark);
 }
 
 void DrawPause(Canvas& c)
 {
-    c.Fill(Circle(20, 18, 16.5f), glyph);
-    c.Fill(RoundRect(14.5f, 11.5f, 18.5f, 24.5f, 1), glyphDark);
-    c.Fill(RoundRect(21.5f, 11.5f, 25.5f, 24.5f, 1), glyphDark);
+    c.Fill(Circle(20, 16, 15), glyph);
+    c.Fill(RoundRect(14.5f, 10, 18.5f, 22, 1), glyphDark);
+    c.Fill(RoundRect(21.5f, 10, 25.5f, 22, 1), glyphDark);
 }
 
 void DrawForward(Canvas& c)
 {
-    c.Fill(Polygon({{10, 10.5f}, {10, 25.5f}, {22, 18}}), glyph);
-    c.Fill(RoundRect(23, 10.5f, 26, 25.5f, 1), glyph);
+    c.Fill(Polygon({{10, 9}, {10, 23}, {21.5f, 16}}), glyph);
+    c.Fill(RoundRect(22.5f, 9, 25.5f, 23, 1), glyph);
 }
 
 void DrawBackward(Canvas& c)
 {
-    c.Fill(Polygon({{26, 10.5f}, {26, 25.5f}, {14, 18}}), glyph);
-    c.Fill(RoundRect(10, 10.5f, 13, 25.5f, 1), glyph);
+    c.Fill(Polygon({{26, 9}, {26, 23}, {14.5f, 16}}), glyph);
+    c.Fill(RoundRect(10.5f, 9, 13.5f, 23, 1), glyph);
 }
 
 void DrawPressed(Canvas& c) { c.Fill(Circle(24, 20, 20), RadialGradient(24, 20, 20, Hex(0xFFFFFF, 0.42f), Hex(0xFFFFFF, 0))); }
@@ -146,8 +146,8 @@ void DrawPausedMark(Canvas& c)
 void DrawBar(Canvas& c, float width, Rgba colour) { c.Fill(Line(2.5f, 3, width - 2.5f, 3, 4), colour); }
 void DrawVolumeOn(Canvas& c) { DrawBar(c, 160, accent); }
 void DrawVolumeOff(Canvas& c) { DrawBar(c, 160, barOff); }
-void DrawPositionOn(Canvas& c) { DrawBar(c, 90, accent); }
-void DrawPositionOff(Canvas& c) { DrawBar(c, 90, barOff); }
+void DrawPositionOn(Canvas& c) { DrawBar(c, 80, accent); }
+void DrawPositionOff(Canvas& c) { DrawBar(c, 80, barOff); }
 
 // Backgrounds are scaled to any height, so they vary only across.
 void DrawListBackground(Canvas& c)
@@ -182,10 +182,10 @@ void DrawSubfolderMark(Canvas& c) { c.Fill(Polyline({{4, 3}, {8.5f, 7.5f}, {4, 1
 
 const std::vector<SkinPicture> kPictures = {
     {"sttopbar.png", "stvtopbar.png", 8, 64, 1, Backdrop::None, DrawTopBar},
-    {"pplay.png", "pvplay.png", 40, 36, 1, Backdrop::Clear, DrawPlay},
-    {"ppause.png", "pvpause.png", 40, 36, 1, Backdrop::Clear, DrawPause},
-    {"pforward.png", "pvforward.png", 36, 36, 1, Backdrop::Clear, DrawForward},
-    {"pbackward.png", "pvbackward.png", 36, 36, 1, Backdrop::Clear, DrawBackward},
+    {"pplay.png", "pvplay.png", 40, 32, 1, Backdrop::Clear, DrawPlay},
+    {"ppause.png", "pvpause.png", 40, 32, 1, Backdrop::Clear, DrawPause},
+    {"pforward.png", "pvforward.png", 36, 32, 1, Backdrop::Clear, DrawForward},
+    {"pbackward.png", "pvbackward.png", 36, 32, 1, Backdrop::Clear, DrawBackward},
     {"ppressed.png", "pvpressed.png", 48, 40, 1, Backdrop::Clear, DrawPressed},
     {"prepeat.png", "pvrepeat.png", 64, 32, 1, Backdrop::Black, DrawRepeat},
     {"pshuffle.png", "pvshuffle.png", 64, 32, 1, Backdrop::Black, DrawShuffle},
@@ -198,8 +198,8 @@ const std::vector<SkinPicture> kPictures = {
     {"ppauses.png", nullptr, 14, 14, 1, Backdrop::Clear, DrawPausedMark},
     {"pbaron.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOn},
     {"pbaroff.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOff},
-    {"pbarson.png", nullptr, 90, 6, 1, Backdrop::Black, DrawPositionOn},
-    {"pbarsoff.png", nullptr, 90, 6, 1, Backdrop::Black, DrawPositionOff},
+    {"pbarson.png", nullptr, 80, 6, 1, Backdrop::Black, DrawPositionOn},
+    {"pbarsoff.png", nullptr, 80, 6, 1, Backdrop::Black, DrawPositionOff},
     {"pabg.png", nullptr, 240, 32, 1, Backdrop::None, DrawListBackground},
     {"pbg.png", nullptr, 240, 32, 1, Backdrop::None, DrawFolderBackground},
     {"stbutton.png", nullptr, 192, 36, 1, Backdrop::Black, DrawButtons},
