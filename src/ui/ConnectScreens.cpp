@@ -1,6 +1,7 @@
 #include "ui/ConnectScreens.h"
 
 #include "library/LibraryHooks.h"
+#include "media/NowPlayingArt.h"
 #include "render/Layout.h"
 #include "ui/FolderPage.h"
 #include "ui/ListTitle.h"
@@ -14,6 +15,8 @@ namespace kiv {
 
 void ConnectScreens()
 {
+    layoutPictures.art = &nowPlayingArt.imgArt;
+    layoutPictures.artLoaded = &nowPlayingArt.artLoaded;
     layoutPictures.titleText = &imgTitleText;
     layoutPictures.titleTextFull = &imgTitleTextFull;
     layoutPictures.albumText = &imgAlbumText;
