@@ -1,12 +1,12 @@
 #include "ui/ListBar.h"
 
+#include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "ui/Fades.h"
 #include "ui/QuitDialog.h"
 #include "ui/ScreenDraw.h"
-#include "ui/ScreenHooks.h"
 #include "ui/UiState.h"
 
 namespace kiv {
@@ -42,7 +42,7 @@ void DrawListBar(int x0)
         int shift = x0 / s;
         DrawPixels(imgDialogBand, x0, s * (layoutHeight - 50), screenWidth, 0, 0, 0, BlitBlend, a);
         DrawButton(outerLeftButtonX + shift, ui.barLeftPressed ? PressedCell : BackCell, a);
-        if (screenHooks.TrackLoaded()) {
+        if (trackLoaded) {
             DrawButton(middleButtonX + shift, ui.barMiddlePressed ? PressedCell : NormalCell, a);
             DrawPixels(
                 imgNowPlayingLabel, nowPlayingLabelX + x0, nowPlayingLabelY, BlitKeyed, ui.barMiddlePressed ? 0 : a);

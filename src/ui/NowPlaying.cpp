@@ -2,13 +2,13 @@
 
 #include "library/PlayPosition.h"
 #include "media/NowPlayingArt.h"
+#include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/Settings.h"
 #include "ui/Fades.h"
 #include "ui/NowPlayingControls.h"
 #include "ui/ScreenDraw.h"
-#include "ui/ScreenHooks.h"
 #include "ui/TimeTexts.h"
 #include "ui/TrackListPicture.h"
 #include "ui/TrackTexts.h"
@@ -45,7 +45,7 @@ void DrawTrackListBody(int x0)
     }
 
     if (currentRow >= 0) {
-        const Image& mark = screenHooks.Paused() ? imgPausedMark : imgPlayingMark;
+        const Image& mark = paused ? imgPausedMark : imgPlayingMark;
         if (s == 2)
             DrawUnitsAtPixels(mark, 46 + x0, T + currentRow * R + 2 * ui.trackListScroll + 74, BlitCopy, 32);
         else
@@ -76,10 +76,8 @@ void DrawDetails(int x0)
             fill = knob - positionBarX;
         } else {
             fill = 0;
-            int32_t position = screenHooks.PositionSeconds();
-            int32_t duration = screenHooks.DurationSeconds();
-            if (duration > 0 && position > 0)
-                fill = int(uint64_t(barWidth) * uint32_t(position) / uint32_t(duration));
+            if (durationSeconds > 0 && positionSeconds > 0)
+                fill = int(uint64_t(barWidth) * uint32_t(positionSeconds) / uint32_t(durationSeconds));
             // A position reported past the end keeps the knob on the bar.
             fill = std::min(fill, barWidth);
             knob = positionBarX + fill - imgPositionKnob.width / (2 * s);

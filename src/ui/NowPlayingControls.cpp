@@ -1,12 +1,12 @@
 #include "ui/NowPlayingControls.h"
 
 #include "media/NowPlayingArt.h"
+#include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/Settings.h"
 #include "ui/Fades.h"
 #include "ui/ScreenDraw.h"
-#include "ui/ScreenHooks.h"
 #include "ui/TrackTexts.h"
 #include "ui/UiState.h"
 
@@ -54,7 +54,7 @@ void DrawNowPlayingControls(int x0)
 
     // The bottom panel.
     DrawPixels(imgControlBand, x0, controlsY, screenWidth, 0, 0, 0, BlitBlend, std::min(k, 15));
-    const Image& play = screenHooks.Paused() ? imgPlay : imgPause;
+    const Image& play = paused ? imgPlay : imgPause;
     DrawPixels(imgForward, forwardButtonX + x0, controlsY, BlitCopy, k);
     DrawPixels(imgBackward, backwardButtonX + x0, controlsY, BlitCopy, k);
     DrawPixels(play, playButtonX + x0, controlsY, BlitCopy, k);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 // What the screens call in parts that are wired at start-up: the shell's
@@ -12,12 +11,6 @@ struct ScreenHooks {
     // Enables the main window, shows it and brings it to the foreground.
     std::function<void()> ShowMainWindow = [] {};
     std::function<void()> StartPeriodicTimers = [] {};
-    // The playback state.
-    // FIXME: read the player's own state directly once it is in.
-    std::function<bool()> Paused = [] { return false; };
-    std::function<bool()> TrackLoaded = [] { return false; };
-    std::function<int32_t()> PositionSeconds = [] { return 0; };
-    std::function<int32_t()> DurationSeconds = [] { return 0; };
     // The album browser's body, drawn between the clear and the status bar.
     std::function<void()> DrawAlbumBrowser = [] {};
 };

@@ -1,9 +1,9 @@
 #include "ui/TimeTexts.h"
 
+#include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "ui/FormatTime.h"
-#include "ui/ScreenHooks.h"
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ void UpdateTimeTexts(int elapsed)
     RenderTime(imgElapsedText, elapsed);
     elapsedTextX += oldWidth - imgElapsedText.width;
     // Truncated towards zero: t - duration below the end, 0 at the end.
-    int remaining = int(double(elapsed) - double(screenHooks.DurationSeconds()) - 0.9);
+    int remaining = int(double(elapsed) - double(durationSeconds) - 0.9);
     RenderTime(imgRemainingText, remaining);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/TrackListPicture.h"
 
 #include "library/PlayPosition.h"
-#include "media/MediaFile.h"
 #include "media/TrackDisplay.h"
+#include "player/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -62,11 +62,15 @@ void BuildTrackListPicture()
             DrawText(3 * s, bandTop, bandHeight, imgScratch.height);
 
         const WideString& path = albumTracks[size_t(i)];
-        rowReader.Open(path);
-        ListRowTitle(&rowReader, path);
-        const WideString title = rowTitleText;
-        int32_t durationMs = rowReader.GetDurationMs();
-        rowReader.Close();
+        WideString title;
+        int32_t durationMs = 0;
+        if (MediaFile* reader = SharedMediaFile()) {
+            reader->Open(path);
+            ListRowTitle(reader, path);
+            title = rowTitleText;
+            durationMs = reader->GetDurationMs();
+            reader->Close();
+        }
         if (!title.empty()
             && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, 16, 1, titleBoxAdjust, kBlack))
             DrawText(35 * s, bandTop, bandHeight, 30 * s);

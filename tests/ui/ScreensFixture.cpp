@@ -7,6 +7,8 @@
 #include "media/NowPlayingArt.h"
 #include "platform/display/Display.h"
 #include "platform/window/Messages.h"
+#include "player/PlaybackState.h"
+#include "player/SharedMediaFile.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -182,6 +184,7 @@ void ScreensTest::SetUpScreens(int width, int height)
     ASSERT_TRUE(InitScreen(screen, MainWindowId, WindowBackEnd));
     ASSERT_NE(display, nullptr);
 
+    CreateSharedMediaFile();
     ConnectScreens();
     SetUpSizeClass(width, height, 0);
     LoadSkin();
@@ -217,6 +220,10 @@ void ScreensTest::TearDown()
     browseFolder.clear();
     trackListTitle.clear();
     currentRow = -1;
+    trackLoaded = false;
+    paused = false;
+    durationSeconds = 0;
+    positionSeconds = 0;
     CloseScreen(screen);
     SetDisplayOpener({});
     screenHooks = ScreenHooks();
@@ -292,9 +299,10 @@ void ScreensTest::LoadDemoTrack(int count, int row)
         imgTrackCountText, Wide(std::to_string(row + 1) + " of " + std::to_string(count)), DtSingleLine, false, 0);
     CentreTrackTexts();
     const int duration = seconds[row % 12];
-    screenHooks.TrackLoaded = [] { return true; };
-    screenHooks.DurationSeconds = [duration] { return duration; };
-    screenHooks.PositionSeconds = [] { return 83; };
+    trackLoaded = true;
+    paused = false;
+    durationSeconds = duration;
+    positionSeconds = 83;
     ComputeLayout();
     UpdateTimeTexts(83);
 }
