@@ -1,5 +1,6 @@
 #include "render/Layout.h"
 #include "render/Skin.h"
+#include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
@@ -13,7 +14,12 @@ namespace {
 
 class LayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings = Settings(); }
+    void SetUp() override
+    {
+        settings = Settings();
+        for (Image* label : { &imgOkLabel, &imgCancelLabel, &imgQuitLabel, &imgEllipsisLabel, &imgNowPlayingLabel })
+            DestroyImage(*label);
+    }
     void TearDown() override
     {
         settings = Settings();
