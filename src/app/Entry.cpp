@@ -56,11 +56,12 @@ void ApplyDisplayOptions(const ProgramOptions& options)
 void ShowBareWindow()
 {
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
-        LogMessage("no display back end (%d)", screen.lastError);
+        LogMessage("no display back end (%d): %s", screen.lastError, LastDisplayFailure().c_str());
         return;
     }
     ClearScreen(screen, 0);
     Present(screen);
+    EnableMainWindow(true);
     ShowMainWindow(SW_SHOW);
     SetForegroundMainWindow();
 }

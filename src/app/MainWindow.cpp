@@ -71,6 +71,8 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
+        if (!enabled)
+            break; // a disabled window gets no input
         if (routes.key)
             routes.key(message, wParam, lParam);
         return 0;
@@ -85,6 +87,8 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+        if (!enabled)
+            break;
         if (routes.pen)
             routes.pen(message, wParam, lParam);
         return 0;

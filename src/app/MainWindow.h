@@ -51,6 +51,8 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
 // the Screen's display back end; before it is open they only remember.
 enum ShowCommand : int { SW_HIDE = 0, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
 void ShowMainWindow(int command);
+// The window is made disabled: until it is enabled (the first paint does
+// it), keys and the pen go to DefWindowProc instead of their handlers.
 void EnableMainWindow(bool enable);
 bool IsMainWindowEnabled();
 // Brings the window to the front; it gets WM_SETFOCUS if it had not the focus.

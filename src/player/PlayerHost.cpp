@@ -2,8 +2,12 @@
 
 #include "app/DebugLog.h"
 #include "platform/clock/Clock.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
+#include "player/LibraryFiles.h"
+#include "player/SharedMediaFile.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +23,9 @@ namespace {
 constexpr TextPictureStyle WrappedText { 17, true, -70 };
 constexpr TextPictureStyle LineText { 0, false, 0 };
 
-constexpr size_t MaxEngineNameLength = 259;
+// Registry texts are read into buffers of 260 characters.
+constexpr size_t MaxRegistryText = 259;
+constexpr char16_t SkinsKey[] = u"SOFTWARE\\Microsoft\\MediaPlayer\\Skins";
 
 MediaEngine* Player()
 {
@@ -43,23 +49,25 @@ int32_t CreatePlayer()
     // the last run ended at.
     resumePosition = settings.lastDuration;
 
-    playerHooks.setLibraryFilesAside();
+    HideMediaLibrary();
     if (settings.debugOn)
         LogMessage("Init WMP");
 
+    // The name of the engine stands where the phone kept the player
+    // control's class identifier.
     WideString engineName;
-    // No value at all: the built-in engine stands in.
-    if (!playerHooks.readEngineName(engineName) || engineName.empty())
-        engineName = u"playbin";
-    if (engineName.size() > MaxEngineNameLength)
+    if (!RegReadText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", &engineName)
+        || engineName.size() > MaxRegistryText) {
+        LogMessage("Init WMP: no engine named");
         return -1;
+    }
 
     LogMessage("Init WMP 0");
     playerHost.player = CreateMediaEngine(engineName);
     if (!playerHost.player) {
         WideString skin;
-        if (playerHooks.readDefaultPortraitSkin(skin))
-            playerHooks.writeOcxSkin(skin);
+        if (RegReadText(HKEY_LOCAL_MACHINE, SkinsKey, u"DefaultPortraitSkin", &skin) && skin.size() <= MaxRegistryText)
+            RegWriteText(HKEY_LOCAL_MACHINE, SkinsKey, u"OCXSkin", skin);
         playerHost.player = CreateMediaEngine(engineName);
         if (!playerHost.player) {
             LogMessage("Init WMP: no engine %s", Utf8(engineName).c_str());
@@ -89,7 +97,7 @@ bool ApplyPlayerSettings()
         player->SetVolume(settings.musicVolume & 0xFF);
         player->SetAutoStart(false);
     }
-    return playerHooks.createMediaFile();
+    return CreateSharedMediaFile();
 }
 
 int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused)
@@ -97,7 +105,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     if (settings.debugOn)
         LogMessage("Play:%s %d", Utf8(path).c_str(), startSeconds);
     KillTimer(MainWindowId, PositionTickerTimer);
-    TrackTexts texts;
+    TrackInfo info;
 
     MediaEngine* player = Player();
     if (!player || !player->SetUrl(path)) {
@@ -114,7 +122,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
         player->Play();
         paused = false;
     }
-    playerHooks.saveStatus(paused ? 1 : 0);
+    SaveNumber(u"Status", paused ? 1 : 0);
 
     if (startSeconds != 0) {
         positionSeconds = startSeconds;
@@ -126,21 +134,23 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
         positionSeconds = 0;
     }
 
-    durationSeconds = playerHooks.openMediaFile(path) ? int32_t(playerHooks.mediaFileDurationMs() / 1000) : 0;
+    MediaFile* mediaFile = SharedMediaFile();
+    durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
 
-    bool tagged = playerHooks.readTrackDisplayInfo(path, texts);
+    bool tagged = playerHooks.readTrackDisplayInfo(path, info);
     if (tagged) {
-        playerHooks.renderTrackText(TrackTextPicture::Album, texts.album, WrappedText);
-        playerHooks.renderTrackText(TrackTextPicture::Artist, texts.artist, WrappedText);
+        playerHooks.renderTrackText(TrackTextPicture::Album, info.album, WrappedText);
+        playerHooks.renderTrackText(TrackTextPicture::Artist, info.artist, WrappedText);
     } else {
         for (TrackTextPicture picture :
             { TrackTextPicture::Title, TrackTextPicture::TitleFull, TrackTextPicture::Album, TrackTextPicture::Artist })
             playerHooks.renderTrackText(picture, {}, picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
     }
     useMediaMetadata = !tagged;
-    playerHooks.renderTrackText(TrackTextPicture::Title, texts.title, WrappedText);
-    playerHooks.renderTrackText(TrackTextPicture::TitleFull, texts.title, LineText);
-    playerHooks.closeMediaFile();
+    playerHooks.renderTrackText(TrackTextPicture::Title, info.title, WrappedText);
+    playerHooks.renderTrackText(TrackTextPicture::TitleFull, info.title, LineText);
+    if (mediaFile)
+        mediaFile->Close();
 
     playerHooks.centreTrackTexts();
     playerHooks.updateTimeTexts(positionSeconds);
@@ -150,7 +160,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     std::snprintf(trackCount, sizeof trackCount, "%d of %d", row + 1, count);
     playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(trackCount), LineText);
 
-    playerHooks.saveCurrentTitle(texts.title);
+    SaveCurrentTitle(info.title);
     trackStartTick = GetTickCount();
     trackJustStarted = true;
     return 1;
@@ -165,13 +175,13 @@ void TogglePause()
         SetTimer(MainWindowId, PositionTickerTimer, 1000);
         player->Play();
         paused = false;
-        playerHooks.saveStatus(0);
+        SaveNumber(u"Status", 0);
         LogMessage("unpaused");
     } else {
         KillTimer(MainWindowId, PositionTickerTimer);
         player->Pause();
         paused = true;
-        playerHooks.saveStatus(1);
+        SaveNumber(u"Status", 1);
         LogMessage("paused");
     }
 }
@@ -267,6 +277,9 @@ void StopPlayback()
 
 void ReleasePlayer()
 {
+    if (playerHost.player && playerHost.advised)
+        playerHost.player->Unadvise();
+    playerHost.advised = false;
     if (MediaEngine* player = Player())
         player->Close();
     ReleaseEngine();

@@ -1,4 +1,5 @@
 #include "SimPlayerFixture.h"
+#include "TestAudioFiles.h"
 
 namespace kiv::test {
 namespace {
@@ -71,13 +72,13 @@ TEST_F(PlayerEventsTest, WindowsMobile5StoppedEventRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nextTrackCalls = 0;
-        uint32_t start = clock.tick;
+        uint32_t start = clock.TickCount();
         ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
         AdvanceMs(c.firstStopAfterMs);
         Pump();
         EXPECT_FALSE(trackJustStarted);
         if (c.secondStopAfterMs) {
-            clock.tick = start + c.secondStopAfterMs;
+            AdvanceMs(start + c.secondStopAfterMs - clock.TickCount());
             engine->Report(PlayStateStopped);
             Pump();
         }
@@ -239,16 +240,17 @@ TEST_F(PlayerEventsTest, TaggedTrackKeepsItsOwnTexts)
 
 TEST_F(PlayerEventsTest, EmptyPlayerAnswersLeaveThePicturesAlone)
 {
-    engine->SetItem(u"/music/a/x.wav", { 0, {}, u"Only Album", {}, false });
-    playerHooks.openMediaFile = [](const WideString&) { return true; };
-    playerHooks.mediaFileDurationMs = [] { return 33999u; };
-    ASSERT_EQ(StartTrack(u"/music/a/x.wav", 0, false), 1);
+    TempFolder folder;
+    WideString path = Wide(folder.File("x.wav"));
+    WriteWav(folder.File("x.wav"), 3.5);
+    engine->SetItem(path, { 0, {}, u"Only Album", {}, false });
+    ASSERT_EQ(StartTrack(path, 0, false), 1);
     Pump();
     EXPECT_EQ(pictures[TrackTextPicture::Title], "x");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Only Album");
     EXPECT_EQ(pictures[TrackTextPicture::Artist], "");
     // The player does not know the length; the headers' stands.
-    EXPECT_EQ(durationSeconds, 33);
+    EXPECT_EQ(durationSeconds, 3);
 }
 
 } // namespace

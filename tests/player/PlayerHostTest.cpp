@@ -1,6 +1,9 @@
 #include "SimPlayerFixture.h"
 
+#include "TestAudioFiles.h"
+
 #include "platform/media/MediaEngine.h"
+#include "player/SharedMediaFile.h"
 
 namespace kiv::test {
 namespace {
@@ -12,18 +15,10 @@ class PlayerHostTest : public SimPlayerFixture { };
 TEST_F(PlayerHostTest, ApplyPlayerSettingsUsesTheVolumeLowByteAndNoAutoStart)
 {
     settings.musicVolume = 0x150; // low byte 80
-    bool mediaFileCreated = false;
-    playerHooks.createMediaFile = [&] {
-        mediaFileCreated = true;
-        return true;
-    };
     EXPECT_TRUE(ApplyPlayerSettings());
-    EXPECT_TRUE(mediaFileCreated);
+    EXPECT_NE(SharedMediaFile(), nullptr);
     EXPECT_EQ(TakeCalls(), (Calls { "volume 80", "autostart 0" }));
     EXPECT_EQ(GetVolume(), 80);
-
-    playerHooks.createMediaFile = [] { return false; };
-    EXPECT_FALSE(ApplyPlayerSettings());
 }
 
 TEST_F(PlayerHostTest, VolumeIsKeptWithinTheEnginesRange)
@@ -36,14 +31,10 @@ TEST_F(PlayerHostTest, VolumeIsKeptWithinTheEnginesRange)
 
 TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
 {
-    tags["/music/a/03.mp3"] = { u"Third", u"The Artist", u"The Album" };
-    std::vector<std::string> mediaFile;
-    playerHooks.openMediaFile = [&](const WideString& path) {
-        mediaFile.push_back("open " + Utf8(path));
-        return true;
-    };
-    playerHooks.mediaFileDurationMs = [] { return 125999u; };
-    playerHooks.closeMediaFile = [&] { mediaFile.push_back("close"); };
+    TempFolder folder;
+    std::string path = folder.File("03.wav");
+    WriteWav(path, 2.7);
+    tags[path] = Tags(u"Third", u"The Artist", u"The Album");
     int32_t timeTextsAt = -1;
     playerHooks.updateTimeTexts = [&](int32_t seconds) { timeTextsAt = seconds; };
     int centred = 0;
@@ -54,16 +45,15 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     };
     SetTimer(MainWindowId, PositionTickerTimer, 1000);
 
-    ASSERT_EQ(StartTrack(u"/music/a/03.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
     EXPECT_FALSE(TimerRunning(PositionTickerTimer));
-    EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/03.mp3", "play" }));
+    EXPECT_EQ(TakeCalls(), (Calls { "url " + path, "play" }));
     EXPECT_TRUE(trackLoaded);
     EXPECT_FALSE(paused);
-    EXPECT_EQ(statusWrites, (std::vector<int32_t> { 0 }));
+    EXPECT_EQ(StoredStatus(), 0);
     EXPECT_EQ(positionSeconds, 0);
     EXPECT_FALSE(restorePositionPending);
-    EXPECT_EQ(durationSeconds, 125);
-    EXPECT_EQ(mediaFile, (std::vector<std::string> { "open /music/a/03.mp3", "close" }));
+    EXPECT_EQ(durationSeconds, 2); // from the file's header, in whole seconds
     EXPECT_FALSE(useMediaMetadata);
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Third");
     EXPECT_EQ(pictures[TrackTextPicture::TitleFull], "Third");
@@ -78,8 +68,8 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     EXPECT_EQ(styles[TrackTextPicture::TrackCount].format, 0);
     EXPECT_EQ(centred, 1);
     EXPECT_EQ(timeTextsAt, 0);
-    EXPECT_EQ(currentTitle, "Third");
-    EXPECT_EQ(trackStartTick, clock.tick);
+    EXPECT_EQ(StoredCurrentTitle(), "Third");
+    EXPECT_EQ(trackStartTick, clock.TickCount());
     EXPECT_TRUE(trackJustStarted);
 }
 
@@ -88,7 +78,7 @@ TEST_F(PlayerHostTest, StartTrackPausedWithAPositionMakesNoPlayCall)
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true), 1);
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3" }));
     EXPECT_TRUE(paused);
-    EXPECT_EQ(statusWrites, (std::vector<int32_t> { 1 }));
+    EXPECT_EQ(StoredStatus(), 1);
     EXPECT_EQ(positionSeconds, 95);
     EXPECT_EQ(resumePosition, 95);
     EXPECT_TRUE(restorePositionPending);
@@ -104,26 +94,24 @@ TEST_F(PlayerHostTest, UntaggedTrackEmptiesTheTextsAndShowsTheFileName)
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Some Song");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "");
     EXPECT_EQ(pictures[TrackTextPicture::Artist], "");
-    EXPECT_EQ(currentTitle, "Some Song");
-    EXPECT_EQ(durationSeconds, 0);
+    EXPECT_EQ(StoredCurrentTitle(), "Some Song");
+    EXPECT_EQ(durationSeconds, 0); // no such file for the MediaFile
 }
 
 TEST_F(PlayerHostTest, RefusedPathChangesNothing)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true), 1);
     positionSeconds = 42;
-    statusWrites.clear();
     pictures.clear();
-    currentTitle = "kept";
     engine->RefusePath(u"/music/a/gone");
     for (const char16_t* path : { u"/music/a/gone", u"" }) {
         EXPECT_EQ(StartTrack(path, 7, false), -1);
         EXPECT_TRUE(paused);
+        EXPECT_EQ(StoredStatus(), 1);
         EXPECT_EQ(positionSeconds, 42);
         EXPECT_FALSE(restorePositionPending);
         EXPECT_TRUE(pictures.empty());
-        EXPECT_TRUE(statusWrites.empty());
-        EXPECT_EQ(currentTitle, "kept");
+        EXPECT_EQ(StoredCurrentTitle(), "01");
     }
 }
 
@@ -132,16 +120,17 @@ TEST_F(PlayerHostTest, TogglePauseTwiceWritesStatusOneThenZero)
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
     Pump();
     EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_EQ(StoredStatus(), 0);
     TakeCalls();
-    statusWrites.clear();
 
     TogglePause();
     EXPECT_TRUE(paused);
+    EXPECT_EQ(StoredStatus(), 1);
     EXPECT_FALSE(TimerRunning(PositionTickerTimer));
     TogglePause();
     EXPECT_FALSE(paused);
+    EXPECT_EQ(StoredStatus(), 0);
     EXPECT_TRUE(TimerRunning(PositionTickerTimer));
-    EXPECT_EQ(statusWrites, (std::vector<int32_t> { 1, 0 }));
     EXPECT_EQ(TakeCalls(), (Calls { "pause", "play" }));
 }
 
@@ -179,7 +168,8 @@ TEST_F(PlayerHostTest, StopAndReleaseLetGoOfTheEngine)
 // 201 on the first of each pair of playing states, 8 for errors too.
 TEST(PlayerEventSinkTest, PostsTheCodesOfTheMainWindow)
 {
-    TestMessageLoop loop;
+    SimClock clock;
+    SimMessageLoop loop(clock);
     SetMessageLoop(&loop);
     playingToggle = 0;
     PlayerEventSink sink;
@@ -200,47 +190,33 @@ TEST(PlayerEventSinkTest, PostsTheCodesOfTheMainWindow)
 
 class CreatePlayerTest : public PlayerFixture {
 protected:
-    void SetUp() override
-    {
-        SetMessageLoop(&loop);
-        ResetPlaybackState();
-        InstallRecorders();
-    }
-    void TearDown() override
-    {
-        ReleasePlayer();
-        SetMessageLoop(nullptr);
-        playerHooks = PlayerHostHooks {};
-    }
+    void SetUp() override { PreparePlayer(loop, u"sim"); }
+    void TearDown() override { ReleaseAll(); }
+    SimClock clock;
+    SimMessageLoop loop { clock };
 };
 
 TEST_F(CreatePlayerTest, UnknownEngineFailsAfterTheSkinFallBack)
 {
-    std::vector<std::string> steps;
-    playerHooks.setLibraryFilesAside = [&] { steps.push_back("aside"); };
-    playerHooks.readEngineName = [&](WideString& name) {
-        steps.push_back("name");
-        name = u"{6BF52A52-394A-11D3-B153-00C04F79FAA6}";
-        return true;
-    };
-    playerHooks.readDefaultPortraitSkin = [&](WideString& skin) {
-        steps.push_back("read skin");
-        skin = u"portrait.wmz";
-        return true;
-    };
-    playerHooks.writeOcxSkin = [&](const WideString& skin) { steps.push_back("write " + Utf8(skin)); };
+    RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"{6BF52A52-394A-11D3-B153-00C04F79FAA6}");
+    RegWriteText(
+        HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\MediaPlayer\\Skins", u"DefaultPortraitSkin", u"portrait.wmz");
     EXPECT_EQ(CreatePlayer(), -1);
-    EXPECT_EQ(steps, (std::vector<std::string> { "aside", "name", "read skin", "write portrait.wmz" }));
     EXPECT_EQ(playerHost.player, nullptr);
+    WideString skin;
+    ASSERT_TRUE(RegReadText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\MediaPlayer\\Skins", u"OCXSkin", &skin));
+    EXPECT_EQ(Utf8(skin), "portrait.wmz");
+}
+
+TEST_F(CreatePlayerTest, NoEngineNameFails)
+{
+    RegDeleteKey(HKEY_CLASSES_ROOT, u"WMPlayer.OCX");
+    EXPECT_EQ(CreatePlayer(), -1);
 }
 
 TEST_F(CreatePlayerTest, ConnectsTheSinkAndTakesTheResumePositionFromTheSettings)
 {
     settings.lastDuration = 77;
-    playerHooks.readEngineName = [](WideString& name) {
-        name = u"sim";
-        return true;
-    };
     ASSERT_EQ(CreatePlayer(), 0);
     EXPECT_TRUE(playerHost.advised);
     EXPECT_EQ(resumePosition, 77);

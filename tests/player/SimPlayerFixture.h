@@ -2,26 +2,23 @@
 
 #include "PlayerFixture.h"
 
+#include "platform/clock/sim/SimClock.h"
 #include "platform/media/sim/SimEngine.h"
+#include "platform/window/sim/SimMessageLoop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kiv::test {
 
-// The host on the sim engine and a manual clock; Windows Mobile 6 unless a
-// test switches to 5.
+// The host on the sim engine, the simulated clock and loop; Windows Mobile 6
+// unless a test switches to 5.
 class SimPlayerFixture : public PlayerFixture {
 protected:
     void SetUp() override
     {
         SetClock(&clock);
-        SetMessageLoop(&loop);
-        ResetPlaybackState();
-        InstallRecorders();
-        playerHooks.readEngineName = [](WideString& name) {
-            name = u"sim";
-            return true;
-        };
+        PreparePlayer(loop, u"sim");
         playerHooks.osMinorVersion = [this] { return osMinorVersion; };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());
@@ -32,10 +29,8 @@ protected:
 
     void TearDown() override
     {
-        ReleasePlayer();
-        SetMessageLoop(nullptr);
+        ReleaseAll();
         SetClock(nullptr);
-        playerHooks = PlayerHostHooks {};
     }
 
     void UseWindowsMobile5()
@@ -44,14 +39,16 @@ protected:
         engine->SetBehaviour(SimEngine::Behaviour::WindowsMobile5);
     }
 
-    void AdvanceMs(uint32_t ms) { clock.tick += ms; }
+    // Reacts to everything queued and due, without moving the clock.
+    void Pump() { loop.RunUntilIdle(); }
+    // Moves the clock without reacting to anything yet.
+    void AdvanceMs(uint32_t ms) { clock.Advance(ms); }
 
     // The engine calls since the last look, then forgets them.
     std::vector<std::string> TakeCalls() { return std::exchange(engine->calls, {}); }
 
-    int CountCommand(uint32_t code) { return int(std::count(commands.begin(), commands.end(), code)); }
-
-    ManualClock clock;
+    SimClock clock { 100000 };
+    SimMessageLoop loop { clock };
     SimEngine* engine = nullptr;
     uint32_t osMinorVersion = 2;
 };

@@ -75,9 +75,11 @@ public:
     virtual void Close() = 0;
 };
 
-// Creates the engine that the name selects: "playbin" and "playbin3"
-// (GStreamer), "sim" (the scriptable engine of the tests). Null for an
-// unknown name or an engine that cannot start.
+// Creates the engine that the name selects: "playbin" (GStreamer) or "sim"
+// (the scriptable engine of the tests). Null for an unknown name or an
+// engine that cannot start. (playbin3 is left out on purpose: GStreamer
+// 1.22's aborts the whole process on an assertion after a few broken files
+// in a row.)
 std::unique_ptr<MediaEngine> CreateMediaEngine(const WideString& name);
 
 } // namespace kiv

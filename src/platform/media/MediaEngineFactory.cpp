@@ -8,7 +8,7 @@ std::unique_ptr<MediaEngine> CreateMediaEngine(const WideString& name)
 {
     if (name == u"sim")
         return std::make_unique<SimEngine>();
-    if (name == u"playbin" || name == u"playbin3")
+    if (name == u"playbin")
         return CreateGstEngine(Utf8(name));
     return nullptr;
 }

@@ -1,14 +1,16 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 
-#include "app/DebugLog.h"
+#include "platform/display/linux/EvdevInput.h"
 #include "platform/display/linux/PixelConvert.h"
 
 #include <fcntl.h>
 #include <linux/fb.h>
+#include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,19 +22,27 @@ class FrameBufferDisplay final : public Display {
 public:
     ~FrameBufferDisplay() override
     {
+        if (consoleMode >= 0)
+            ioctl(STDIN_FILENO, KDSETMODE, consoleMode);
         if (mapped != MAP_FAILED)
             munmap(mapped, mappedBytes);
         if (fd >= 0)
             close(fd);
     }
 
+    explicit FrameBufferDisplay(uint32_t window)
+        : window(window)
+    {
+    }
+
     bool Open(const std::string& path)
     {
+        this->path = path;
         fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
-            return false;
+            return Refuse(std::strerror(errno));
         if (ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0 || ioctl(fd, FBIOGET_FSCREENINFO, &fix) != 0)
-            return false;
+            return Refuse("not a frame buffer");
         if (fix.type != FB_TYPE_PACKED_PIXELS || fix.visual != FB_VISUAL_TRUECOLOR)
             return Refuse("not a packed true-colour frame buffer");
         bytesPerPixel = int32_t(var.bits_per_pixel + 7) / 8;
@@ -61,6 +71,12 @@ public:
         direct = bytesPerPixel == 2 && IsNative565(format) && fix.line_length == uint32_t(width * 2);
         if (!direct)
             staging.assign(size_t(width) * size_t(height), 0);
+        // On a virtual console the text cursor would blink over the picture.
+        int mode = 0;
+        if (ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0 && ioctl(STDIN_FILENO, KDSETMODE, KD_GRAPHICS) == 0)
+            consoleMode = mode;
+        // No window system here: the pen and the keys come from evdev.
+        input = std::make_unique<EvdevInput>(window, width, height);
         return true;
     }
 
@@ -80,6 +96,12 @@ public:
             ConvertRow565(&staging[size_t(y) * size_t(width)], visible + size_t(y) * fix.line_length, width, format);
     }
 
+    void ClaimButtons(bool claim) override
+    {
+        if (input)
+            input->Claim(claim);
+    }
+
     void SetBlank(bool on) override
     {
         blank = on;
@@ -89,10 +111,14 @@ public:
 private:
     bool Refuse(const char* why)
     {
-        LogMessage("fbdev: %s", why);
+        NoteDisplayFailure("fbdev: " + path + ": " + why);
         return false;
     }
 
+    uint32_t window;
+    std::string path;
+    std::unique_ptr<EvdevInput> input;
+    int consoleMode = -1;
     int fd = -1;
     fb_var_screeninfo var {};
     fb_fix_screeninfo fix {};
@@ -108,9 +134,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Display> OpenFrameBufferDisplay(const std::string& path, uint32_t)
+std::unique_ptr<Display> OpenFrameBufferDisplay(const std::string& path, uint32_t window)
 {
-    auto display = std::make_unique<FrameBufferDisplay>();
+    auto display = std::make_unique<FrameBufferDisplay>(window);
     if (!display->Open(path))
         return nullptr;
     return display;

@@ -1,5 +1,7 @@
 #include "platform/display/linux/PixelConvert.h"
 
+#include <cstring>
+
 namespace kiv {
 namespace {
 
@@ -21,6 +23,23 @@ uint32_t Fit(uint32_t value, uint32_t bits, uint32_t length)
     return out >> (uint32_t(filled) - length);
 }
 
+// XRGB8888 from the two bytes of a 5-6-5 pixel looked up apart: red sits in
+// the high byte, blue in the low one, and green's widening (g << 2 | g >> 4)
+// splits into bits that come from one byte each, so the halves just OR.
+struct Split8888 {
+    uint32_t low[256];
+    uint32_t high[256];
+    Split8888()
+    {
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            uint32_t b = byte & 0x1F, gl = byte >> 5;
+            low[byte] = (b << 3 | b >> 2) | (gl << 2) << 8;
+            uint32_t gh = byte & 0x07, r = byte >> 3;
+            high[byte] = 0xFF000000u | (r << 3 | r >> 2) << 16 | ((gh << 5) | (gh >> 1)) << 8;
+        }
+    }
+};
+
 } // namespace
 
 bool IsNative565(const PixelLayout& l)
@@ -33,12 +52,12 @@ void ConvertRow565(const uint16_t* source, uint8_t* target, int32_t count, const
 {
     if (l.bytesPerPixel == 4 && l.redOffset == 16 && l.greenOffset == 8 && l.blueOffset == 0 && l.redLength == 8
         && l.greenLength == 8 && l.blueLength == 8) {
-        // The usual XRGB8888: a plain loop the compiler vectorises.
-        uint32_t* out = reinterpret_cast<uint32_t*>(target);
+        // The usual XRGB8888.
+        static const Split8888 table;
         for (int32_t i = 0; i < count; ++i) {
             uint32_t p = source[i];
-            uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-            out[i] = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+            uint32_t value = table.low[p & 0xFF] | table.high[p >> 8];
+            std::memcpy(target + size_t(i) * 4, &value, 4); // frame buffer rows need not be aligned
         }
         return;
     }

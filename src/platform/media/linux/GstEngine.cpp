@@ -231,9 +231,17 @@ public:
 private:
     // Stops the pipeline and marks everything it has posted so far as
     // stale: an end or error of the old item must not count for the next.
+    // The bus thread takes messages as current again once it sees the mark
+    // of the newest item; a mark that the flush below drops is made good by
+    // the next one, since only the newest counts.
     void LetGoOfItem(const char* mark)
     {
+        uint32_t item = ++itemNumber;
+        // Down to NULL: an item that failed can leave playbin's elements
+        // half set up, and only NULL resets them all. NULL also drops what
+        // is still on the bus; READY again so that the mark gets through.
         requested = GST_STATE_READY;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_element_set_state(pipeline, GST_STATE_READY);
         {
             std::lock_guard lock(tagMutex);
@@ -244,8 +252,7 @@ private:
         atEnd = false;
         pendingSeek = -1;
         lastPosition = 0;
-        ++staleMarks;
-        PostMark(mark);
+        PostMark(mark, item);
     }
 
     bool Seek(double seconds)
@@ -254,9 +261,10 @@ private:
             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), gint64(seconds * GST_SECOND));
     }
 
-    void PostMark(const char* name)
+    void PostMark(const char* name, uint32_t item = 0)
     {
-        gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty(name)));
+        GstStructure* mark = gst_structure_new(name, "item", G_TYPE_UINT, guint(item), nullptr);
+        gst_bus_post(bus, gst_message_new_application(nullptr, mark));
     }
 
     void BusLoop()
@@ -275,9 +283,14 @@ private:
     void HandleMessage(GstMessage* message)
     {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
-            const char* name = gst_structure_get_name(gst_message_get_structure(message));
+            const GstStructure* mark = gst_message_get_structure(message);
+            const char* name = gst_structure_get_name(mark);
             if (!std::strcmp(name, NewItemMark) || !std::strcmp(name, ClosedMark)) {
-                --staleMarks;
+                guint item = 0;
+                gst_structure_get_uint(mark, "item", &item);
+                busItemNumber = item;
+                if (item != itemNumber)
+                    return; // another item came since; its own mark follows
                 prerollPending = !std::strcmp(name, NewItemMark);
                 errorReported = false;
                 if (prerollPending)
@@ -287,7 +300,7 @@ private:
             }
             return;
         }
-        if (staleMarks > 0)
+        if (busItemNumber != itemNumber)
             return;
         bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
         switch (GST_MESSAGE_TYPE(message)) {
@@ -391,7 +404,7 @@ private:
     std::string errorText;
 
     // Shared between the main thread and the bus thread.
-    std::atomic<int> staleMarks { 0 };
+    std::atomic<uint32_t> itemNumber { 0 }; // bumped by the main thread per item
     std::atomic<GstState> requested { GST_STATE_NULL };
     std::atomic<bool> hasItem { false };
     std::atomic<bool> atEnd { false };
@@ -401,6 +414,7 @@ private:
     bool autoStart = true; // main thread
 
     // Bus thread only.
+    uint32_t busItemNumber = 0; // the item whose mark was seen last
     bool prerollPending = false;
     bool errorReported = false;
     int32_t lastReported = PlayStateUndefined;

@@ -6,9 +6,9 @@
 
 namespace kiv {
 
-// The GStreamer engine on the given playbin element ("playbin" or
-// "playbin3"); null when GStreamer or the element is not there. Audio goes
-// to the sink that KIV_AUDIO_SINK describes (default autoaudiosink).
+// The GStreamer engine on the named playbin element; null when GStreamer or
+// the element is not there. Audio goes to the sink that KIV_AUDIO_SINK
+// describes (default autoaudiosink).
 std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName);
 
 } // namespace kiv
