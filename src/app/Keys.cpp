@@ -11,6 +11,7 @@
 #include "library/PlayOrder.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/SettingsStore.h"
 #include "settings/Settings.h"
@@ -67,7 +68,7 @@ uint32_t RemapArrowKey(uint32_t key, int displayRotation, int drawRotation)
 
 uint32_t RemapArrowKey(uint32_t key)
 {
-    return RemapArrowKey(key, shellHooks.DisplayRotation(), shellHooks.DrawRotation());
+    return RemapArrowKey(key, displayRotation, drawRotation);
 }
 
 int SteppedVolume(int volume, uint32_t key)
@@ -157,7 +158,7 @@ void OnKeyUp(uint32_t rawKey)
 void HidePlayer()
 {
     if (screen.backBuffer)
-        FadeOut(screen, shellHooks.IsDoubleResolution() ? 3 : 1);
+        FadeOut(screen, hiRes ? 3 : 1);
     SuspendScreen(screen);
     ShowMainWindow(SW_MINIMIZE);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Text.h"
-#include "render/Screen.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,19 +24,6 @@ struct ShellHooks {
     // The now-playing screen's texts and art for the current track.
     std::function<NowPlayingInfo()> NowPlaying = [] { return NowPlayingInfo(); };
 
-    // Display, skin and layout.
-    std::function<void()> SetUpDisplaySize = [] {};  // size and rotation state
-    std::function<void()> SetUpSizeClass = [] {};    // the class metrics
-    // Part of the size class: the double-resolution set is used on
-    // displays wider than 320 pixels.
-    std::function<bool()> IsDoubleResolution = [] { return screen.width > 320; };
-    std::function<void()> LoadSkin = [] {};
-    std::function<void()> ComputeLayout = [] {};
-    std::function<int()> DisplayRotation = [] { return 0; };
-    std::function<int()> DrawRotation = [] { return 0; };
-    std::function<int()> ScreenWidth = [] { return 0; };
-    std::function<int()> ScreenHeight = [] { return 0; };
-
     // The wait cursor over the window while start-up runs.
     std::function<void()> ShowWaitCursor = [] {};
     // The display layer's message box in a window (SDL), beside the text
@@ -45,10 +31,8 @@ struct ShellHooks {
     std::function<void(const char* caption, const std::string& text)> ShowErrorBox =
         [](const char*, const std::string&) {};
 
-    // Screens.
-    std::function<void()> FirstPaint = [] {};
-    std::function<void()> UiTick = [] {};  // redraw, then kinetic scrolling
-    std::function<void(int32_t)> UpdateTimeTexts = [](int32_t) {};
+    // Screens: the inertial step of a flung list, after each redraw.
+    std::function<void()> KineticStep = [] {};
     std::function<void(int)> PreloadAlbumArt = [](int) {};  // 0: neighbours, 1: two away
 
 };

@@ -11,6 +11,8 @@
 #include "device/Telephony.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "player/SharedMediaFile.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/SettingsStore.h"
 #include "platform/window/MessageLoop.h"
@@ -53,11 +55,12 @@ void ShutDown()
     StopPowerWatcher();
     StopMprisBridge();
     ShutdownTelephony();
-    playerHooks.closeMediaFile();  // the shared MediaFile
+    if (MediaFile* mediaFile = SharedMediaFile())
+        mediaFile->Close();
     RestoreMediaLibrary();
     // A screen that never opened (or is gone) has nothing to fade.
     if (screen.backBuffer)
-        FadeOut(screen, shellHooks.IsDoubleResolution() ? 3 : 1);
+        FadeOut(screen, hiRes ? 3 : 1);
     CloseScreen(screen);
 }
 

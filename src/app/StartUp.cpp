@@ -15,12 +15,16 @@
 #include "library/StartFolders.h"
 #include "platform/power/PowerService.h"
 #include "platform/display/Display.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/System.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "render/Layout.h"
+#include "render/Skin.h"
 #include "render/Screen.h"
 #include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
+#include "ui/FirstPaint.h"
 #include "app/Keyhold.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
@@ -33,6 +37,15 @@ namespace kiv {
 uint32_t osMinorVersion = 2;
 
 namespace {
+
+// The display's mode and rotation: the rotation state, then (once the
+// settings are loaded) the size class.
+void SetUpDisplaySizeClass()
+{
+    int32_t width = 0, height = 0;
+    CurrentDisplaySize(width, height);
+    SetUpSizeClass(width, height, QueryDisplayRotation());
+}
 
 void ReadBatteryOnce()
 {
@@ -53,7 +66,7 @@ void ReportStartUpFailure(const std::string& text)
 
 bool StartUp()
 {
-    shellHooks.SetUpDisplaySize();
+    SetUpDisplaySizeClass();
     LoadSettings();
     // --music names the folder the library starts from this run.
     if (!GetProgramOptions().music.empty())
@@ -62,30 +75,33 @@ bool StartUp()
     LogMessage("%s", OemInfo().c_str());
     shellHooks.ShowWaitCursor();
 
-    // Sets the media library files aside first.
+    // --engine names the media engine where the phone kept the control's
+    // class; CreatePlayer sets the media library files aside first.
+    if (!GetProgramOptions().engine.empty())
+        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", Wide(GetProgramOptions().engine));
     if (CreatePlayer() != 0) {
         ReportStartUpFailure("The media player could not be created; see kiv.log for the engine's reason.");
         return false;
     }
 
     if (settings.debugOn)
-        LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), shellHooks.ScreenWidth(),
-                   shellHooks.ScreenHeight(), shellHooks.DrawRotation());
+        LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
+                   int(drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102 ? "The display could not be opened: no memory for its picture."
                                                      : "The display could not be opened: no frame buffer and no window.");
         return false;
     }
-    shellHooks.SetUpSizeClass();
+    SetUpDisplaySizeClass();  // now with the settings: the class metrics
 
     if (settings.debugOn)
         LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
     DeriveStartFolders(FindStorageCardFolder());
 
-    shellHooks.LoadSkin();  // ends with the signal strength and telling "Keyhold"
+    LoadSkin();  // ends with the signal strength and telling "Keyhold"
     LoadLanguage();
-    shellHooks.ComputeLayout();
+    ComputeLayout();
     ReadNetwork();
     UpdateClock();
     ReadBatteryOnce();
@@ -101,7 +117,7 @@ bool StartUp()
     SetUpPower();
     InitTelephony(u"KIV");
     CreateRemoteControlWindow();
-    shellHooks.FirstPaint();
+    FirstPaint();
     return true;
 }
 

@@ -15,6 +15,9 @@
 #include "player/PlayerHost.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
+#include "ui/FirstPaint.h"
+#include "ui/RedrawScreen.h"
+#include "ui/TimeTexts.h"
 #include "ui/UiState.h"
 
 namespace kiv {
@@ -42,7 +45,7 @@ void PositionTick()
 {
     positionSeconds = GetPositionSeconds();
     if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
-        shellHooks.UpdateTimeTexts(positionSeconds);
+        UpdateTimeTexts(positionSeconds);
 }
 
 }  // namespace
@@ -80,7 +83,8 @@ void OnTimer(uint32_t id)
 {
     switch (id) {
     case TimerUiTick:
-        shellHooks.UiTick();
+        RedrawScreen();
+        shellHooks.KineticStep();
         break;
     case TimerQuit:
         StopTimer(TimerQuit);
@@ -92,7 +96,7 @@ void OnTimer(uint32_t id)
         break;
     case TimerFirstPaint:
         StopTimer(TimerFirstPaint);
-        shellHooks.FirstPaint();
+        FirstPaint();
         break;
     case TimerPosition:
         PositionTick();

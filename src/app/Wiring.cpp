@@ -1,103 +1,65 @@
 #include "app/Wiring.h"
 
 #include "app/MainWindow.h"
+#include "app/Keyhold.h"
 #include "app/ProgramOptions.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
 #include "app/Timers.h"
 #include "device/DeviceHooks.h"
+#include "device/Status.h"
+#include "library/ConnectLibrary.h"
 #include "library/LibraryHooks.h"
+#include "library/StartFolders.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
-#include "media/MediaFile.h"
-#include "media/TagReader.h"
+#include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
-#include "platform/storage/Storage.h"
-#include "player/LibraryFiles.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerHost.h"
+#include "render/Skin.h"
+#include "render/SkinConnections.h"
 #include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
 #include "ui/UiState.h"
+#include "ui/ConnectScreens.h"
+#include "ui/ScreenHooks.h"
 
-#include <memory>
 
 namespace kiv {
 namespace {
 
-// The one inspector of audio files the player host uses for durations.
-std::unique_ptr<MediaFile> sharedMediaFile;
-// What the tags of the current track said, for MPRIS.
-TrackTexts currentTexts;
-
 HKEY HiveKey(RegistryHive hive) { return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
-bool ReadTrackTexts(const WideString& path, TrackTexts& texts)
-{
-    TrackInfo info;
-    bool tagged = ReadId3Tags(path, info, nullptr) && (!info.title.empty() || !info.artist.empty() || !info.album.empty());
-    texts.title = info.title;
-    texts.artist = info.artist;
-    texts.album = info.album;
-    if (texts.title.empty()) {
-        // The file name without its extension stands in for a title.
-        size_t slash = path.rfind(u'/');
-        WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
-        size_t dot = name.rfind(u'.');
-        texts.title = dot == WideString::npos ? name : name.substr(0, dot);
-    }
-    currentTexts = texts;
-    return tagged;
-}
+// What the tags of the current track said, for MPRIS.
+TrackInfo currentTexts;
 
 void WirePlayer()
 {
-    playerHooks.setLibraryFilesAside = HideMediaLibrary;
-    playerHooks.readEngineName = [](WideString& name) {
-        if (!GetProgramOptions().engine.empty()) {
-            name = Wide(GetProgramOptions().engine);
-            return true;
-        }
-        return RegReadText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", &name);
-    };
     playerHooks.osMinorVersion = [] { return osMinorVersion; };
-    playerHooks.createMediaFile = [] {
-        sharedMediaFile = std::make_unique<MediaFile>();
-        return true;
+    playerHooks.readTrackDisplayInfo = [](const WideString& path, TrackInfo& info) {
+        bool tagged = ReadTrackDisplayInfo(path, info);
+        currentTexts = info;
+        return tagged;
     };
-    playerHooks.openMediaFile = [](const WideString& path) { return sharedMediaFile && sharedMediaFile->Open(path); };
-    playerHooks.mediaFileDurationMs = [] { return sharedMediaFile ? uint32_t(sharedMediaFile->GetDurationMs()) : 0u; };
-    playerHooks.closeMediaFile = [] {
-        if (sharedMediaFile)
-            sharedMediaFile->Close();
-    };
-    playerHooks.readTrackDisplayInfo = ReadTrackTexts;
-    playerHooks.updateTimeTexts = [](int32_t seconds) { shellHooks.UpdateTimeTexts(seconds); };
-    playerHooks.albumPosition = [](int32_t& row, int32_t& count) {
-        row = currentRow;
-        count = int32_t(albumTracks.size());
-    };
-    playerHooks.saveStatus = [](int32_t value) { SaveNumber(u"Status", value); };
-    playerHooks.saveCurrentTitle = [](const WideString& title) { SaveCurrentTitle(title); };
-    playerHooks.nextTrack = NextTrack;
-    playerHooks.shuffleTrack = ShuffleTrack;
 }
 
-void WirePlayOrder()
+// The screens and the skin, which set their own hooks into the player, the
+// library and the layout.
+void WireScreens()
 {
-    playOrderHooks.startTrack = [](const WideString& path, int32_t startSeconds, bool startPaused) {
-        return int(StartTrack(path, startSeconds, startPaused));
+    screenHooks.ShowMainWindow = [] {
+        EnableMainWindow(true);
+        ShowMainWindow(SW_SHOW);
+        SetForegroundMainWindow();
     };
-    playOrderHooks.isPaused = [] { return paused; };
-    playOrderHooks.getPositionSeconds = GetPositionSeconds;
-    playOrderHooks.rememberPosition = [](int32_t seconds) { positionSeconds = seconds; };
-    playOrderHooks.restartTrack = [] { StartTrack(currentTrack, 0, paused); };
-    playOrderHooks.dropPendingStart = [] { restorePositionPending = false; };
-    playOrderHooks.saveLastFolder = [](const WideString&) { SaveLastFolder(); };
-    SetScanRootSource([] { return scanRoot; });
-    SetLastTrackSource([] { return LastTrackState {trackLoaded, currentTrack, paused, positionSeconds}; });
+    screenHooks.StartPeriodicTimers = StartPeriodicTimers;
+    skinHooks.readSignalStrength = ReadSignalStrength;
+    skinHooks.announceStart = [] { NotifyKeyhold(KeyholdPlayerStarted); };
+    ConnectScreens();
+    ConnectSkinToOtherParts();
 }
 
 void WireDevice()
@@ -128,8 +90,11 @@ void WireDevice()
 void WireSubsystems()
 {
     WirePlayer();
-    WirePlayOrder();
+    // The library joins itself to the player, the art and the settings.
+    ConnectLibrary();
+    ConnectScanRootToSettings();
     WireDevice();
+    WireScreens();
     shellHooks.NowPlaying = [] {
         NowPlayingInfo info;
         info.path = currentTrack;

@@ -118,8 +118,8 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
 
 TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
 {
-    shellHooks.DisplayRotation = [] { return 1; };
-    shellHooks.DrawRotation = [] { return 0; };
+    displayRotation = 1;
+    drawRotation = 0;
     viewMode = NowPlaying;
     Send(WM_KEYDOWN, KeyLeft);
     EXPECT_EQ(Volume(), 46);  // Down: volume down, no previous track
@@ -170,6 +170,7 @@ TEST_F(KeysTest, EndCallKeyShutsDownAndQuits)
         ResetShutDown();
         if (!playerHost.player)
             ASSERT_EQ(CreatePlayer(), 0);
+        TakeCalls();
         Send(WM_KEYDOWN, key);
         EXPECT_TRUE(HasShutDown());
         EXPECT_EQ(playerHost.player, nullptr);  // stopped and released
@@ -185,7 +186,7 @@ TEST_F(KeysTest, TalkKeyHidesThePlayer)
     auto* display = static_cast<MemoryDisplay*>(screen.display);
     display->Raise();
     loop.RunUntilIdle();
-    shellHooks.IsDoubleResolution = [] { return true; };
+    hiRes = 1;
     Send(WM_KEYDOWN, KeyTalk);
     // Faded in steps of 3 (31/32 down to 10/32), then suspended and minimised.
     EXPECT_EQ(Frames(TakeCalls()), std::vector<std::string> {"8 frames"});

@@ -33,7 +33,10 @@
 #include "platform/display/sim/MemoryDisplay.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
+#include "ui/ScreenHooks.h"
+#include "ui/TimeTexts.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
@@ -128,6 +131,39 @@ private:
     CallLog& log;
 };
 
+// The engine the player host made, with every call written into the shared
+// log as well, so the player's steps show in their place among the others.
+class LoggingEngine final : public MediaEngine {
+public:
+    LoggingEngine(std::unique_ptr<MediaEngine> inner, CallLog& log)
+        : inner(std::move(inner))
+        , log(log)
+    {
+    }
+    WideString VersionInfo() override { return inner->VersionInfo(); }
+    bool Advise(MediaEventSink* sink) override { return inner->Advise(sink); }
+    void Unadvise() override { log.Add("engine unadvise"), inner->Unadvise(); }
+    bool SetUrl(const WideString& path) override { return inner->SetUrl(path); }
+    void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
+    int32_t GetPlayState() override { return inner->GetPlayState(); }
+    void Play() override { log.Add("playing"), inner->Play(); }
+    void Pause() override { log.Add("paused"), inner->Pause(); }
+    void Stop() override { log.Add("engine stop"), inner->Stop(); }
+    double GetCurrentPosition() override { return inner->GetCurrentPosition(); }
+    void SetCurrentPosition(double seconds) override { inner->SetCurrentPosition(seconds); }
+    int32_t GetPlaylistCount() override { return inner->GetPlaylistCount(); }
+    double GetDuration() override { return inner->GetDuration(); }
+    WideString GetItemInfo(const WideString& attribute) override { return inner->GetItemInfo(attribute); }
+    int32_t GetVolume() override { return inner->GetVolume(); }
+    void SetVolume(int32_t volume) override { inner->SetVolume(volume); }
+    std::string TakeErrorText() override { return inner->TakeErrorText(); }
+    void Close() override { log.Add("engine close"), inner->Close(); }
+
+private:
+    std::unique_ptr<MediaEngine> inner;
+    CallLog& log;
+};
+
 // The shell on the simulated clock and loop, with every other subsystem
 // replaced by hooks that write down what was asked of them. The main
 // window's routing here is the same as the program's.
@@ -159,6 +195,17 @@ protected:
         chargerState = 0;
         signalBars = 0;
         clockText.clear();
+        displayRotation = drawRotation = 0;
+        hiRes = 0;
+        scale = 1;
+        imgElapsedText = Image();
+        static CallLog* periodic;
+        periodic = &log;
+        screenHooks = ScreenHooks();
+        screenHooks.StartPeriodicTimers = [] {
+            periodic->Add("StartPeriodicTimers");
+            StartPeriodicTimers();
+        };
         for (uint8_t& icon : statusIcons)
             icon = 0;
         ResetShutDown();
@@ -175,22 +222,16 @@ protected:
         SetMusicFolderOverride(Wide((folder / "music").string()));
         UseSimRegistry();
 
-        // The player host on the scriptable engine; its status writes show
-        // where playback was paused or resumed.
+        // The player host on the scriptable engine (the simulated
+        // registry names it), watched so that play and pause show.
         playerHooks = PlayerHostHooks();
-        playerHooks.readEngineName = [](WideString& name) {
-            name = u"sim";
-            return true;
-        };
-        static CallLog* statusLog;
-        statusLog = &log;
-        playerHooks.saveStatus = [](int32_t status) { statusLog->Add(status ? "paused" : "playing"); };
         paused = false;
         trackLoaded = true;
         restorePositionPending = false;
         positionSeconds = 0;
         if (createPlayer) {
             ASSERT_EQ(CreatePlayer(), 0);
+            WatchEngine();
             SetVolume(50);
             Engine().calls.clear();
         }
@@ -209,8 +250,11 @@ protected:
             return display;
         });
         displayWorks = true;
+        GetDisplayOptions().width = 240;  // the phone's standard display
+        GetDisplayOptions().height = 320;
         ResetMainWindow();
         mainWindow = MainWindowId;
+        EnableMainWindow(true);  // as after the first paint: it takes input
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
@@ -226,6 +270,7 @@ protected:
     {
         CloseScreen(screen);
         SetDisplayOpener({});
+        GetDisplayOptions() = DisplayOptions();
         unsetenv("KIV_HOME");
         playOrderHooks = PlayOrderHooks();
         ResetPlayPosition();
@@ -242,6 +287,7 @@ protected:
         ResetMainWindow();
         shellHooks = ShellHooks();
         deviceHooks = DeviceHooks();
+        screenHooks = ScreenHooks();
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
         SetWindowClasses(nullptr);
@@ -253,7 +299,16 @@ protected:
     MainWindowRoutes savedRoutes;
     static inline bool displayWorks = true;
 
-    SimEngine& Engine() { return *static_cast<SimEngine*>(playerHost.player.get()); }
+    SimEngine* simEngine = nullptr;
+    SimEngine& Engine() { return *simEngine; }
+    // Wraps the engine the player host made, so its calls show in the log.
+    void WatchEngine()
+    {
+        ASSERT_TRUE(playerHost.player);
+        simEngine = dynamic_cast<SimEngine*>(playerHost.player.get());
+        ASSERT_TRUE(simEngine);
+        playerHost.player = std::make_unique<LoggingEngine>(std::move(playerHost.player), log);
+    }
     int Volume() { return GetVolume(); }
     // A number the settings store wrote, or -1.
     int64_t StoredNumber(const char16_t* name)

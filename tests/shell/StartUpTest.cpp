@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "platform/system/System.h"
 #include "player/LibraryFiles.h"
+#include "render/Skin.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -14,39 +15,6 @@
 
 namespace kiv {
 namespace {
-
-// The engine the player host made, with every call written into the shared
-// log as well, so the player's steps show in their place among the others.
-class LoggingEngine final : public MediaEngine {
-public:
-    LoggingEngine(std::unique_ptr<MediaEngine> inner, CallLog& log)
-        : inner(std::move(inner))
-        , log(log)
-    {
-    }
-    WideString VersionInfo() override { return inner->VersionInfo(); }
-    bool Advise(MediaEventSink* sink) override { return inner->Advise(sink); }
-    void Unadvise() override { log.Add("engine unadvise"), inner->Unadvise(); }
-    bool SetUrl(const WideString& path) override { return inner->SetUrl(path); }
-    void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
-    int32_t GetPlayState() override { return inner->GetPlayState(); }
-    void Play() override { log.Add("engine play"), inner->Play(); }
-    void Pause() override { log.Add("engine pause"), inner->Pause(); }
-    void Stop() override { log.Add("engine stop"), inner->Stop(); }
-    double GetCurrentPosition() override { return inner->GetCurrentPosition(); }
-    void SetCurrentPosition(double seconds) override { inner->SetCurrentPosition(seconds); }
-    int32_t GetPlaylistCount() override { return inner->GetPlaylistCount(); }
-    double GetDuration() override { return inner->GetDuration(); }
-    WideString GetItemInfo(const WideString& attribute) override { return inner->GetItemInfo(attribute); }
-    int32_t GetVolume() override { return inner->GetVolume(); }
-    void SetVolume(int32_t volume) override { inner->SetVolume(volume); }
-    std::string TakeErrorText() override { return inner->TakeErrorText(); }
-    void Close() override { log.Add("engine close"), inner->Close(); }
-
-private:
-    std::unique_ptr<MediaEngine> inner;
-    CallLog& log;
-};
 
 constexpr char16_t ownKey[] = u"Software\\Norvel\\KIV";
 
@@ -62,22 +30,13 @@ protected:
         createPlayer = false;
         ShellTest::SetUp();
         for (auto& [hook, name] : std::initializer_list<std::pair<std::function<void()>*, const char*>> {
-                 {&shellHooks.SetUpDisplaySize, "SetUpDisplaySize"},
                  {&shellHooks.ShowWaitCursor, "ShowWaitCursor"},
-                 {&shellHooks.SetUpSizeClass, "SetUpSizeClass"},
-                 {&shellHooks.LoadSkin, "LoadSkin"},
-                 {&shellHooks.ComputeLayout, "ComputeLayout"},
-                 {&shellHooks.FirstPaint, "FirstPaint"},
              })
             Hook(*hook, name);
         static CallLog* steps;
         steps = &log;
-        playerHooks.setLibraryFilesAside = [] {
-            steps->Add("HideMediaLibrary");
-            HideMediaLibrary();
-        };
-        playerHooks.createMediaFile = [] { return steps->Add("create MediaFile"), true; };
-        playerHooks.closeMediaFile = [] { steps->Add("close MediaFile"); };
+        // The end of the skin's loading reads the signal strength.
+        skinHooks.readSignalStrength = [] { steps->Add("skin loaded"); };
         libraryHooks.trackListScanned = [](int tracks) { steps->Add("scanned " + std::to_string(tracks)); };
         // The status and power code read the system state: each value read
         // shows where its step ran.
@@ -91,7 +50,6 @@ protected:
             errorText = text;
             Record("ShowErrorBox");
         };
-        SetLastTrackSource([] { return LastTrackState {true, u"/music/a/01.mp3", true, 93}; });
 
         // The player's library database, which start-up sets aside.
         std::filesystem::path libraryFolder = folder / "data" / "Microsoft" / "Media Player";
@@ -104,17 +62,11 @@ protected:
     void TearDown() override
     {
         ShutDown();  // joins a watcher a test left running
-        SetLastTrackSource(nullptr);
+        skinHooks = SkinHooks();
         libraryHooks = LibraryHooks();
         ShellTest::TearDown();
     }
 
-    // Wraps the engine start-up made, so shut-down's calls on it show.
-    void WatchEngine()
-    {
-        ASSERT_TRUE(playerHost.player);
-        playerHost.player = std::make_unique<LoggingEngine>(std::move(playerHost.player), log);
-    }
 
     void SeedFlag(const char16_t* name, uint8_t value)
     {
@@ -145,12 +97,8 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
 {
     OnCreate();
     const std::vector<std::string> expected = {
-        "SetUpDisplaySize",
         "ShowWaitCursor",
-        "HideMediaLibrary",
-        "SetUpSizeClass",
-        "LoadSkin",
-        "ComputeLayout",
+        "skin loaded",
         "read Status",  // the network operator
         "clock",
         "read power status",
@@ -160,16 +108,16 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
         "read ActiveProfileMask",
         "read Count",
         "scanned 4",
-        "create MediaFile",
         "unattended on",
         "set power state",
         "audio pinned",
         "read BattSuspendTimeout",
         "read ACSuspendTimeout",
         "telephony up KIV at 100000",
-        "FirstPaint",
+        "9 frames",  // the first paint fades in
+        "StartPeriodicTimers",
     };
-    EXPECT_EQ(WithoutWatcherStart(TakeCalls()), expected);
+    EXPECT_EQ(Frames(WithoutWatcherStart(TakeCalls())), expected);
     // The library starts from the storage card folder, browsing its parent.
     EXPECT_EQ(Utf8(scanRoot), MusicFolder());
     EXPECT_EQ(Utf8(browseFolder), folder.string());
@@ -214,8 +162,6 @@ TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
     SetOemInfo("Test Phone 1");
     std::filesystem::path logPath = folder / "kiv.log";
     OpenDebugLogAt(Wide(logPath.string()));
-    shellHooks.ScreenWidth = [] { return 480; };
-    shellHooks.ScreenHeight = [] { return 640; };
     OnCreate();
     ShutDown();
     CloseDebugLog();
@@ -226,7 +172,7 @@ TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
         " kiv v0.38",
         "Test Phone 1",
         "Init WMP Good",
-        "WM2 sysWidth=480 sysHeight=640 A=0",
+        "WM2 sysWidth=240 sysHeight=320 A=0",
         "<" + MusicFolder() + ">",  // the folder read from the settings
         "<" + MusicFolder() + ">",  // the folder the library starts from
         "suspendTimout 998000",
@@ -247,6 +193,11 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     OnCreate();
     WatchEngine();
     classes.AddForeignWindow("Keyhold");
+    // What the last-track store reads: the player's and the play position's.
+    trackLoaded = true;
+    currentTrack = u"/music/a/01.mp3";
+    paused = true;
+    positionSeconds = 93;
     TakeCalls();
     settings.offLcd = 25;
     StartPeriodicTimers();
@@ -260,7 +211,6 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
         "audio released",
         "watcher ended",
         "telephony down at 100000",
-        "close MediaFile",
         "22 frames",  // the fade-out, by 1/32 from 31/32 down to 10/32
     };
     std::vector<std::string> seen = WithoutWatcherStart(TakeCalls());
@@ -319,7 +269,7 @@ TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
 {
     OnCreate();
     TakeCalls();
-    shellHooks.IsDoubleResolution = [] { return true; };
+    hiRes = 1;
     ShutDown();
     std::vector<std::string> seen = Frames(TakeCalls());
     EXPECT_EQ(seen.back(), "8 frames");
@@ -327,13 +277,9 @@ TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
 
 TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles)
 {
-    playerHooks.readEngineName = [](WideString& name) {
-        name = u"no-such-engine";
-        return true;
-    };
+    RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"no-such-engine");
     OnCreate();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"SetUpDisplaySize", "ShowWaitCursor", "HideMediaLibrary",
-                                                       "ShowErrorBox"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ShowWaitCursor", "ShowErrorBox"}));
     EXPECT_EQ(errorCaption, "KIV");
     EXPECT_NE(errorText.find("media player"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
@@ -348,22 +294,8 @@ TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
     OnCreate();
     displayWorks = true;
     std::vector<std::string> seen = TakeCalls();
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[seen.size() - 2], "HideMediaLibrary");
-    EXPECT_EQ(seen.back(), "ShowErrorBox");
+    EXPECT_EQ(seen, (std::vector<std::string> {"ShowWaitCursor", "ShowErrorBox"}));
     EXPECT_NE(errorText.find("display"), std::string::npos) << errorText;
-    EXPECT_TRUE(QuitPosted());
-    EXPECT_TRUE(std::filesystem::exists(libraryFile));
-}
-
-TEST_F(StartUpTest, FailingPlayerSettingsEndsWithoutAMessage)
-{
-    playerHooks.createMediaFile = [] { return false; };
-    OnCreate();
-    std::vector<std::string> seen = TakeCalls();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "scanned 4");
-    EXPECT_TRUE(errorText.empty());
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(std::filesystem::exists(libraryFile));
 }
@@ -430,7 +362,7 @@ TEST_F(FocusTest, LosingAndRegainingTheFocus)
     loop.RunFor(79);
     EXPECT_TRUE(NoCalls());
     loop.RunFor(1);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"FirstPaint"});
+    EXPECT_EQ(Frames(TakeCalls()), (std::vector<std::string> {"9 frames", "StartPeriodicTimers"}));  // painted again
     EXPECT_FALSE(HasTimer(TimerFirstPaint));
 }
 

@@ -80,8 +80,8 @@ TEST_F(TimersTest, DisplayTimeoutsNeedPlayingForegroundAndTheirPowerSource)
 
 TEST_F(TimersTest, EachTimerRunsItsHandler)
 {
-    Hook(shellHooks.UiTick, "UiTick");
-    Hook(shellHooks.FirstPaint, "FirstPaint");
+    Hook(shellHooks.KineticStep, "KineticStep");
+    uiState.firstShowPending = false;
     // The last track, found in the scan.
     scanTracks = playList;
     albumFolders = albumList;
@@ -94,9 +94,9 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {TimerUiTick, false, {"UiTick"}},
+        {TimerUiTick, false, {"KineticStep"}},  // after the redraw
 
-        {TimerFirstPaint, true, {"FirstPaint"}},
+        {TimerFirstPaint, true, {"StartPeriodicTimers"}},  // the first paint again
         {TimerKeepAwake, false, {"idle reset"}},
         // Telephony comes back 100 ms after it was shut down.
         {TimerTelephonyRestart, true, {"telephony down at 100000", "telephony up KIV at 100100"}},
@@ -135,21 +135,21 @@ TEST_F(TimersTest, QuitTimerClosesTheWindowThroughShutDown)
 
 TEST_F(TimersTest, PositionTickerRendersTimesOnlyWhenShown)
 {
-    std::vector<int32_t> rendered;
     Engine().SetPosition(73.6);
-    shellHooks.UpdateTimeTexts = [&](int32_t s) { rendered.push_back(s); };
+    auto rendered = [] { return imgElapsedText.width > 0; };
 
     Send(WM_TIMER, TimerPosition);  // details hidden
+    EXPECT_EQ(positionSeconds, 73);
     uiState.detailsShown = true;
     uiState.seekDragging = true;
     Send(WM_TIMER, TimerPosition);  // knob held
     uiState.seekDragging = false;
     screen.suspended = true;
     Send(WM_TIMER, TimerPosition);  // in the background
+    EXPECT_FALSE(rendered());
     screen.suspended = false;
     Send(WM_TIMER, TimerPosition);
-    EXPECT_EQ(positionSeconds, 73);
-    EXPECT_EQ(rendered, std::vector<int32_t> {73});
+    EXPECT_TRUE(rendered());
 }
 
 TEST_F(TimersTest, AlbumPreloadLoadsNeighboursThenTwoAwayAndStops)
