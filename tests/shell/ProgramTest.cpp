@@ -114,6 +114,85 @@ TEST_F(ProgramTest, DrivenByPlayerctlAndKivctlAndEndedBySigterm)
     EXPECT_EQ(code, 1);  // nobody answers any more
 }
 
+// The demo library, made once by the project's generator.
+class DemoProgramTest : public ProgramTest {
+protected:
+    static inline std::string demo;
+
+    static void SetUpTestSuite()
+    {
+        const char* build = std::getenv("KIV_BUILD_DIR");
+        std::string folder = std::filesystem::temp_directory_path() / ("kiv-demo-" + std::to_string(getpid()));
+        int code = -1;
+        RunCommand(std::string(build ? build : "build") + "/bin/kiv-demo-library '" + folder + "'", &code);
+        if (code == 0)
+            demo = folder;
+    }
+    static void TearDownTestSuite()
+    {
+        if (!demo.empty())
+            std::filesystem::remove_all(demo);
+    }
+
+    void StartOnDemo()
+    {
+        if (!std::getenv("KIV_AUDIO_SINK"))
+            setenv("KIV_AUDIO_SINK", "fakesink sync=true", 1);
+        // The last run ended on the first track of an album: this one
+        // resumes it.
+        std::filesystem::create_directories(folder / "config/kiv");
+        std::ofstream(folder / "config/kiv/user.reg")
+            << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
+            << "\"LastFolder\"=\"" << demo << "\"\n"
+            << "\"LastMusic\"=\"" << demo << "/Artists/Aurora Tones/First Light/01 Dawn.mp3\"\n";
+        std::string program = bin + "kiv";
+        pid = fork();
+        if (pid == 0) {
+            execl(program.c_str(), program.c_str(), "--headless", nullptr);
+            _exit(127);
+        }
+    }
+    std::string Title() { return RunCommand("playerctl -p kiv metadata title"); }
+};
+
+TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
+{
+    if (demo.empty())
+        GTEST_SKIP() << "the demo library could not be made (lame, twolame)";
+    StartOnDemo();
+    ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
+    EXPECT_EQ(Title(), "01 Dawn");
+    EXPECT_NE(RunCommand("playerctl -p kiv metadata xesam:url").find("First%20Light/01%20Dawn.mp3"), std::string::npos);
+
+    RunCommand("playerctl -p kiv play-pause");
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Paused"; }));
+    RunCommand("playerctl -p kiv play-pause");
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
+
+    RunCommand("playerctl -p kiv next");
+    EXPECT_TRUE(WaitFor([&] { return Title() == "02 Glow"; }));
+    int code = -1;
+    RunCommand(bin + "kivctl next", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitFor([&] { return Title() == "03 Noon"; }));
+    RunCommand(bin + "kivctl previous");
+    // Within the first seconds of a track, previous goes back a track.
+    EXPECT_TRUE(WaitFor([&] { return Title() == "02 Glow"; }));
+
+    // The position ticks on while playing.
+    EXPECT_TRUE(WaitFor([] {
+        std::string position = RunCommand("playerctl -p kiv position");
+        return !position.empty() && std::stod(position) >= 1.0;
+    }));
+    RunCommand("playerctl -p kiv volume 0.3");
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv volume") == "0.300000"; }));
+
+    EXPECT_EQ(Stop(SIGTERM), 0);
+    std::string stored = Settings();
+    EXPECT_NE(stored.find("First Light/02 Glow.mp3"), std::string::npos) << stored;  // the last track
+    EXPECT_NE(stored.find("\"MusicVolume\"=dword:0000001e"), std::string::npos) << stored;
+}
+
 TEST_F(ProgramTest, CtrlCEndsItTheSameWay)
 {
     Start();
