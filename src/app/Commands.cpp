@@ -6,8 +6,8 @@
 #include "device/Power.h"
 #include "library/PlayOrder.h"
 #include "player/PlayerHost.h"
-#include "settings/SettingsStore.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +23,6 @@ void NextTrackOrShuffle()
     else
         NextTrack();
 }
-
 
 void RunCommand(WParam command, LParam lParam)
 {
@@ -76,12 +75,12 @@ void RunCommand(WParam command, LParam lParam)
     }
     // The play states and the event sink's own codes; the player host
     // decides which of them mean anything.
-    if ((command >= CommandPlayStateFirst && command <= CommandPlayStateLast) || command == CommandTrackStarted ||
-        command == CommandStopped)
+    if ((command >= CommandPlayStateFirst && command <= CommandPlayStateLast) || command == CommandTrackStarted
+        || command == CommandStopped)
         HandlePlayerCommand(uint32_t(command));
 }
 
-}  // namespace
+} // namespace
 
 void OnCommand(WParam command, LParam lParam)
 {
@@ -91,4 +90,4 @@ void OnCommand(WParam command, LParam lParam)
     PublishPlayerState();
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -16,7 +16,7 @@ enum CommandCode : uint32_t {
     CommandRemotePlayPause = 101,
     CommandRemoteNext = 102,
     CommandRemotePrevious = 103,
-    CommandNextIfPlaying = 104,  // other programs, also guarded
+    CommandNextIfPlaying = 104, // other programs, also guarded
     // From the player's event sink.
     CommandTrackStarted = 201,
     CommandStopped = 204,
@@ -24,7 +24,7 @@ enum CommandCode : uint32_t {
     CommandPlayPause = 301,
     CommandNext = 302,
     CommandPrevious = 303,
-    CommandSetVolume = 304,   // lParam: the volume
+    CommandSetVolume = 304, // lParam: the volume
     CommandSaveVolume = 305,
     // Ours, for MPRIS's Seek and SetPosition: lParam is the position in
     // whole seconds; ignored with no track loaded.
@@ -33,4 +33,4 @@ enum CommandCode : uint32_t {
 
 void OnCommand(WParam command, LParam lParam);
 
-}  // namespace kiv
+} // namespace kiv

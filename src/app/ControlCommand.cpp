@@ -15,26 +15,26 @@ enum class Argument { None, Volume, Byte, Flag, Count };
 struct Verb {
     const char* name;
     uint32_t message;
-    WParam wParam;      // fixed wParam, for commands without an argument
-    Argument argument;  // how the one argument is taken
+    WParam wParam; // fixed wParam, for commands without an argument
+    Argument argument; // how the one argument is taken
     bool argumentInLParam;
 };
 
 constexpr Verb verbs[] = {
-    {"play-pause", WM_COMMAND, CommandPlayPause, Argument::None, false},
-    {"next", WM_COMMAND, CommandNext, Argument::None, false},
-    {"previous", WM_COMMAND, CommandPrevious, Argument::None, false},
-    {"next-if-playing", WM_COMMAND, CommandNextIfPlaying, Argument::None, false},
-    {"volume", WM_COMMAND, CommandSetVolume, Argument::Volume, true},
-    {"save-volume", WM_COMMAND, CommandSaveVolume, Argument::None, false},
-    {"signal", MessageSignalStrength, 0, Argument::Byte, false},
-    {"operator", MessageOperator, 0, Argument::None, false},
-    {"sound-mode", MessageSoundMode, 0, Argument::None, false},
-    {"bluetooth", MessageBluetooth, 0, Argument::Flag, false},
-    {"wifi", MessageWifi, 0, Argument::Flag, false},
-    {"bt-audio", MessageBluetoothAudio, 0, Argument::Count, false},
-    {"connections", MessageConnections, 0, Argument::Count, false},
-    {"skip", MessageNextTrack, 0, Argument::None, false},
+    { "play-pause", WM_COMMAND, CommandPlayPause, Argument::None, false },
+    { "next", WM_COMMAND, CommandNext, Argument::None, false },
+    { "previous", WM_COMMAND, CommandPrevious, Argument::None, false },
+    { "next-if-playing", WM_COMMAND, CommandNextIfPlaying, Argument::None, false },
+    { "volume", WM_COMMAND, CommandSetVolume, Argument::Volume, true },
+    { "save-volume", WM_COMMAND, CommandSaveVolume, Argument::None, false },
+    { "signal", MessageSignalStrength, 0, Argument::Byte, false },
+    { "operator", MessageOperator, 0, Argument::None, false },
+    { "sound-mode", MessageSoundMode, 0, Argument::None, false },
+    { "bluetooth", MessageBluetooth, 0, Argument::Flag, false },
+    { "wifi", MessageWifi, 0, Argument::Flag, false },
+    { "bt-audio", MessageBluetoothAudio, 0, Argument::Count, false },
+    { "connections", MessageConnections, 0, Argument::Count, false },
+    { "skip", MessageNextTrack, 0, Argument::None, false },
 };
 
 // Whole decimal (or 0x hexadecimal) numbers only: "40", "0x1FF"; no signs
@@ -78,7 +78,7 @@ ControlCommand ParseRaw(const std::vector<std::string>& words)
     return command;
 }
 
-}  // namespace
+} // namespace
 
 ControlCommand ParseControlCommand(const std::vector<std::string>& words)
 {
@@ -150,4 +150,4 @@ const char* ControlCommandUsage()
            "  raw MSG WPARAM LPARAM  any message, numbers in decimal or 0x hexadecimal\n";
 }
 
-}  // namespace kiv
+} // namespace kiv

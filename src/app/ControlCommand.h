@@ -12,7 +12,7 @@ namespace kiv {
 
 struct ControlCommand {
     bool ok = false;
-    std::string error;  // when not ok: what was wrong, for the user
+    std::string error; // when not ok: what was wrong, for the user
     uint32_t message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
@@ -24,4 +24,4 @@ ControlCommand ParseControlCommand(const std::vector<std::string>& words);
 // One line per command, for --help.
 const char* ControlCommandUsage();
 
-}  // namespace kiv
+} // namespace kiv

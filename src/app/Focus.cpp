@@ -22,7 +22,7 @@ void TakeFullScreen(bool take)
         SetMainWindowFullScreen(take);
 }
 
-}  // namespace
+} // namespace
 
 void OnSetFocus()
 {
@@ -50,4 +50,4 @@ void OnKillFocus()
     ShowMainWindow(SW_MINIMIZE);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -6,4 +6,4 @@ namespace kiv {
 void OnSetFocus();
 void OnKillFocus();
 
-}  // namespace kiv
+} // namespace kiv

@@ -12,4 +12,4 @@ bool NotifyKeyhold(KeyholdMessage message)
     return classes.PostToClass("Keyhold", message, MainWindowId, 0);
 }
 
-}  // namespace kiv
+} // namespace kiv

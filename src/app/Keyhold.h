@@ -15,4 +15,4 @@ enum KeyholdMessage : uint32_t {
 // "Keyhold" window answers.
 bool NotifyKeyhold(KeyholdMessage message);
 
-}  // namespace kiv
+} // namespace kiv

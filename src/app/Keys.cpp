@@ -13,8 +13,8 @@
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
-#include "settings/SettingsStore.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ namespace {
 
 // Left, Up, Right, Down after a quarter turn clockwise, a quarter turn
 // anticlockwise and a half turn.
-constexpr uint32_t quarterClockwise[4] = {KeyUp, KeyRight, KeyDown, KeyLeft};
-constexpr uint32_t quarterAnticlockwise[4] = {KeyDown, KeyLeft, KeyUp, KeyRight};
-constexpr uint32_t halfTurn[4] = {KeyRight, KeyDown, KeyLeft, KeyUp};
+constexpr uint32_t quarterClockwise[4] = { KeyUp, KeyRight, KeyDown, KeyLeft };
+constexpr uint32_t quarterAnticlockwise[4] = { KeyDown, KeyLeft, KeyUp, KeyRight };
+constexpr uint32_t halfTurn[4] = { KeyRight, KeyDown, KeyLeft, KeyUp };
 
 struct ArrowTurn {
     int displayRotation;
@@ -38,12 +38,12 @@ struct ArrowTurn {
 
 // Every other pair of rotations leaves the keys alone.
 constexpr ArrowTurn arrowTurns[] = {
-    {0, 1, quarterClockwise},
-    {0, 4, quarterAnticlockwise},
-    {1, 4, halfTurn},
-    {1, 0, quarterAnticlockwise},
-    {4, 1, halfTurn},
-    {4, 0, quarterClockwise},
+    { 0, 1, quarterClockwise },
+    { 0, 4, quarterAnticlockwise },
+    { 1, 4, halfTurn },
+    { 1, 0, quarterAnticlockwise },
+    { 4, 1, halfTurn },
+    { 4, 0, quarterClockwise },
 };
 
 bool IsVolumeKey(uint32_t key)
@@ -51,9 +51,12 @@ bool IsVolumeKey(uint32_t key)
     return key == KeyVolumeUp || key == KeyVolumeDown || key == KeyUp || key == KeyDown;
 }
 
-bool InPlayingView() { return viewMode == NowPlaying || viewMode == AlbumBrowser; }
+bool InPlayingView()
+{
+    return viewMode == NowPlaying || viewMode == AlbumBrowser;
+}
 
-}  // namespace
+} // namespace
 
 uint32_t RemapArrowKey(uint32_t key, int displayRotation, int drawRotation)
 {
@@ -129,7 +132,7 @@ void RunKey(uint32_t key)
     }
 }
 
-}  // namespace
+} // namespace
 
 void OnKeyDown(uint32_t rawKey)
 {
@@ -163,4 +166,4 @@ void HidePlayer()
     ShowMainWindow(SW_MINIMIZE);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -41,7 +41,7 @@ void OnMprisRequest(MprisRequest request, int64_t argument)
     }
 }
 
-}  // namespace
+} // namespace
 
 void StartMprisBridge()
 {
@@ -49,7 +49,10 @@ void StartMprisBridge()
     PublishPlayerState();
 }
 
-void StopMprisBridge() { StopMpris(); }
+void StopMprisBridge()
+{
+    StopMpris();
+}
 
 void PublishPlayerState()
 {
@@ -72,4 +75,4 @@ void PublishPlayerState()
     PublishMprisState(snapshot);
 }
 
-}  // namespace kiv
+} // namespace kiv

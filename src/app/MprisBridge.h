@@ -10,4 +10,4 @@ void StopMprisBridge();
 // changed). Called after commands, keys and the position and clock ticks.
 void PublishPlayerState();
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,9 +15,12 @@ namespace {
 // The icon slots in drawing order after the sound mode.
 enum IconSlot { SlotBluetooth = 1, SlotWifi = 2, SlotBluetoothAudio = 3, SlotConnections = 4 };
 
-void SetIcon(int slot, bool on, uint8_t glyph) { statusIcons[slot] = on ? glyph : 0; }
+void SetIcon(int slot, bool on, uint8_t glyph)
+{
+    statusIcons[slot] = on ? glyph : 0;
+}
 
-}  // namespace
+} // namespace
 
 bool IsPrivateMessage(uint32_t message)
 {
@@ -77,4 +80,4 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

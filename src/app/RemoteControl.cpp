@@ -21,7 +21,7 @@ void DestroyRemoteControlWindow()
     UnregisterWindowProc(RemoteWindowId);
 }
 
-}  // namespace
+} // namespace
 
 bool CreateRemoteControlWindow()
 {
@@ -39,7 +39,10 @@ bool CreateRemoteControlWindow()
     return true;
 }
 
-bool HasRemoteControlWindow() { return remoteListener != nullptr; }
+bool HasRemoteControlWindow()
+{
+    return remoteListener != nullptr;
+}
 
 void ForgetRemoteControlWindow()
 {
@@ -81,4 +84,4 @@ LResult RemoteControlProc(uint32_t window, uint32_t message, WParam wParam, LPar
     }
 }
 
-}  // namespace kiv
+} // namespace kiv

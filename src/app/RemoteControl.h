@@ -28,4 +28,4 @@ bool HasRemoteControlWindow();
 // Drops the window without the shut-down its closing brings (tests).
 void ForgetRemoteControlWindow();
 
-}  // namespace kiv
+} // namespace kiv

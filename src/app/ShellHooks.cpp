@@ -4,4 +4,4 @@ namespace kiv {
 
 ShellHooks shellHooks;
 
-}  // namespace kiv
+} // namespace kiv

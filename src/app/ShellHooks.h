@@ -17,7 +17,7 @@ namespace kiv {
 struct NowPlayingInfo {
     WideString path;
     WideString title, artist, album;
-    WideString artPath;  // the picture shown for it, if it is a file
+    WideString artPath; // the picture shown for it, if it is a file
 };
 
 struct ShellHooks {
@@ -28,15 +28,14 @@ struct ShellHooks {
     std::function<void()> ShowWaitCursor = [] {};
     // The display layer's message box in a window (SDL), beside the text
     // the log and stderr get.
-    std::function<void(const char* caption, const std::string& text)> ShowErrorBox =
-        [](const char*, const std::string&) {};
+    std::function<void(const char* caption, const std::string& text)> ShowErrorBox
+        = [](const char*, const std::string&) {};
 
     // Screens: the inertial step of a flung list, after each redraw.
     std::function<void()> KineticStep = [] {};
-    std::function<void(int)> PreloadAlbumArt = [](int) {};  // 0: neighbours, 1: two away
-
+    std::function<void(int)> PreloadAlbumArt = [](int) {}; // 0: neighbours, 1: two away
 };
 
 extern ShellHooks shellHooks;
 
-}  // namespace kiv
+} // namespace kiv

@@ -29,4 +29,4 @@ void InstallShellRoutes()
     routes.privateMessage = OnPrivateMessage;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -7,4 +7,4 @@ namespace kiv {
 
 void InstallShellRoutes();
 
-}  // namespace kiv
+} // namespace kiv

@@ -8,4 +8,4 @@ namespace kiv {
 
 extern uint32_t osMinorVersion;
 
-}  // namespace kiv
+} // namespace kiv

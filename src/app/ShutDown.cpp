@@ -9,24 +9,30 @@
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
 #include "device/Telephony.h"
+#include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
 #include "player/SharedMediaFile.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
-#include "settings/SettingsStore.h"
-#include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace kiv {
 namespace {
 
 bool shutDownDone = false;
 
-}  // namespace
+} // namespace
 
-bool HasShutDown() { return shutDownDone; }
-void ResetShutDown() { shutDownDone = false; }
+bool HasShutDown()
+{
+    return shutDownDone;
+}
+void ResetShutDown()
+{
+    shutDownDone = false;
+}
 
 void ShutDown()
 {
@@ -64,4 +70,4 @@ void ShutDown()
     CloseScreen(screen);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -13,4 +13,4 @@ void ShutDown();
 bool HasShutDown();
 void ResetShutDown();
 
-}  // namespace kiv
+} // namespace kiv

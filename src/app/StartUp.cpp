@@ -1,9 +1,10 @@
 #include "app/StartUp.h"
 
 #include "app/DebugLog.h"
+#include "app/Keyhold.h"
 #include "app/MainWindow.h"
-#include "app/ProgramOptions.h"
 #include "app/MprisBridge.h"
+#include "app/ProgramOptions.h"
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
@@ -13,21 +14,20 @@
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
 #include "library/StartFolders.h"
-#include "platform/power/PowerService.h"
 #include "platform/display/Display.h"
+#include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/System.h"
+#include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
-#include "render/Skin.h"
 #include "render/Screen.h"
+#include "render/Skin.h"
 #include "settings/LanguageStrings.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/FirstPaint.h"
-#include "app/Keyhold.h"
-#include "platform/window/MessageLoop.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ void ReadBatteryOnce()
     SetBatteryState(std::min<uint8_t>(percent, 100), acLine != 0 ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 void ReportStartUpFailure(const std::string& text)
 {
@@ -86,20 +86,21 @@ bool StartUp()
 
     if (settings.debugOn)
         LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
-                   int(drawRotation));
+            int(drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
-        ReportStartUpFailure(screen.lastError == 102 ? "The display could not be opened: no memory for its picture."
-                                                     : "The display could not be opened: no frame buffer and no window.");
+        ReportStartUpFailure(screen.lastError == 102
+                ? "The display could not be opened: no memory for its picture."
+                : "The display could not be opened: no frame buffer and no window.");
         return false;
     }
-    SetUpDisplaySizeClass();  // now with the settings: the class metrics
+    SetUpDisplaySizeClass(); // now with the settings: the class metrics
 
     if (settings.debugOn)
         LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
     DeriveStartFolders(FindStorageCardFolder());
 
-    LoadSkin();  // ends with the signal strength and telling "Keyhold"
+    LoadSkin(); // ends with the signal strength and telling "Keyhold"
     LoadLanguage();
     ComputeLayout();
     ReadNetwork();
@@ -132,4 +133,4 @@ void OnCreate()
     StartMprisBridge();
 }
 
-}  // namespace kiv
+} // namespace kiv

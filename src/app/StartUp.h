@@ -16,4 +16,4 @@ void OnCreate();
 // and stderr, and shown in a box captioned "KIV" where there is a display.
 void ReportStartUpFailure(const std::string& text);
 
-}  // namespace kiv
+} // namespace kiv

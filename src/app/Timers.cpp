@@ -7,9 +7,9 @@
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
+#include "device/StatusValues.h"
 #include "device/Telephony.h"
 #include "library/ResumeLastTrack.h"
-#include "device/StatusValues.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
@@ -26,8 +26,14 @@ int preloadCount = 0;
 
 namespace {
 
-void StartTimer(uint32_t id, uint32_t period) { SetTimer(MainWindowId, id, period); }
-void StopTimer(uint32_t id) { KillTimer(MainWindowId, id); }
+void StartTimer(uint32_t id, uint32_t period)
+{
+    SetTimer(MainWindowId, id, period);
+}
+void StopTimer(uint32_t id)
+{
+    KillTimer(MainWindowId, id);
+}
 
 // Both display time-outs switch off only while music plays, the player is
 // in front and the display is still lit, each on its own power source.
@@ -48,7 +54,7 @@ void PositionTick()
         UpdateTimeTexts(positionSeconds);
 }
 
-}  // namespace
+} // namespace
 
 void StartPeriodicTimers()
 {
@@ -139,4 +145,4 @@ void OnTimer(uint32_t id)
     }
 }
 
-}  // namespace kiv
+} // namespace kiv

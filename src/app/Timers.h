@@ -8,17 +8,17 @@
 namespace kiv {
 
 enum TimerId : uint32_t {
-    TimerUiTick = 1029,          // 45 ms: redraw and kinetic scrolling
-    TimerQuit = 1030,            // once: the quit confirmation's OK
-    TimerClock = 1031,           // 1000 ms
-    TimerFirstPaint = 1032,      // 80 ms once, after regaining the focus
-    TimerPosition = 1034,        // 1000 ms while playing
-    TimerKeepAwake = 1035,       // the keep-awake period; never stopped
-    TimerBatteryDisplay = 1036,  // "OffLCD" seconds after the last input
-    TimerPowerDisplay = 1037,    // "ACOffLCD" seconds after the last input
-    TimerTelephonyRestart = 1038,// 100 ms once
+    TimerUiTick = 1029, // 45 ms: redraw and kinetic scrolling
+    TimerQuit = 1030, // once: the quit confirmation's OK
+    TimerClock = 1031, // 1000 ms
+    TimerFirstPaint = 1032, // 80 ms once, after regaining the focus
+    TimerPosition = 1034, // 1000 ms while playing
+    TimerKeepAwake = 1035, // the keep-awake period; never stopped
+    TimerBatteryDisplay = 1036, // "OffLCD" seconds after the last input
+    TimerPowerDisplay = 1037, // "ACOffLCD" seconds after the last input
+    TimerTelephonyRestart = 1038, // 100 ms once
     TimerResumeAfterCall = 1039, // 3000 ms once
-    TimerAlbumPreload = 1040,    // 50 ms, two ticks
+    TimerAlbumPreload = 1040, // 50 ms, two ticks
     TimerResumeLastTrack = 1041, // once, from the first paint
 };
 
@@ -38,4 +38,4 @@ void ArmBacklightTimers();
 
 void OnTimer(uint32_t id);
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,7 +1,7 @@
 #include "app/Wiring.h"
 
-#include "app/MainWindow.h"
 #include "app/Keyhold.h"
+#include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
@@ -10,10 +10,10 @@
 #include "device/Status.h"
 #include "library/ConnectLibrary.h"
 #include "library/LibraryHooks.h"
-#include "library/StartFolders.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
+#include "library/StartFolders.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
 #include "player/PlaybackState.h"
@@ -23,15 +23,17 @@
 #include "render/SkinConnections.h"
 #include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
-#include "ui/UiState.h"
 #include "ui/ConnectScreens.h"
 #include "ui/ScreenHooks.h"
-
+#include "ui/UiState.h"
 
 namespace kiv {
 namespace {
 
-HKEY HiveKey(RegistryHive hive) { return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+HKEY HiveKey(RegistryHive hive)
+{
+    return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
 
 // What the tags of the current track said, for MPRIS.
 TrackInfo currentTexts;
@@ -73,19 +75,19 @@ void WireDevice()
     deviceHooks.readDword = [](RegistryHive hive, const char16_t* key, const char16_t* name, uint32_t& out) {
         return RegReadDword(HiveKey(hive), key, name, &out);
     };
-    deviceHooks.readText = [](RegistryHive hive, const char16_t* key, const char16_t* name, size_t maxBytes,
-                              WideString& out) {
-        WideString text;
-        if (!RegReadText(HiveKey(hive), key, name, &text) || (text.size() + 1) * 2 > maxBytes)
-            return false;
-        out = text;
-        return true;
-    };
+    deviceHooks.readText
+        = [](RegistryHive hive, const char16_t* key, const char16_t* name, size_t maxBytes, WideString& out) {
+              WideString text;
+              if (!RegReadText(HiveKey(hive), key, name, &text) || (text.size() + 1) * 2 > maxBytes)
+                  return false;
+              out = text;
+              return true;
+          };
     deviceHooks.noServiceText = [] { return languageStrings.noService; };
     deviceHooks.flightModeText = [] { return languageStrings.flightMode; };
 }
 
-}  // namespace
+} // namespace
 
 void WireSubsystems()
 {
@@ -105,4 +107,4 @@ void WireSubsystems()
     };
 }
 
-}  // namespace kiv
+} // namespace kiv

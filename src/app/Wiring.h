@@ -7,4 +7,4 @@ namespace kiv {
 
 void WireSubsystems();
 
-}  // namespace kiv
+} // namespace kiv

@@ -12,16 +12,16 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {CommandRemotePlayPause, {"paused"}},
-        {CommandRemoteNext, {nextTrack}},
-        {CommandRemotePrevious, {previousTrack}},
-        {CommandNextIfPlaying, {nextTrack}},
-        {CommandPlayPause, {"playing"}},
-        {CommandNext, {nextTrack}},
-        {CommandPrevious, {previousTrack}},
-        {0x10000 | CommandPlayPause, {}},  // the full wParam counts: no notification bits stripped
-        {0, {}},
-        {999, {}},
+        { CommandRemotePlayPause, { "paused" } },
+        { CommandRemoteNext, { nextTrack } },
+        { CommandRemotePrevious, { previousTrack } },
+        { CommandNextIfPlaying, { nextTrack } },
+        { CommandPlayPause, { "playing" } },
+        { CommandNext, { nextTrack } },
+        { CommandPrevious, { previousTrack } },
+        { 0x10000 | CommandPlayPause, {} }, // the full wParam counts: no notification bits stripped
+        { 0, {} },
+        { 999, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -30,7 +30,7 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
         Send(WM_COMMAND, c.code);
         EXPECT_EQ(TakeCalls(), c.calls);
         // Every move to the next track drops a pending seek.
-        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> {nextTrack});
+        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> { nextTrack });
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(CommandsTest, SetVolumeKeepsOtherProgramsInRange)
         LParam sent;
         int expected;
     };
-    for (Case c : {Case {40, 40}, Case {0, 0}, Case {100, 100}, Case {0x1FF, 100}, Case {-5, 0}}) {
+    for (Case c : { Case { 40, 40 }, Case { 0, 0 }, Case { 100, 100 }, Case { 0x1FF, 100 }, Case { -5, 0 } }) {
         Send(WM_COMMAND, CommandSetVolume, c.sent);
         EXPECT_EQ(Volume(), c.expected);
         EXPECT_EQ(settings.musicVolume, c.expected);
@@ -78,7 +78,7 @@ TEST_F(CommandsTest, SeekNeedsATrackAndAPosition)
     Send(WM_COMMAND, CommandSeek, LParam(1) << 40);
     trackLoaded = false;
     Send(WM_COMMAND, CommandSeek, 10);
-    EXPECT_EQ(Engine().calls, std::vector<std::string> {"seek 42"});
+    EXPECT_EQ(Engine().calls, std::vector<std::string> { "seek 42" });
 }
 
 // A headset button that wakes the device must not leave the display lit.
@@ -88,20 +88,20 @@ TEST_F(CommandsTest, RemotePlayPauseRightAfterWakeTogglesAndDarkensAgain)
     clock.Advance(200);
     PostMessage(MainWindowId, WM_COMMAND, CommandRemotePlayPause, 0);
     loop.RunUntilIdle();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"display off", "paused"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "display off", "paused" }));
     EXPECT_TRUE(displayOff);
 
     // Other programs' play/pause is not guarded.
     displayOff = false;
     displayOnTick = GetTickCount();
     Send(WM_COMMAND, CommandPlayPause);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"playing"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { "playing" });
 
     clock.Advance(2000);
     Send(WM_COMMAND, CommandRemotePlayPause);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"paused"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { "paused" });
     EXPECT_FALSE(displayOff);
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

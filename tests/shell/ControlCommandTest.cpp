@@ -21,24 +21,24 @@ struct ParseCase {
 TEST(ControlCommand, EveryCommandBecomesItsMessage)
 {
     const ParseCase cases[] = {
-        {{"play-pause"}, WM_COMMAND, 301, 0},
-        {{"next"}, WM_COMMAND, 302, 0},
-        {{"previous"}, WM_COMMAND, 303, 0},
-        {{"next-if-playing"}, WM_COMMAND, 104, 0},
-        {{"volume", "40"}, WM_COMMAND, 304, 40},
-        {{"volume", "0"}, WM_COMMAND, 304, 0},
-        {{"volume", "100"}, WM_COMMAND, 304, 100},
-        {{"save-volume"}, WM_COMMAND, 305, 0},
-        {{"signal", "0xFF"}, 0x800A, 255, 0},
-        {{"operator"}, 0x8013, 0, 0},
-        {{"sound-mode"}, 0x801E, 0, 0},
-        {{"bluetooth", "1"}, 0x801F, 1, 0},
-        {{"bluetooth", "0"}, 0x801F, 0, 0},
-        {{"wifi", "1"}, 0x8020, 2, 0},  // Wi-Fi is bit 1
-        {{"bt-audio", "6"}, 0x8027, 6, 0},
-        {{"connections", "2"}, 0x802C, 2, 0},
-        {{"skip"}, 0x2B11, 0, 0},
-        {{"raw", "0x800A", "0x1FF", "-7"}, 0x800A, 0x1FF, -7},
+        { { "play-pause" }, WM_COMMAND, 301, 0 },
+        { { "next" }, WM_COMMAND, 302, 0 },
+        { { "previous" }, WM_COMMAND, 303, 0 },
+        { { "next-if-playing" }, WM_COMMAND, 104, 0 },
+        { { "volume", "40" }, WM_COMMAND, 304, 40 },
+        { { "volume", "0" }, WM_COMMAND, 304, 0 },
+        { { "volume", "100" }, WM_COMMAND, 304, 100 },
+        { { "save-volume" }, WM_COMMAND, 305, 0 },
+        { { "signal", "0xFF" }, 0x800A, 255, 0 },
+        { { "operator" }, 0x8013, 0, 0 },
+        { { "sound-mode" }, 0x801E, 0, 0 },
+        { { "bluetooth", "1" }, 0x801F, 1, 0 },
+        { { "bluetooth", "0" }, 0x801F, 0, 0 },
+        { { "wifi", "1" }, 0x8020, 2, 0 }, // Wi-Fi is bit 1
+        { { "bt-audio", "6" }, 0x8027, 6, 0 },
+        { { "connections", "2" }, 0x802C, 2, 0 },
+        { { "skip" }, 0x2B11, 0, 0 },
+        { { "raw", "0x800A", "0x1FF", "-7" }, 0x800A, 0x1FF, -7 },
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.words[0]);
@@ -54,21 +54,21 @@ TEST(ControlCommand, BadWordsAreRefusedWithAReason)
 {
     const std::vector<std::vector<std::string>> bad = {
         {},
-        {"dance"},
-        {"volume"},
-        {"volume", "101"},
-        {"volume", "-1"},
-        {"volume", "40x"},
-        {"volume", ""},
-        {"volume", "+4"},
-        {"volume", "40", "50"},
-        {"next", "1"},
-        {"signal", "256"},
-        {"wifi", "2"},
-        {"raw", "1", "2"},
-        {"raw", "0x100000000", "0", "0"},
-        {"raw", "1", "-1", "0"},
-        {"connections", "99999999999"},
+        { "dance" },
+        { "volume" },
+        { "volume", "101" },
+        { "volume", "-1" },
+        { "volume", "40x" },
+        { "volume", "" },
+        { "volume", "+4" },
+        { "volume", "40", "50" },
+        { "next", "1" },
+        { "signal", "256" },
+        { "wifi", "2" },
+        { "raw", "1", "2" },
+        { "raw", "0x100000000", "0", "0" },
+        { "raw", "1", "-1", "0" },
+        { "connections", "99999999999" },
     };
     for (const auto& words : bad) {
         ControlCommand command = ParseControlCommand(words);
@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        SetWindowClasses(nullptr);  // the socket endpoints
+        SetWindowClasses(nullptr); // the socket endpoints
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
             hadRuntime = true;
             savedRuntime = old;
@@ -158,14 +158,14 @@ TEST_F(KivctlTest, CommandsReachTheRunningPlayer)
     ASSERT_TRUE(player);
     std::string output;
     ASSERT_EQ(Kivctl("volume 40", output), 0) << output;
-    ASSERT_EQ(Kivctl("signal 0x1FF", output), 2);  // more than a byte: refused before sending
+    ASSERT_EQ(Kivctl("signal 0x1FF", output), 2); // more than a byte: refused before sending
     ASSERT_EQ(Kivctl("raw 0x800A 0x1FF 0", output), 0) << output;
     ASSERT_EQ(Kivctl("play-pause", output), 0) << output;
     loop.RunUntilIdle();
     EXPECT_EQ(Volume(), 40);
-    EXPECT_EQ(signalBars, 15);  // only the low byte counts
+    EXPECT_EQ(signalBars, 15); // only the low byte counts
     EXPECT_TRUE(paused);
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

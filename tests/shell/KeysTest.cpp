@@ -6,24 +6,24 @@ namespace {
 struct RemapCase {
     int displayRotation;
     int drawRotation;
-    uint32_t left, up, right, down;  // what the physical keys become
+    uint32_t left, up, right, down; // what the physical keys become
 };
 
 TEST(RemapArrowKey, TurnsTheArrowsForEveryRotatedPair)
 {
     const RemapCase cases[] = {
-        {0, 1, KeyUp, KeyRight, KeyDown, KeyLeft},
-        {0, 4, KeyDown, KeyLeft, KeyUp, KeyRight},
-        {1, 4, KeyRight, KeyDown, KeyLeft, KeyUp},
-        {1, 0, KeyDown, KeyLeft, KeyUp, KeyRight},
-        {4, 1, KeyRight, KeyDown, KeyLeft, KeyUp},
-        {4, 0, KeyUp, KeyRight, KeyDown, KeyLeft},
+        { 0, 1, KeyUp, KeyRight, KeyDown, KeyLeft },
+        { 0, 4, KeyDown, KeyLeft, KeyUp, KeyRight },
+        { 1, 4, KeyRight, KeyDown, KeyLeft, KeyUp },
+        { 1, 0, KeyDown, KeyLeft, KeyUp, KeyRight },
+        { 4, 1, KeyRight, KeyDown, KeyLeft, KeyUp },
+        { 4, 0, KeyUp, KeyRight, KeyDown, KeyLeft },
         // Everything else leaves the keys alone, 180 degrees included.
-        {0, 0, KeyLeft, KeyUp, KeyRight, KeyDown},
-        {1, 1, KeyLeft, KeyUp, KeyRight, KeyDown},
-        {2, 0, KeyLeft, KeyUp, KeyRight, KeyDown},
-        {0, 2, KeyLeft, KeyUp, KeyRight, KeyDown},
-        {4, 4, KeyLeft, KeyUp, KeyRight, KeyDown},
+        { 0, 0, KeyLeft, KeyUp, KeyRight, KeyDown },
+        { 1, 1, KeyLeft, KeyUp, KeyRight, KeyDown },
+        { 2, 0, KeyLeft, KeyUp, KeyRight, KeyDown },
+        { 0, 2, KeyLeft, KeyUp, KeyRight, KeyDown },
+        { 4, 4, KeyLeft, KeyUp, KeyRight, KeyDown },
     };
     for (const RemapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayRotation << "/" << c.drawRotation);
@@ -59,7 +59,7 @@ TEST_F(KeysTest, VolumeKeysClampAndStoreOnRelease)
     Send(WM_KEYDOWN, KeyVolumeUp);
     EXPECT_EQ(Volume(), 100);
     EXPECT_EQ(settings.musicVolume, 100);
-    EXPECT_EQ(StoredNumber(u"MusicVolume"), -1);  // stored on release only
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), -1); // stored on release only
     Send(WM_KEYUP, KeyVolumeUp);
     EXPECT_EQ(StoredNumber(u"MusicVolume"), 100);
 
@@ -93,8 +93,8 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
     viewMode = NowPlaying;
     restorePositionPending = true;
     Send(WM_KEYDOWN, KeyRight);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
-    EXPECT_FALSE(restorePositionPending);  // the next track starts from its beginning
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
+    EXPECT_FALSE(restorePositionPending); // the next track starts from its beginning
 
     settings.playShuffle = 1;
     SetUpPlayList();
@@ -107,11 +107,11 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
         uint32_t key;
         const char* call;
     };
-    for (Case c : {Case {KeyLeft, previousTrack}, Case {KeyReturn, "paused"}, Case {KeySoftLeft, previousAlbum},
-                   Case {KeySoftRight, nextAlbum}}) {
+    for (Case c : { Case { KeyLeft, previousTrack }, Case { KeyReturn, "paused" }, Case { KeySoftLeft, previousAlbum },
+             Case { KeySoftRight, nextAlbum } }) {
         SetUpPlayList();
         Send(WM_KEYDOWN, c.key);
-        EXPECT_EQ(TakeCalls(), std::vector<std::string> {c.call});
+        EXPECT_EQ(TakeCalls(), std::vector<std::string> { c.call });
     }
     EXPECT_TRUE(paused);
 }
@@ -122,18 +122,18 @@ TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
     drawRotation = 0;
     viewMode = NowPlaying;
     Send(WM_KEYDOWN, KeyLeft);
-    EXPECT_EQ(Volume(), 46);  // Down: volume down, no previous track
+    EXPECT_EQ(Volume(), 46); // Down: volume down, no previous track
     Send(WM_KEYUP, KeyLeft);
     EXPECT_EQ(StoredNumber(u"MusicVolume"), 46);
     EXPECT_TRUE(NoCalls());
-    Send(WM_KEYDOWN, KeyDown);  // now Right: the next track
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
+    Send(WM_KEYDOWN, KeyDown); // now Right: the next track
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
 }
 
 TEST_F(KeysTest, DisplayKeyTwiceSwitchesOffThenOnlyClearsTheFlag)
 {
     Press(KeyDisplayOff);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {"display off"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { "display off" });
     EXPECT_TRUE(displayKeyOff);
 
     // The system lights the display for the second press; its release only
@@ -148,7 +148,7 @@ TEST_F(KeysTest, OtherKeysClearTheFlagOnlyWhileTheDisplayIsOn)
 {
     Press(KeyDisplayOff);
     ASSERT_TRUE(displayKeyOff);
-    Press(0x41);  // display still off: the flag stays
+    Press(0x41); // display still off: the flag stays
     EXPECT_TRUE(displayKeyOff);
     displayOff = false;
     Press(0x41);
@@ -166,14 +166,14 @@ TEST_F(KeysTest, EveryKeyRearmsTheDisplayTimeouts)
 
 TEST_F(KeysTest, EndCallKeyShutsDownAndQuits)
 {
-    for (uint32_t key : {uint32_t(KeyEnd), uint32_t(KeyDevice5C)}) {
+    for (uint32_t key : { uint32_t(KeyEnd), uint32_t(KeyDevice5C) }) {
         ResetShutDown();
         if (!playerHost.player)
             ASSERT_EQ(CreatePlayer(), 0);
         TakeCalls();
         Send(WM_KEYDOWN, key);
         EXPECT_TRUE(HasShutDown());
-        EXPECT_EQ(playerHost.player, nullptr);  // stopped and released
+        EXPECT_EQ(playerHost.player, nullptr); // stopped and released
         Message quit;
         ASSERT_TRUE(loop.PeekMessage(quit));
         EXPECT_EQ(quit.message, uint32_t(WM_QUIT));
@@ -189,12 +189,12 @@ TEST_F(KeysTest, TalkKeyHidesThePlayer)
     hiRes = 1;
     Send(WM_KEYDOWN, KeyTalk);
     // Faded in steps of 3 (31/32 down to 10/32), then suspended and minimised.
-    EXPECT_EQ(Frames(TakeCalls()), std::vector<std::string> {"8 frames"});
+    EXPECT_EQ(Frames(TakeCalls()), std::vector<std::string> { "8 frames" });
     EXPECT_TRUE(screen.suspended);
     EXPECT_FALSE(display->focused);
     EXPECT_FALSE(HasShutDown());
-    EXPECT_FALSE(paused);  // playback goes on
+    EXPECT_FALSE(paused); // playback goes on
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -26,7 +26,7 @@ std::vector<Received> received;
 void Record(MprisRequest request, int64_t argument)
 {
     std::lock_guard lock(receivedMutex);
-    received.push_back({request, argument});
+    received.push_back({ request, argument });
 }
 
 std::vector<Received> TakeReceived()
@@ -37,8 +37,7 @@ std::vector<Received> TakeReceived()
 
 // Waits for something another process or thread does; the limit is only a
 // guard against a hang, never what the test measures.
-template <typename Condition>
-bool WaitFor(Condition condition)
+template <typename Condition> bool WaitFor(Condition condition)
 {
     for (int i = 0; i < 1000; ++i) {
         if (condition())
@@ -125,13 +124,17 @@ TEST_F(MprisTest, ClientCommandsBecomeRequests)
     Playerctl("play-pause");
     Playerctl("next");
     Playerctl("previous");
-    Playerctl("pause");  // playing: pauses
-    Playerctl("play");   // the snapshot still says playing: nothing to do
+    Playerctl("pause"); // playing: pauses
+    Playerctl("play"); // the snapshot still says playing: nothing to do
     Playerctl("volume 0.3");
-    Playerctl("volume 7");  // beyond 1.0: full volume, never more
+    Playerctl("volume 7"); // beyond 1.0: full volume, never more
     std::vector<Received> expected = {
-        {MprisRequest::PlayPause, 0}, {MprisRequest::Next, 0},      {MprisRequest::Previous, 0},
-        {MprisRequest::PlayPause, 0}, {MprisRequest::Volume, 30}, {MprisRequest::Volume, 100},
+        { MprisRequest::PlayPause, 0 },
+        { MprisRequest::Next, 0 },
+        { MprisRequest::Previous, 0 },
+        { MprisRequest::PlayPause, 0 },
+        { MprisRequest::Volume, 30 },
+        { MprisRequest::Volume, 100 },
     };
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lock(receivedMutex);
@@ -143,16 +146,16 @@ TEST_F(MprisTest, ClientCommandsBecomeRequests)
 TEST_F(MprisTest, SeekingIsRelativeAndSetPositionChecksTheTrack)
 {
     MprisSnapshot state = PlayingSong();
-    state.status = MprisStatus::Paused;  // the position stays where it is
+    state.status = MprisStatus::Paused; // the position stays where it is
     PublishMprisState(state);
     ASSERT_TRUE(WaitFor([&] { return Playerctl("status") == "Paused"; }));
-    Playerctl("position 10+");  // Seek: 42 + 10
-    Playerctl("position 50-");  // below the start: 0
-    Playerctl("position 100");  // SetPosition with the current track id
-    Playerctl("position 500");  // beyond the end: ignored
+    Playerctl("position 10+"); // Seek: 42 + 10
+    Playerctl("position 50-"); // below the start: 0
+    Playerctl("position 100"); // SetPosition with the current track id
+    Playerctl("position 500"); // beyond the end: ignored
     Playerctl("position 200+"); // Seek beyond the end: the next track
-    std::vector<Received> expected = {
-        {MprisRequest::Seek, 52}, {MprisRequest::Seek, 0}, {MprisRequest::Seek, 100}, {MprisRequest::Next, 0}};
+    std::vector<Received> expected = { { MprisRequest::Seek, 52 }, { MprisRequest::Seek, 0 },
+        { MprisRequest::Seek, 100 }, { MprisRequest::Next, 0 } };
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lock(receivedMutex);
         return received.size() >= expected.size();
@@ -162,9 +165,9 @@ TEST_F(MprisTest, SeekingIsRelativeAndSetPositionChecksTheTrack)
     // A stale track id is refused.
     GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     ASSERT_TRUE(connection);
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.mpris.MediaPlayer2.kiv", "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Player",
-        "SetPosition", g_variant_new("(ox)", "/org/mpris/MediaPlayer2/kiv/track/999", gint64(5000000)), nullptr,
+    GVariant* reply = g_dbus_connection_call_sync(connection, "org.mpris.MediaPlayer2.kiv", "/org/mpris/MediaPlayer2",
+        "org.mpris.MediaPlayer2.Player", "SetPosition",
+        g_variant_new("(ox)", "/org/mpris/MediaPlayer2/kiv/track/999", gint64(5000000)), nullptr,
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     if (reply)
         g_variant_unref(reply);
@@ -182,8 +185,8 @@ TEST_F(MprisTest, NoTrackStillHasATrackIdAndCannotPlay)
     std::string metadata = RunCommand(
         "gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path /org/mpris/MediaPlayer2 --method "
         "org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player Metadata");
-    EXPECT_NE(metadata.find("'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>"),
-              std::string::npos)
+    EXPECT_NE(
+        metadata.find("'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>"), std::string::npos)
         << metadata;
     EXPECT_EQ(metadata.find("xesam:title"), std::string::npos);
     EXPECT_EQ(Playerctl("metadata --format '{{mpris:length}}'"), "");
@@ -206,7 +209,7 @@ public:
             subscription = g_dbus_connection_signal_subscribe(
                 connection, nullptr, nullptr, nullptr, "/org/mpris/MediaPlayer2", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                 [](GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* name,
-                   GVariant* parameters, gpointer self) {
+                    GVariant* parameters, gpointer self) {
                     auto* watch = static_cast<SignalWatch*>(self);
                     std::string text = std::string(interface) + "." + name + " ";
                     gchar* printed = g_variant_print(parameters, FALSE);
@@ -223,16 +226,14 @@ public:
             g_dbus_connection_signal_unsubscribe(connection, subscription);
             g_object_unref(connection);
         }
-        while (g_main_context_iteration(context, FALSE)) {
-        }
+        while (g_main_context_iteration(context, FALSE)) { }
         g_main_context_unref(context);
     }
     // Runs the watch until a signal holding `part` has come.
     bool WaitForSignal(const std::string& part)
     {
         return WaitFor([&] {
-            while (g_main_context_iteration(context, FALSE)) {
-            }
+            while (g_main_context_iteration(context, FALSE)) { }
             for (const std::string& text : seen)
                 if (text.find(part) != std::string::npos)
                     return true;
@@ -257,7 +258,8 @@ TEST_F(MprisTest, ChangesAndJumpsAreAnnounced)
     SignalWatch watch;
     state.status = MprisStatus::Playing;
     PublishMprisState(state);
-    EXPECT_TRUE(watch.WaitForSignal("PropertiesChanged ('org.mpris.MediaPlayer2.Player', {'PlaybackStatus': <'Playing'>}"));
+    EXPECT_TRUE(
+        watch.WaitForSignal("PropertiesChanged ('org.mpris.MediaPlayer2.Player', {'PlaybackStatus': <'Playing'>}"));
 
     state.title = u"Another Song";
     state.path = u"/music/Some Album/02 Another Song.mp3";
@@ -265,7 +267,7 @@ TEST_F(MprisTest, ChangesAndJumpsAreAnnounced)
     PublishMprisState(state);
     EXPECT_TRUE(watch.WaitForSignal("'xesam:title': <'Another Song'>"));
 
-    state.positionUs = 120000000;  // a jump, far from where playing would be
+    state.positionUs = 120000000; // a jump, far from where playing would be
     PublishMprisState(state);
     EXPECT_TRUE(watch.WaitForSignal("Player.Seeked (120000000,)"));
 
@@ -279,10 +281,10 @@ TEST(MprisWithoutBus, PlayerRunsWithoutTheBus)
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
     StartMpris(Record);
     PublishMprisState(PlayingSong());
-    StopMpris();  // returns: the thread found no bus and ended
+    StopMpris(); // returns: the thread found no bus and ended
     EXPECT_FALSE(MprisIsConnected());
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -11,7 +11,8 @@ TEST_F(PrivateMessagesTest, SignalStrengthCountsTheLowByteOnly)
         WParam raw;
         uint8_t bars;
     };
-    for (Case c : {Case {0x1FF, 15}, Case {255, 15}, Case {16, 0}, Case {17, 1}, Case {0x100, 0}, Case {170, 10}}) {
+    for (Case c :
+        { Case { 0x1FF, 15 }, Case { 255, 15 }, Case { 16, 0 }, Case { 17, 1 }, Case { 0x100, 0 }, Case { 170, 10 } }) {
         uiState.screenLive = false;
         Send(MessageSignalStrength, c.raw);
         EXPECT_EQ(signalBars, c.bars) << c.raw;
@@ -28,10 +29,10 @@ TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
         uint8_t glyph;
     };
     const Case cases[] = {
-        {MessageBluetooth, 1, 2, 1, 4},          // bit 0
-        {MessageWifi, 2, 1, 2, 5},               // bit 1
-        {MessageBluetoothAudio, 0x10, 0, 3, 6},  // any mask
-        {MessageConnections, 3, 0, 4, 7},        // any count
+        { MessageBluetooth, 1, 2, 1, 4 }, // bit 0
+        { MessageWifi, 2, 1, 2, 5 }, // bit 1
+        { MessageBluetoothAudio, 0x10, 0, 3, 6 }, // any mask
+        { MessageConnections, 3, 0, 4, 7 }, // any count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -50,7 +51,7 @@ TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
     deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t& out) {
         if (std::u16string_view(name) != u"Mode")
             return false;
-        out = 1;  // vibrate
+        out = 1; // vibrate
         return true;
     };
     deviceHooks.noServiceText = [] { return WideString(u"No Service"); };
@@ -71,7 +72,7 @@ TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)
     EXPECT_TRUE(NoCalls());
     restorePositionPending = true;
     Send(MessageNextTrack, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string> {nextTrack});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
     EXPECT_FALSE(restorePositionPending);
     settings.playShuffle = 1;
     SetUpPlayList();
@@ -87,5 +88,5 @@ TEST_F(PrivateMessagesTest, OtherMessagesAreNotOurs)
     EXPECT_TRUE(IsPrivateMessage(MessageConnections));
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -74,4 +74,4 @@ inline std::string RunCommand(const std::string& command, int* exitCode = nullpt
     return output;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -31,7 +31,7 @@ protected:
         bin = std::string(build ? build : "build") + "/bin/";
         folder = std::filesystem::temp_directory_path() / ("kiv-program-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
-        for (const char* sub : {"config", "run", "data", "home", "music/Album"})
+        for (const char* sub : { "config", "run", "data", "home", "music/Album" })
             std::filesystem::create_directories(folder / sub);
         chmod((folder / "run").c_str(), 0700);
         std::ofstream(folder / "music/Album/01 Track.mp3") << "";
@@ -47,7 +47,7 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "KIV_HOME"})
+        for (const char* name : { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "KIV_HOME" })
             unsetenv(name);
         std::filesystem::remove_all(folder);
     }
@@ -58,14 +58,12 @@ protected:
         std::string program = bin + "kiv";
         pid = fork();
         if (pid == 0) {
-            execl(program.c_str(), program.c_str(), "--headless", "--engine", "sim", "--music", music.c_str(),
-                  nullptr);
+            execl(program.c_str(), program.c_str(), "--headless", "--engine", "sim", "--music", music.c_str(), nullptr);
             _exit(127);
         }
     }
     // Bounded waits for another process; never what is measured.
-    template <typename Condition>
-    bool WaitFor(Condition condition)
+    template <typename Condition> bool WaitFor(Condition condition)
     {
         for (int i = 0; i < 500; ++i) {
             if (condition())
@@ -111,7 +109,7 @@ TEST_F(ProgramTest, DrivenByPlayerctlAndKivctlAndEndedBySigterm)
     EXPECT_NE(stored.find("\"CurrentTitle\"=\"\""), std::string::npos) << stored;
 
     RunCommand(bin + "kivctl play-pause", &code);
-    EXPECT_EQ(code, 1);  // nobody answers any more
+    EXPECT_EQ(code, 1); // nobody answers any more
 }
 
 // The demo library, made once by the project's generator.
@@ -189,7 +187,7 @@ TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
 
     EXPECT_EQ(Stop(SIGTERM), 0);
     std::string stored = Settings();
-    EXPECT_NE(stored.find("First Light/02 Glow.mp3"), std::string::npos) << stored;  // the last track
+    EXPECT_NE(stored.find("First Light/02 Glow.mp3"), std::string::npos) << stored; // the last track
     EXPECT_NE(stored.find("\"MusicVolume\"=dword:0000001e"), std::string::npos) << stored;
 }
 
@@ -213,5 +211,5 @@ TEST_F(ProgramTest, QuitThroughMpris)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -35,23 +35,24 @@ protected:
 TEST_F(RemoteControlTest, HeadsetButtonsBecomeRemoteCommands)
 {
     ASSERT_TRUE(CreateRemoteControlWindow());
-    for (WParam button : {1, 2, 6, 7, 3, 0, 99})
+    for (WParam button : { 1, 2, 6, 7, 3, 0, 99 })
         PostRemote(remoteButtonMessage, button);
-    EXPECT_EQ(commands, (std::vector<WParam> {CommandRemotePlayPause, CommandRemotePlayPause, CommandRemoteNext,
-                                              CommandRemotePrevious}));
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"paused", "playing", "start B/1.mp3", "start A/2.mp3"}));
+    EXPECT_EQ(commands,
+        (std::vector<WParam> {
+            CommandRemotePlayPause, CommandRemotePlayPause, CommandRemoteNext, CommandRemotePrevious }));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "paused", "playing", "start B/1.mp3", "start A/2.mp3" }));
     EXPECT_EQ(SendMessage(RemoteWindowId, remoteButtonMessage, 6, 0), 1);
-    EXPECT_EQ(SendMessage(RemoteWindowId, WM_PAINT, 0, 0), 0);  // not its message
+    EXPECT_EQ(SendMessage(RemoteWindowId, WM_PAINT, 0, 0), 0); // not its message
 }
 
 TEST_F(RemoteControlTest, ClosedByAnotherProgramTheShutDownRuns)
 {
     ASSERT_TRUE(CreateRemoteControlWindow());
     ASSERT_TRUE(classes.PostToClass("BROADCOM_BT_WMP_PLUGIN", WM_CLOSE, 0, 0));
-    EXPECT_FALSE(loop.RunUntilIdle());  // the loop ends
+    EXPECT_FALSE(loop.RunUntilIdle()); // the loop ends
     EXPECT_FALSE(HasRemoteControlWindow());
     EXPECT_FALSE(classes.FindWindow("BROADCOM_BT_WMP_PLUGIN"));
-    EXPECT_TRUE(HasShutDown());  // nothing is lost: the track is stored, the files restored
+    EXPECT_TRUE(HasShutDown()); // nothing is lost: the track is stored, the files restored
 }
 
 TEST_F(RemoteControlTest, ShutDownLeavesTheWindowAlone)
@@ -74,5 +75,5 @@ TEST_F(RemoteControlTest, StaleWindowIsClosedFirst)
     EXPECT_FALSE(HasRemoteControlWindow());
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -6,8 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
-#include "app/ShellRoutes.h"
 #include "app/ShellHooks.h"
+#include "app/ShellRoutes.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "app/ViewMode.h"
@@ -15,10 +15,15 @@
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
-#include "device/Telephony.h"
 #include "device/StatusValues.h"
+#include "device/Telephony.h"
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "library/PlayPosition.h"
 #include "platform/classes/sim/SimClasses.h"
 #include "platform/clock/sim/SimClock.h"
+#include "platform/display/Display.h"
+#include "platform/display/sim/MemoryDisplay.h"
 #include "platform/media/sim/SimEngine.h"
 #include "platform/power/PowerQueue.h"
 #include "platform/power/PowerService.h"
@@ -26,18 +31,13 @@
 #include "platform/storage/Storage.h"
 #include "platform/telephony/TelephonyService.h"
 #include "platform/window/sim/SimMessageLoop.h"
-#include "library/LibraryHooks.h"
-#include "library/LibraryLists.h"
-#include "library/PlayPosition.h"
-#include "platform/display/Display.h"
-#include "platform/display/sim/MemoryDisplay.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
+#include "settings/Settings.h"
 #include "ui/ScreenHooks.h"
 #include "ui/TimeTexts.h"
-#include "settings/Settings.h"
 #include "ui/UiState.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ public:
         : log(log)
     {
     }
-    uint8_t percent = 140;  // some batteries report more than 100
+    uint8_t percent = 140; // some batteries report more than 100
     uint8_t acLineStatus = 3;
 
     void SetUnattendedMode(bool on) override { log.Add(on ? "unattended on" : "unattended off"); }
@@ -101,7 +101,7 @@ public:
     void StopNotifications() override { log.Add("watcher ended"); }
     void Stop() override { queue.Stop(); }
     void ResetStop() override { queue.ResetStop(); }
-    void UserActivity() override {}
+    void UserActivity() override { }
 
 private:
     CallLog& log;
@@ -123,7 +123,7 @@ public:
     }
     uint32_t NegotiateApiVersion(uint32_t, uint32_t, uint32_t, uint32_t&) override { return 1; }
     uint32_t OpenLine(uint32_t, uint32_t, uint32_t&) override { return 1; }
-    void CloseLine(uint32_t) override {}
+    void CloseLine(uint32_t) override { }
     void Shutdown() override { log.Add("telephony down at " + std::to_string(GetTickCount())); }
     uint32_t GetCallMediaMode(uint32_t, uint32_t&) override { return 1; }
 
@@ -169,12 +169,12 @@ private:
 // window's routing here is the same as the program's.
 class ShellTest : public ::testing::Test {
 protected:
-    SimClock clock {100000};
-    SimMessageLoop loop {clock};
+    SimClock clock { 100000 };
+    SimMessageLoop loop { clock };
     SimClasses classes;
     CallLog log;
-    RecordingPower power {log};
-    RecordingTelephony telephony {log};
+    RecordingPower power { log };
+    RecordingTelephony telephony { log };
     std::filesystem::path folder;
 
     void SetUp() override
@@ -213,8 +213,8 @@ protected:
         deviceHooks = DeviceHooks();
         deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
 
-        folder = std::filesystem::temp_directory_path() /
-                 ("kiv-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = std::filesystem::temp_directory_path()
+            / ("kiv-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "data");
         std::filesystem::create_directories(folder / "music");
@@ -237,7 +237,7 @@ protected:
         }
 
         SetUpPlayList();
-        setenv("KIV_HOME", folder.c_str(), 1);  // lang.ini and the rest of the program folder
+        setenv("KIV_HOME", folder.c_str(), 1); // lang.ini and the rest of the program folder
 
         // The display: in memory, each presented frame written down.
         static CallLog* frames;
@@ -250,11 +250,11 @@ protected:
             return display;
         });
         displayWorks = true;
-        GetDisplayOptions().width = 240;  // the phone's standard display
+        GetDisplayOptions().width = 240; // the phone's standard display
         GetDisplayOptions().height = 320;
         ResetMainWindow();
         mainWindow = MainWindowId;
-        EnableMainWindow(true);  // as after the first paint: it takes input
+        EnableMainWindow(true); // as after the first paint: it takes input
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
@@ -282,7 +282,7 @@ protected:
         SetMusicFolderOverride(u"");
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
-        ForgetRemoteControlWindow();  // it lives for the process, on this test's endpoints
+        ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
         GetMainWindowRoutes() = savedRoutes;
         ResetMainWindow();
         shellHooks = ShellHooks();
@@ -325,7 +325,7 @@ protected:
     static constexpr const char* previousAlbum = "start C/1.mp3";
     void SetUpPlayList()
     {
-        std::vector<std::string> names = {"A/1.mp3", "A/2.mp3", "B/1.mp3", "C/1.mp3"};
+        std::vector<std::string> names = { "A/1.mp3", "A/2.mp3", "B/1.mp3", "C/1.mp3" };
         playList.clear();
         albumList.clear();
         for (const std::string& name : names) {
@@ -334,11 +334,11 @@ protected:
             std::ofstream(path) << "";
             playList.push_back(Wide(path.string()));
         }
-        for (const char* album : {"A", "B", "C"})
+        for (const char* album : { "A", "B", "C" })
             albumList.push_back(Wide((folder / "music" / album).string()));
         currentIndex = 1;
         currentTrack = playList[1];
-        albumTracks = {playList[0], playList[1]};
+        albumTracks = { playList[0], playList[1] };
         currentRow = 1;
         static ShellTest* self;
         self = this;
@@ -396,4 +396,4 @@ protected:
     bool NoCalls() { return log.Empty(); }
 };
 
-}  // namespace kiv
+} // namespace kiv

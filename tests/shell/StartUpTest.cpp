@@ -30,7 +30,7 @@ protected:
         createPlayer = false;
         ShellTest::SetUp();
         for (auto& [hook, name] : std::initializer_list<std::pair<std::function<void()>*, const char*>> {
-                 {&shellHooks.ShowWaitCursor, "ShowWaitCursor"},
+                 { &shellHooks.ShowWaitCursor, "ShowWaitCursor" },
              })
             Hook(*hook, name);
         static CallLog* steps;
@@ -61,16 +61,15 @@ protected:
 
     void TearDown() override
     {
-        ShutDown();  // joins a watcher a test left running
+        ShutDown(); // joins a watcher a test left running
         skinHooks = SkinHooks();
         libraryHooks = LibraryHooks();
         ShellTest::TearDown();
     }
 
-
     void SeedFlag(const char16_t* name, uint8_t value)
     {
-        RegWriteValue(HKEY_CURRENT_USER, ownKey, name, REG_BINARY, {value});
+        RegWriteValue(HKEY_CURRENT_USER, ownKey, name, REG_BINARY, { value });
     }
 
     bool QuitPosted()
@@ -99,10 +98,10 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
     const std::vector<std::string> expected = {
         "ShowWaitCursor",
         "skin loaded",
-        "read Status",  // the network operator
+        "read Status", // the network operator
         "clock",
         "read power status",
-        "read Mode",  // the status icons
+        "read Mode", // the status icons
         "read Bluetooth",
         "read Wifi",
         "read ActiveProfileMask",
@@ -114,7 +113,7 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
         "read BattSuspendTimeout",
         "read ACSuspendTimeout",
         "telephony up KIV at 100000",
-        "9 frames",  // the first paint fades in
+        "9 frames", // the first paint fades in
         "StartPeriodicTimers",
     };
     EXPECT_EQ(Frames(WithoutWatcherStart(TakeCalls())), expected);
@@ -123,8 +122,8 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
     EXPECT_EQ(Utf8(browseFolder), folder.string());
     EXPECT_EQ(shownTracks.size(), 4u);
     EXPECT_TRUE(screen.display);
-    EXPECT_EQ(batteryPercent, 100);  // capped
-    EXPECT_EQ(chargerState, 2);      // on external power at 100 %
+    EXPECT_EQ(batteryPercent, 100); // capped
+    EXPECT_EQ(chargerState, 2); // on external power at 100 %
     EXPECT_EQ(keepAwakePeriod, 998000);
     EXPECT_TRUE(std::filesystem::exists(libraryAside));
     EXPECT_FALSE(QuitPosted());
@@ -173,8 +172,8 @@ TEST_F(StartUpTest, LogShowsTheStartUpInOrderWithLoggingOn)
         "Test Phone 1",
         "Init WMP Good",
         "WM2 sysWidth=240 sysHeight=320 A=0",
-        "<" + MusicFolder() + ">",  // the folder read from the settings
-        "<" + MusicFolder() + ">",  // the folder the library starts from
+        "<" + MusicFolder() + ">", // the folder read from the settings
+        "<" + MusicFolder() + ">", // the folder the library starts from
         "suspendTimout 998000",
         "KillAllTimer",
         "quit",
@@ -204,20 +203,15 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     Send(WM_CLOSE);
     // How the host orders its own release (events, close) is its business.
     const std::vector<std::string> expected = {
-        "engine stop",
-        "engine close",
-        "unattended off",
-        "set power state",
-        "audio released",
-        "watcher ended",
+        "engine stop", "engine close", "unattended off", "set power state", "audio released", "watcher ended",
         "telephony down at 100000",
-        "22 frames",  // the fade-out, by 1/32 from 31/32 down to 10/32
+        "22 frames", // the fade-out, by 1/32 from 31/32 down to 10/32
     };
     std::vector<std::string> seen = WithoutWatcherStart(TakeCalls());
     std::erase(seen, "engine unadvise");
     EXPECT_EQ(Frames(seen), expected);
-    EXPECT_EQ(screen.display, nullptr);  // released
-    for (uint32_t id : {TimerUiTick, TimerClock, TimerBatteryDisplay, TimerPowerDisplay})
+    EXPECT_EQ(screen.display, nullptr); // released
+    for (uint32_t id : { TimerUiTick, TimerClock, TimerBatteryDisplay, TimerPowerDisplay })
         EXPECT_FALSE(HasTimer(id)) << id;
     EXPECT_TRUE(QuitPosted());
 
@@ -259,8 +253,8 @@ TEST_F(StartUpTest, SafeModeLeavesThePowerStateAlone)
     OnCreate();
     ShutDown();
     for (const std::string& call : TakeCalls()) {
-        for (const char* power : {"unattended on", "unattended off", "set power state", "audio pinned",
-                                  "audio released"})
+        for (const char* power :
+            { "unattended on", "unattended off", "set power state", "audio pinned", "audio released" })
             EXPECT_NE(call, power);
     }
 }
@@ -279,7 +273,7 @@ TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles
 {
     RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"no-such-engine");
     OnCreate();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> {"ShowWaitCursor", "ShowErrorBox"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "ShowWaitCursor", "ShowErrorBox" }));
     EXPECT_EQ(errorCaption, "KIV");
     EXPECT_NE(errorText.find("media player"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
@@ -294,7 +288,7 @@ TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
     OnCreate();
     displayWorks = true;
     std::vector<std::string> seen = TakeCalls();
-    EXPECT_EQ(seen, (std::vector<std::string> {"ShowWaitCursor", "ShowErrorBox"}));
+    EXPECT_EQ(seen, (std::vector<std::string> { "ShowWaitCursor", "ShowErrorBox" }));
     EXPECT_NE(errorText.find("display"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(std::filesystem::exists(libraryFile));
@@ -323,7 +317,7 @@ TEST_F(FocusTest, FocusBeforeTheFirstPaintOnlyTakesTheScreen)
     display->Raise();
     loop.RunUntilIdle();
     EXPECT_TRUE(display->fullScreen);
-    EXPECT_FALSE(HasTimer(TimerFirstPaint));  // the first paint shows the window itself
+    EXPECT_FALSE(HasTimer(TimerFirstPaint)); // the first paint shows the window itself
 }
 
 TEST_F(FocusTest, FullScreenOnlyWhenAskedFor)
@@ -346,11 +340,11 @@ TEST_F(FocusTest, LosingAndRegainingTheFocus)
     // Focus moves as the window system moves it: the display reports it.
     display->Minimize();
     loop.RunUntilIdle();
-    EXPECT_FALSE(display->fullScreen);  // the desktop's panels come back
+    EXPECT_FALSE(display->fullScreen); // the desktop's panels come back
     EXPECT_TRUE(screen.suspended);
-    EXPECT_FALSE(display->focused);  // minimised
+    EXPECT_FALSE(display->focused); // minimised
     EXPECT_FALSE(HasTimer(TimerUiTick));
-    EXPECT_TRUE(HasTimer(TimerPosition));  // playback goes on
+    EXPECT_TRUE(HasTimer(TimerPosition)); // playback goes on
     EXPECT_TRUE(HasTimer(TimerKeepAwake));
 
     display->Raise();
@@ -362,9 +356,9 @@ TEST_F(FocusTest, LosingAndRegainingTheFocus)
     loop.RunFor(79);
     EXPECT_TRUE(NoCalls());
     loop.RunFor(1);
-    EXPECT_EQ(Frames(TakeCalls()), (std::vector<std::string> {"9 frames", "StartPeriodicTimers"}));  // painted again
+    EXPECT_EQ(Frames(TakeCalls()), (std::vector<std::string> { "9 frames", "StartPeriodicTimers" })); // painted again
     EXPECT_FALSE(HasTimer(TimerFirstPaint));
 }
 
-}  // namespace
-}  // namespace kiv
+} // namespace
+} // namespace kiv

@@ -16,7 +16,7 @@ void PrintUsage(FILE* out)
     std::fprintf(out, "usage: kivctl COMMAND [ARGUMENT]\n\ncommands:\n%s", kiv::ControlCommandUsage());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

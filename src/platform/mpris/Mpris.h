@@ -27,12 +27,12 @@ enum class MprisStatus : uint8_t { Stopped, Paused, Playing };
 // What the bus shows of the player, as of one moment on the main thread.
 struct MprisSnapshot {
     MprisStatus status = MprisStatus::Stopped;
-    WideString path;     // the current track's file; empty: no track
+    WideString path; // the current track's file; empty: no track
     WideString title, artist, album;
-    WideString artPath;  // the picture shown for it; empty: none
+    WideString artPath; // the picture shown for it; empty: none
     int64_t lengthUs = 0;
     int64_t positionUs = 0;
-    int32_t volume = 0;  // 0..100
+    int32_t volume = 0; // 0..100
     bool repeatAlbum = false;
     bool shuffle = false;
     bool canGoNext = false;
@@ -57,4 +57,4 @@ void PublishMprisState(const MprisSnapshot& snapshot);
 // Whether the name is owned on a bus now (tests and the log).
 bool MprisIsConnected();
 
-}  // namespace kiv
+} // namespace kiv

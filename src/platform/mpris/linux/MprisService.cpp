@@ -69,17 +69,16 @@ constexpr const char* introspection = R"(<node>
 
 int64_t NowUs()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 struct Service {
-    std::mutex mutex;  // guards the snapshots and trackNumber
-    MprisSnapshot published;  // the main thread's latest
-    MprisSnapshot shown;      // what the bus has been told
+    std::mutex mutex; // guards the snapshots and trackNumber
+    MprisSnapshot published; // the main thread's latest
+    MprisSnapshot shown; // what the bus has been told
     int64_t shownAtUs = 0;
-    uint64_t trackNumber = 0;  // grows with every new track path
+    uint64_t trackNumber = 0; // grows with every new track path
 
     MprisHandler handler = nullptr;
     std::thread thread;
@@ -88,9 +87,9 @@ struct Service {
     GDBusConnection* connection = nullptr;
     GDBusNodeInfo* node = nullptr;
     guint rootId = 0, playerId = 0, ownerId = 0;
-    std::atomic<bool> connected {false};
-    std::atomic<bool> running {false};
-    bool updateQueued = false;  // under mutex
+    std::atomic<bool> connected { false };
+    std::atomic<bool> running { false };
+    bool updateQueued = false; // under mutex
 };
 
 Service service;
@@ -129,12 +128,11 @@ GVariant* Metadata(const MprisSnapshot& state, uint64_t number)
 {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&builder, "{sv}", "mpris:trackid",
-                          g_variant_new_object_path(TrackId(state, number).c_str()));
+    g_variant_builder_add(&builder, "{sv}", "mpris:trackid", g_variant_new_object_path(TrackId(state, number).c_str()));
     if (!state.path.empty()) {
         g_variant_builder_add(&builder, "{sv}", "mpris:length", g_variant_new_int64(state.lengthUs));
         g_variant_builder_add(&builder, "{sv}", "xesam:title", g_variant_new_string(Utf8(state.title).c_str()));
-        const char* artists[] = {nullptr, nullptr};
+        const char* artists[] = { nullptr, nullptr };
         std::string artist = Utf8(state.artist);
         if (!artist.empty())
             artists[0] = artist.c_str();
@@ -204,11 +202,11 @@ GVariant* RootProperty(const char* name)
     if (property == "DesktopEntry")
         return g_variant_new_string("kiv");
     if (property == "SupportedUriSchemes") {
-        const char* schemes[] = {"file", nullptr};
+        const char* schemes[] = { "file", nullptr };
         return g_variant_new_strv(schemes, 1);
     }
     if (property == "SupportedMimeTypes") {
-        const char* types[] = {"audio/mpeg", "audio/x-wav", "audio/x-ms-wma", nullptr};
+        const char* types[] = { "audio/mpeg", "audio/x-wav", "audio/x-ms-wma", nullptr };
         return g_variant_new_strv(types, 3);
     }
     return nullptr;
@@ -233,7 +231,7 @@ void SeekTo(const MprisSnapshot& state, int64_t positionUs)
 }
 
 void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
-                  GVariant* parameters, GDBusMethodInvocation* invocation, gpointer)
+    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer)
 {
     MprisSnapshot state;
     int64_t atUs = 0;
@@ -288,15 +286,15 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* int
             && (state.lengthUs == 0 || position <= state.lengthUs))
             Request(MprisRequest::Seek, position / 1000000);
     } else if (name == "OpenUri") {
-        g_dbus_method_invocation_return_dbus_error(invocation, "org.mpris.MediaPlayer2.kiv.Error.NotSupported",
-                                                   "kiv plays from its own library");
+        g_dbus_method_invocation_return_dbus_error(
+            invocation, "org.mpris.MediaPlayer2.kiv.Error.NotSupported", "kiv plays from its own library");
         return;
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* property,
-                        GError** error, gpointer)
+    GError** error, gpointer)
 {
     GVariant* value = nullptr;
     if (std::string(interface) == rootInterface) {
@@ -311,7 +309,7 @@ GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gcha
 }
 
 gboolean OnSetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
-                       GVariant* value, GError** error, gpointer)
+    GVariant* value, GError** error, gpointer)
 {
     if (std::string(property) != "Volume" || !g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_PROPERTY_READ_ONLY, "Property %s is read-only", property);
@@ -325,15 +323,14 @@ gboolean OnSetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar
     return TRUE;
 }
 
-const GDBusInterfaceVTable vtable = {OnMethodCall, OnGetProperty, OnSetProperty, {}};
+const GDBusInterfaceVTable vtable = { OnMethodCall, OnGetProperty, OnSetProperty, {} };
 
 void EmitChanged(const char* interface, GVariantBuilder* changed)
 {
     GVariantBuilder invalidated;
     g_variant_builder_init(&invalidated, G_VARIANT_TYPE("as"));
     g_dbus_connection_emit_signal(service.connection, nullptr, objectPath, "org.freedesktop.DBus.Properties",
-                                  "PropertiesChanged",
-                                  g_variant_new("(sa{sv}as)", interface, changed, &invalidated), nullptr);
+        "PropertiesChanged", g_variant_new("(sa{sv}as)", interface, changed, &invalidated), nullptr);
 }
 
 // On the service's thread: tells the bus what changed since it was last told.
@@ -366,8 +363,8 @@ gboolean AnnounceChanges(gpointer)
     };
     if (now.status != before.status)
         add("PlaybackStatus");
-    if (now.path != before.path || now.title != before.title || now.artist != before.artist
-        || now.album != before.album || now.artPath != before.artPath || now.lengthUs != before.lengthUs)
+    if (now.path != before.path || now.title != before.title || now.artist != before.artist || now.album != before.album
+        || now.artPath != before.artPath || now.lengthUs != before.lengthUs)
         add("Metadata");
     if (now.volume != before.volume)
         add("Volume");
@@ -395,7 +392,7 @@ gboolean AnnounceChanges(gpointer)
         int64_t expected = CurrentPositionUs(before, beforeAtUs);
         if (std::llabs(now.positionUs - expected) > seekedThresholdUs)
             g_dbus_connection_emit_signal(service.connection, nullptr, objectPath, playerInterface, "Seeked",
-                                          g_variant_new("(x)", gint64(now.positionUs)), nullptr);
+                g_variant_new("(x)", gint64(now.positionUs)), nullptr);
     }
     return G_SOURCE_REMOVE;
 }
@@ -424,13 +421,12 @@ bool Connect()
     // The player outlives a bus that goes away.
     g_dbus_connection_set_exit_on_close(service.connection, FALSE);
     service.node = g_dbus_node_info_new_for_xml(introspection, nullptr);
-    service.rootId = g_dbus_connection_register_object(service.connection, objectPath, service.node->interfaces[0],
-                                                       &vtable, nullptr, nullptr, nullptr);
-    service.playerId = g_dbus_connection_register_object(service.connection, objectPath,
-                                                         service.node->interfaces[1], &vtable, nullptr, nullptr,
-                                                         nullptr);
-    service.ownerId = g_bus_own_name_on_connection(service.connection, busName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
-                                                   OnNameAcquired, OnNameLost, nullptr, nullptr);
+    service.rootId = g_dbus_connection_register_object(
+        service.connection, objectPath, service.node->interfaces[0], &vtable, nullptr, nullptr, nullptr);
+    service.playerId = g_dbus_connection_register_object(
+        service.connection, objectPath, service.node->interfaces[1], &vtable, nullptr, nullptr, nullptr);
+    service.ownerId = g_bus_own_name_on_connection(
+        service.connection, busName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, OnNameAcquired, OnNameLost, nullptr, nullptr);
     return true;
 }
 
@@ -461,12 +457,11 @@ void Run()
         g_main_loop_run(service.loop);
     Disconnect();
     // Let the last replies and signals go out before the context goes.
-    while (g_main_context_iteration(service.context, FALSE)) {
-    }
+    while (g_main_context_iteration(service.context, FALSE)) { }
     g_main_context_pop_thread_default(service.context);
 }
 
-}  // namespace
+} // namespace
 
 void StartMpris(MprisHandler handler)
 {
@@ -515,6 +510,9 @@ void PublishMprisState(const MprisSnapshot& snapshot)
     g_main_context_invoke(service.context, AnnounceChanges, nullptr);
 }
 
-bool MprisIsConnected() { return service.connected; }
+bool MprisIsConnected()
+{
+    return service.connected;
+}
 
-}  // namespace kiv
+} // namespace kiv
