@@ -21,7 +21,9 @@
 namespace kiv {
 namespace {
 
+bool created = false;
 bool shutDownDone = false;
+bool startUpFailed = false;
 
 } // namespace
 
@@ -29,8 +31,23 @@ bool HasShutDown()
 {
     return shutDownDone;
 }
+bool BeginCreate()
+{
+    if (created)
+        return false;
+    created = true;
+    return true;
+}
+
+void MarkStartUpFailed()
+{
+    startUpFailed = true;
+}
+
 void ResetShutDown()
 {
+    created = false;
+    startUpFailed = false;
     shutDownDone = false;
 }
 
@@ -41,6 +58,8 @@ void ShutDown()
     if (shutDownDone)
         return;
     shutDownDone = true;
+    if (startUpFailed)
+        return;
 
     KillTimer(MainWindowId, TimerUiTick);
     KillTimer(MainWindowId, TimerClock);

@@ -9,8 +9,16 @@ namespace kiv {
 // WM_CLOSE, a quitting key and then a signal) does nothing.
 void ShutDown();
 
-// Whether ShutDown has run; tests start over with ResetShutDown.
+// Whether ShutDown has run.
 bool HasShutDown();
+// WM_CREATE comes once: false for any later one (a stray datagram on the
+// class socket must not bring everything up again over the running player).
+bool BeginCreate();
+// After a failed start-up a close only ends the loop: its failure path has
+// already given the library files back, and nothing else was set up whole
+// (the power state was never saved, the player never made).
+void MarkStartUpFailed();
+// Tests start the whole life over.
 void ResetShutDown();
 
 } // namespace kiv

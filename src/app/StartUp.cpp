@@ -8,6 +8,7 @@
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
 #include "app/ShellState.h"
+#include "app/ShutDown.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
 #include "device/Status.h"
@@ -124,7 +125,10 @@ bool StartUp()
 
 void OnCreate()
 {
+    if (!BeginCreate())
+        return;
     if (!StartUp()) {
+        MarkStartUpFailed();
         RestoreMediaLibrary();
         GetMessageLoop().PostQuit(0);
         return;

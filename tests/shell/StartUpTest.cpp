@@ -238,6 +238,14 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     EXPECT_TRUE(NoCalls());
 }
 
+TEST_F(StartUpTest, ASecondCreateChangesNothing)
+{
+    OnCreate();
+    TakeCalls();
+    Send(WM_CREATE);  // as a stray datagram would bring it
+    EXPECT_TRUE(NoCalls());
+}
+
 TEST_F(StartUpTest, WithoutSaveLastMusicTheTrackIsNotStored)
 {
     SeedFlag(u"SaveLastMusic", 0);
@@ -277,6 +285,10 @@ TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles
     EXPECT_EQ(errorCaption, "KIV");
     EXPECT_NE(errorText.find("media player"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
+    // A close that follows takes nothing down: the power state was never
+    // touched.
+    Send(WM_CLOSE);
+    EXPECT_TRUE(NoCalls());
     // Set aside, then given back.
     EXPECT_TRUE(std::filesystem::exists(libraryFile));
     EXPECT_FALSE(std::filesystem::exists(libraryAside));
