@@ -76,6 +76,7 @@ int64_t NowUs()
 struct Service {
     std::mutex mutex; // guards the snapshots and trackNumber
     MprisSnapshot published; // the main thread's latest
+    int64_t publishedAtUs = 0;
     MprisSnapshot shown; // what the bus has been told
     int64_t shownAtUs = 0;
     uint64_t trackNumber = 0; // grows with every new track path
@@ -239,7 +240,7 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* int
     {
         std::lock_guard lock(service.mutex);
         state = service.published;
-        atUs = service.shownAtUs;
+        atUs = service.publishedAtUs;
         number = service.trackNumber;
     }
     std::string name = method;
@@ -301,7 +302,7 @@ GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gcha
         value = RootProperty(property);
     } else {
         std::lock_guard lock(service.mutex);
-        value = PlayerProperty(property, service.published, service.shownAtUs, service.trackNumber);
+        value = PlayerProperty(property, service.published, service.publishedAtUs, service.trackNumber);
     }
     if (!value)
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", property);
@@ -337,18 +338,17 @@ void EmitChanged(const char* interface, GVariantBuilder* changed)
 gboolean AnnounceChanges(gpointer)
 {
     MprisSnapshot now, before;
-    int64_t beforeAtUs = 0;
+    int64_t beforeAtUs = 0, nowAtUs = 0;
     uint64_t number = 0;
     {
         std::lock_guard lock(service.mutex);
         service.updateQueued = false;
         before = service.shown;
         beforeAtUs = service.shownAtUs;
-        if (service.published.path != before.path)
-            ++service.trackNumber;
         now = service.published;
+        nowAtUs = service.publishedAtUs;
         service.shown = now;
-        service.shownAtUs = NowUs();
+        service.shownAtUs = nowAtUs;
         number = service.trackNumber;
     }
     if (!service.connection)
@@ -389,7 +389,11 @@ gboolean AnnounceChanges(gpointer)
 
     // Position is never announced as a change; a jump is (Seeked).
     if (!now.path.empty() && now.path == before.path) {
-        int64_t expected = CurrentPositionUs(before, beforeAtUs);
+        // Where playing on from the last announced state would have got to
+        // by the time of this snapshot.
+        int64_t expected = before.positionUs;
+        if (before.status == MprisStatus::Playing)
+            expected += nowAtUs - beforeAtUs;
         if (std::llabs(now.positionUs - expected) > seekedThresholdUs)
             g_dbus_connection_emit_signal(service.connection, nullptr, objectPath, playerInterface, "Seeked",
                 g_variant_new("(x)", gint64(now.positionUs)), nullptr);
@@ -503,7 +507,10 @@ void PublishMprisState(const MprisSnapshot& snapshot)
     std::lock_guard lock(service.mutex);
     if (snapshot == service.published)
         return;
+    if (snapshot.path != service.published.path)
+        ++service.trackNumber;
     service.published = snapshot;
+    service.publishedAtUs = NowUs();
     if (!service.running || service.updateQueued)
         return;
     service.updateQueued = true;
