@@ -5,6 +5,7 @@
 #include "platform/classes/WindowClasses.h"
 #include "platform/clock/Clock.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace kiv {
@@ -29,6 +30,14 @@ bool CreateRemoteControlWindow()
     if (classes.FindWindow(remoteClassName)) {
         classes.PostToClass(remoteClassName, WM_CLOSE, 0, 0);
         GetClock().Sleep(100);
+    }
+    // The window lives to the end of the process, but its endpoint must go
+    // before the message loop it was added to; an exit handler registered
+    // now, after the loop was made, runs before the loop is destroyed.
+    static bool exitHandlerSet = false;
+    if (!exitHandlerSet) {
+        exitHandlerSet = true;
+        std::atexit([] { remoteListener.reset(); });
     }
     RegisterWindowProc(RemoteWindowId, RemoteControlProc);
     remoteListener = classes.Listen(remoteClassName, RemoteWindowId);

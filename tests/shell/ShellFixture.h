@@ -198,7 +198,7 @@ protected:
         displayRotation = drawRotation = 0;
         hiRes = 0;
         scale = 1;
-        imgElapsedText = Image();
+        DestroyImage(imgElapsedText);
         static CallLog* periodic;
         periodic = &log;
         screenHooks = ScreenHooks();
