@@ -22,7 +22,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
 {
@@ -32,14 +32,14 @@ TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
         int scale, layoutWidth, layoutHeight, artSize, listRowHeight, listPageRows, browserArtSize;
         bool square320;
     } cases[] = {
-        {240, 320, false, 1, 240, 320, 210, 28, 9, 184, false},
-        {240, 240, false, 1, 240, 240, 210, 28, 6, 184, false},
-        {480, 640, false, 2, 240, 320, 420, 56, 9, 368, false},
-        {320, 320, false, 1, 320, 320, 210, 28, 9, 184, true},
+        { 240, 320, false, 1, 240, 320, 210, 28, 9, 184, false },
+        { 240, 240, false, 1, 240, 240, 210, 28, 6, 184, false },
+        { 480, 640, false, 2, 240, 320, 420, 56, 9, 368, false },
+        { 320, 320, false, 1, 320, 320, 210, 28, 9, 184, true },
         // The full-screen art takes the shorter side; the browser keeps the
         // size from before.
-        {240, 320, true, 1, 240, 320, 240, 28, 9, 184, false},
-        {480, 640, true, 2, 240, 320, 480, 56, 9, 368, false},
+        { 240, 320, true, 1, 240, 320, 240, 28, 9, 184, false },
+        { 480, 640, true, 2, 240, 320, 480, 56, 9, 368, false },
     };
     for (const Case& c : cases) {
         settings.fullScreenAlbum = c.fullScreenAlbum;
@@ -73,10 +73,10 @@ TEST_F(LayoutTest, QuarterTurnsExchangeTheSizes)
         int drawRotation;
         int screenWidth, screenHeight, layoutWidth, layoutHeight;
     } steps[] = {
-        {1, 320, 240, 320, 240},  // the album browser turns the drawing
-        {4, 320, 240, 320, 240},  // a quarter to the other quarter: nothing
-        {0, 240, 320, 240, 320},
-        {0, 240, 320, 240, 320},
+        { 1, 320, 240, 320, 240 }, // the album browser turns the drawing
+        { 4, 320, 240, 320, 240 }, // a quarter to the other quarter: nothing
+        { 0, 240, 320, 240, 320 },
+        { 0, 240, 320, 240, 320 },
     };
     for (const Step& step : steps) {
         drawRotation = step.drawRotation;
