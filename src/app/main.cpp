@@ -1,4 +1,5 @@
 #include "app/Entry.h"
+#include "app/ScriptDriver.h"
 #include "render/DisplayRotationHook.h"
 #include "render/Screen.h"
 
@@ -7,6 +8,7 @@
 // --version still answer at once).
 int main(int argc, char** argv)
 {
+    kiv::GetEntryHooks().startScript = kiv::StartScript;
     kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     return kiv::RunKiv(argc, argv);
 }
