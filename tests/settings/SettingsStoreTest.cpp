@@ -2,8 +2,8 @@
 #include "TestFolder.h"
 #include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
-#include "player/PlaybackState.h"
 #include "platform/storage/Storage.h"
+#include "player/PlaybackState.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>

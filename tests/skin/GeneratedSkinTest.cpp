@@ -68,6 +68,10 @@ protected:
         unsetenv("KIV_HOME");
         for (Image* image : kAllPictures)
             DestroyImage(*image);
+        for (Image* label : { &imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
+                 &imgEllipsisLabel, &imgNowPlayingLabel })
+            DestroyImage(*label);
+        languageStrings = LanguageStrings();
         buttonWidth = buttonHeight = 0;
     }
     void Load(int width, int height)

@@ -1,5 +1,9 @@
 #include "render/Layout.h"
+#include "media/ArtHooks.h"
+#include "media/NowPlayingArt.h"
 #include "render/Skin.h"
+#include "render/SkinConnections.h"
+#include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
@@ -13,7 +17,12 @@ namespace {
 
 class LayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings = Settings(); }
+    void SetUp() override
+    {
+        settings = Settings();
+        for (Image* label : { &imgOkLabel, &imgCancelLabel, &imgQuitLabel, &imgEllipsisLabel, &imgNowPlayingLabel })
+            DestroyImage(*label);
+    }
     void TearDown() override
     {
         settings = Settings();
@@ -136,4 +145,32 @@ TEST_F(LayoutTest, ButtonMetricsFollowTheButtonPicture)
     EXPECT_EQ(controlsY, 540);
     EXPECT_EQ(nowPlayingLabelX, 2 * 88 + 64);
     EXPECT_EQ(okLabelY, 2 * 276 + 36);
+}
+
+TEST_F(LayoutTest, TheArtIsPlacedOnTheControlBand)
+{
+    const ArtHooks saved = artHooks;
+    ConnectSkinToOtherParts();
+    SetUpSizeClass(240, 320, 0);
+    imgControlBand.width = 320;
+    imgControlBand.height = 50;
+    nowPlayingArt.artLoaded = false;
+    imgNoArt.width = imgNoArt.height = 240;
+    ComputeLayout();
+    EXPECT_EQ(artX, 0);
+    EXPECT_EQ(artY, 30);
+    EXPECT_EQ(reflectionY, 270);
+    nowPlayingArt.artLoaded = true;
+    nowPlayingArt.imgArt.width = 200;
+    nowPlayingArt.imgArt.height = 300; // taller than there is room for
+    ComputeLayout();
+    EXPECT_EQ(artX, 20);
+    EXPECT_EQ(artY, 0);
+    EXPECT_EQ(reflectionY, 300);
+    EXPECT_EQ(artHooks.layout().artSize, 240);
+    nowPlayingArt = NowPlayingArt();
+    imgNoArt = Image();
+    imgControlBand = Image();
+    layoutPictures = LayoutPictures();
+    artHooks = saved;
 }
