@@ -292,3 +292,25 @@ TEST_F(GstPlaybackTest, VolumeRunsFromZeroToAHundred)
 
 } // namespace
 } // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST(GstEngineTest, AnAudioSinkThatDoesNotParseFallsBackToTheDefault)
+{
+    const char* before = getenv("KIV_AUDIO_SINK");
+    std::string kept = before ? before : "";
+    setenv("KIV_AUDIO_SINK", "no-such-sink ! !", 1);
+    std::unique_ptr<MediaEngine> engine = CreateMediaEngine(u"playbin");
+    if (before)
+        setenv("KIV_AUDIO_SINK", kept.c_str(), 1);
+    else
+        unsetenv("KIV_AUDIO_SINK");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(Utf8(engine->VersionInfo()).rfind("GStreamer 1.", 0), 0u);
+    EXPECT_EQ(CreateMediaEngine(u"playbin3"), nullptr);
+    EXPECT_EQ(CreateMediaEngine(u""), nullptr);
+}
+
+} // namespace
+} // namespace kiv::test
