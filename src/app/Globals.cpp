@@ -9,4 +9,4 @@ uint8_t viewMode = MusicList;
 Screen screen;
 Settings settings;
 
-}  // namespace kiv
+} // namespace kiv

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace kiv {
 
@@ -197,86 +198,107 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
     return true;
 }
 
-int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std::ostream& log)
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptHost& host, std::ostream& log)
+    : commands(std::move(commands))
+    , host(host)
+    , log(log)
 {
-    auto pen = [&host](uint32_t message, int64_t x, int64_t y) {
+}
+
+int ScriptRunner::Fail(const ScriptCommand& command, const std::string& saw)
+{
+    log << "line " << command.line << ": expectation failed; saw " << saw << "\n";
+    status = 1;
+    return 1;
+}
+
+int64_t ScriptRunner::Step()
+{
+    auto pen = [this](uint32_t message, int64_t x, int64_t y) {
         int px = int(x);
         int py = int(y);
         host.PenPoint(px, py);
         host.Post(message, message == WM_LBUTTONUP ? 0 : 1, MakePointLParam(px, py));
-        return host.RunFor(0);
-    };
-    auto failed = [&log](const ScriptCommand& command, const std::string& saw) {
-        log << "line " << command.line << ": expectation failed; saw " << saw << "\n";
-        return 1;
     };
 
-    for (const ScriptCommand& command : commands) {
-        bool running = true;
+    while (!Done()) {
+        const ScriptCommand& command = commands[next++];
         switch (command.kind) {
         case ScriptCommand::Tick:
-            running = host.RunFor(uint32_t(command.a) * kTickMs);
-            break;
+            return command.a * kTickMs;
         case ScriptCommand::Wait:
-            running = host.RunFor(uint32_t(command.a));
-            break;
+            return command.a;
         case ScriptCommand::Down:
-            running = pen(WM_LBUTTONDOWN, command.a, command.b);
-            break;
+            pen(WM_LBUTTONDOWN, command.a, command.b);
+            return 0;
         case ScriptCommand::Move:
-            running = pen(WM_MOUSEMOVE, command.a, command.b);
-            break;
+            pen(WM_MOUSEMOVE, command.a, command.b);
+            return 0;
         case ScriptCommand::Up:
-            running = pen(WM_LBUTTONUP, command.a, command.b);
-            break;
+            pen(WM_LBUTTONUP, command.a, command.b);
+            return 0;
         case ScriptCommand::Tap:
-            running = pen(WM_LBUTTONDOWN, command.a, command.b) && host.RunFor(kTapHoldMs)
-                && pen(WM_LBUTTONUP, command.a, command.b);
-            break;
+            // Held long enough for a row tap; the release follows.
+            pen(WM_LBUTTONDOWN, command.a, command.b);
+            commands.insert(
+                commands.begin() + ptrdiff_t(next), { ScriptCommand::Up, command.line, command.a, command.b, 0, {} });
+            return kTapHoldMs;
         case ScriptCommand::Key:
             host.Post(WM_KEYDOWN, uintptr_t(command.a), 0);
             host.Post(WM_KEYUP, uintptr_t(command.a), 0);
-            running = host.RunFor(0);
-            break;
+            return 0;
         case ScriptCommand::Post:
             host.Post(uint32_t(command.a), uintptr_t(command.b), intptr_t(command.c));
-            running = host.RunFor(0);
-            break;
+            return 0;
         case ScriptCommand::Shot:
             if (!host.SaveShot(command.text)) {
                 log << "line " << command.line << ": could not write " << command.text << "\n";
-                return 1;
+                status = 1;
             }
             break;
         case ScriptCommand::ExpectView:
             if (host.CurrentView() != command.a) {
                 const char* name = ViewName(host.CurrentView());
-                return failed(
-                    command, *name ? std::string("view ") + name : "view " + std::to_string(host.CurrentView()));
+                Fail(command, *name ? std::string("view ") + name : "view " + std::to_string(host.CurrentView()));
             }
             break;
         case ScriptCommand::ExpectPlaying:
         case ScriptCommand::ExpectPaused: {
             bool playing = host.TrackLoaded() && !host.Paused();
             if (playing != (command.kind == ScriptCommand::ExpectPlaying))
-                return failed(command, !host.TrackLoaded() ? "no track loaded" : playing ? "playing" : "paused");
+                Fail(command, !host.TrackLoaded() ? "no track loaded" : playing ? "playing" : "paused");
             break;
         }
         case ScriptCommand::ExpectTitle: {
             std::string title = Utf8(host.Title());
             if (title != command.text)
-                return failed(command, "title \"" + title + "\"");
+                Fail(command, "title \"" + title + "\"");
             break;
         }
         case ScriptCommand::Quit:
             host.Post(WM_CLOSE, 0, 0);
-            host.RunFor(0);
-            return 0;
+            quitRequested = true;
+            status = 0;
+            break;
         }
-        if (!running)
+    }
+    return -1;
+}
+
+int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std::ostream& log,
+    const std::function<bool(uint32_t milliseconds)>& runFor)
+{
+    ScriptRunner runner(commands, host, log);
+    for (;;) {
+        int64_t wait = runner.Step();
+        if (wait < 0) {
+            if (runner.QuitRequested())
+                runFor(0);
+            return runner.Status();
+        }
+        if (!runFor(uint32_t(wait)))
             return 0; // the program ended itself (the quit dialog, the end-call key)
     }
-    return 0;
 }
 
 } // namespace kiv

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -58,9 +59,6 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
-    // Lets time pass on the simulated clock, running what falls due. False
-    // once the program has quit.
-    virtual bool RunFor(uint32_t milliseconds) = 0;
     virtual void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
     virtual bool SaveShot(const std::string& path) = 0;
     virtual uint8_t CurrentView() = 0;
@@ -71,11 +69,44 @@ public:
     virtual void PenPoint(int& x, int& y) = 0;
 };
 
-// Runs the commands; returns the process's exit status (0, or 1 after a
-// failed expect or a failed shot). Reports go to `log`.
-int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std::ostream& log);
+// Runs a parsed script against a host, a command at a time, so the message
+// loop can run in between.
+class ScriptRunner {
+public:
+    ScriptRunner(std::vector<ScriptCommand> commands, ScriptHost& host, std::ostream& log);
+
+    // Runs commands until one needs time to pass and returns how many
+    // milliseconds must pass before the next call (0: let what was posted be
+    // handled first), or -1 once the script has ended; Status() then holds
+    // the exit status (0, or 1 after a failed expect or a failed shot).
+    int64_t Step();
+    bool Done() const { return next >= commands.size() || status >= 0; }
+    int Status() const { return status < 0 ? 0 : status; }
+    // Whether the script ended with quit (the program is asked to close).
+    bool QuitRequested() const { return quitRequested; }
+
+private:
+    int Fail(const ScriptCommand& command, const std::string& saw);
+
+    std::vector<ScriptCommand> commands;
+    ScriptHost& host;
+    std::ostream& log;
+    size_t next = 0;
+    int status = -1;
+    bool quitRequested = false;
+};
+
+// Runs a whole script, letting time pass with `runFor` (which returns false
+// once the program has ended). Returns the exit status.
+int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std::ostream& log,
+    const std::function<bool(uint32_t milliseconds)>& runFor);
 
 // The name of a view as scripts write it, or "" for an unknown value.
 const char* ViewName(uint8_t view);
+
+// The --script hook of the entry: parses FILE and drives the program from
+// its message loop on the simulated clock. False when FILE cannot be read
+// or parsed (the reason is printed).
+bool StartScript(const std::string& path);
 
 } // namespace kiv

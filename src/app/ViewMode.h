@@ -12,6 +12,6 @@ enum ViewModeValue : uint8_t {
     AlbumBrowser = 3,
 };
 
-extern uint8_t viewMode;  // starts at MusicList
+extern uint8_t viewMode; // starts at MusicList
 
-}  // namespace kiv
+} // namespace kiv

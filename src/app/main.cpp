@@ -1,18 +1,12 @@
-#include <cstdio>
-#include <cstring>
+#include "app/Entry.h"
+#include "render/DisplayRotationHook.h"
+#include "render/Screen.h"
 
-// FIXME: the real entry (window, start-up, message loop) replaces this.
+// The program: each Part's handlers are wired into the entry's hooks here,
+// before the entry runs (setting a pointer opens nothing, so --help and
+// --version still answer at once).
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--version")) {
-            std::printf("kiv %s\n", KIV_VERSION);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--help")) {
-            std::printf("usage: kiv [--music DIR] [--display WxH] [--headless] [--version] [--help]\n");
-            return 0;
-        }
-    }
-    return 0;
+    kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
+    return kiv::RunKiv(argc, argv);
 }

@@ -8,8 +8,14 @@
 namespace kiv {
 namespace {
 
-uint32_t BigEndian24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | BigEndian24(p + 1); }
+uint32_t BigEndian24(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | BigEndian24(p + 1);
+}
 
 void DecodeInto(const uint8_t* data, size_t length, WideString& field)
 {
@@ -56,98 +62,110 @@ void HandlePicture(const uint8_t* data, size_t length, PictureFrame frame, const
         WritePictureFile(data, length, frame, *picturePath);
 }
 
-void HandleV22Frame(const uint8_t* frame, size_t size, TrackInfo& info, const WideString* picturePath)
+bool Wanted(const char* id, bool v22, bool withPicture)
 {
-    const uint8_t* data = frame + 6;
-    if (!std::memcmp(frame, "TT2", 3))
-        DecodeInto(data, size, info.title);
-    else if (!std::memcmp(frame, "TP1", 3))
-        DecodeInto(data, size, info.artist);
-    else if (!std::memcmp(frame, "TAL", 3))
-        DecodeInto(data, size, info.album);
-    else if (!std::memcmp(frame, "TRK", 3))
-        HandleTrackNumber(data, size, info);
-    else if (!std::memcmp(frame, "PIC", 3))
-        HandlePicture(data, size, PictureFrame::Pic, picturePath);
-}
-
-void HandleV23Frame(const uint8_t* frame, size_t size, TrackInfo& info, const WideString* picturePath)
-{
-    const uint8_t* data = frame + 10;
-    if (!std::memcmp(frame, "TIT2", 4))
-        DecodeInto(data, size, info.title);
-    else if (!std::memcmp(frame, "TPE1", 4))
-        DecodeInto(data, size, info.artist);
-    else if (!std::memcmp(frame, "TALB", 4))
-        DecodeInto(data, size, info.album);
-    else if (!std::memcmp(frame, "TRCK", 4))
-        HandleTrackNumber(data, size, info);
-    else if (!std::memcmp(frame, "APIC", 4))
-        HandlePicture(data, size, PictureFrame::Apic, picturePath);
-}
-
-size_t WalkLength(const uint8_t* tag, size_t length)
-{
-    size_t remaining = Id3TagSize(tag);
-    return remaining < length - 10 ? remaining : length - 10;
-}
-
-void WalkV22(const uint8_t* tag, size_t length, TrackInfo& info, const WideString* picturePath)
-{
-    size_t remaining = WalkLength(tag, length);
-    const uint8_t* frame = tag + 10;
-    while (remaining > 6) {
-        size_t size = BigEndian24(frame + 3);
-        if (size == 0 || size > remaining - 6)
-            break;
-        HandleV22Frame(frame, size, info, picturePath);
-        frame += size + 6;
-        remaining -= size + 6;
+    static const char* const v22Ids[] = { "TT2", "TP1", "TAL", "TRK" };
+    static const char* const v23Ids[] = { "TIT2", "TPE1", "TALB", "TRCK" };
+    const size_t n = v22 ? 3 : 4;
+    for (const char* known : v22 ? v22Ids : v23Ids) {
+        if (!std::memcmp(id, known, n))
+            return true;
     }
+    return withPicture && !std::memcmp(id, v22 ? "PIC" : "APIC", n);
 }
 
-void WalkV23(const uint8_t* tag, size_t length, TrackInfo& info, const WideString* picturePath)
+void HandleFrame(
+    const char* id, bool v22, const uint8_t* data, size_t size, TrackInfo& info, const WideString* picturePath)
 {
-    size_t remaining = WalkLength(tag, length);
-    const uint8_t* frame = tag + 10;
-    while (remaining > 10) {
-        size_t size = BigEndian32(frame + 4) & 0x7FFFFFFF;
+    const size_t n = v22 ? 3 : 4;
+    if (!std::memcmp(id, v22 ? "TT2" : "TIT2", n))
+        DecodeInto(data, size, info.title);
+    else if (!std::memcmp(id, v22 ? "TP1" : "TPE1", n))
+        DecodeInto(data, size, info.artist);
+    else if (!std::memcmp(id, v22 ? "TAL" : "TALB", n))
+        DecodeInto(data, size, info.album);
+    else if (!std::memcmp(id, v22 ? "TRK" : "TRCK", n))
+        HandleTrackNumber(data, size, info);
+    else if (!std::memcmp(id, v22 ? "PIC" : "APIC", n))
+        HandlePicture(data, size, v22 ? PictureFrame::Pic : PictureFrame::Apic, picturePath);
+}
+
+// Both walks: v2.2 frames have a 6-byte header with a 24-bit size, v2.3 and
+// v2.4 frames a 10-byte header with a 32-bit size (plain, not synchsafe,
+// for v2.4 too). False when the bytes could not be had.
+bool Walk(TagBytes& tag, size_t length, bool v22, TrackInfo& info, const WideString* picturePath)
+{
+    const uint8_t* header = tag.At(0, 10);
+    if (!header)
+        return false;
+    size_t remaining = Id3TagSize(header);
+    if (remaining > length - 10)
+        remaining = length - 10;
+    const size_t headerSize = v22 ? 6 : 10;
+    const bool withPicture = picturePath && !picturePath->empty();
+    size_t at = 10;
+    while (remaining > headerSize) {
+        const uint8_t* frame = tag.At(at, headerSize);
+        if (!frame)
+            return false;
+        char id[4];
+        std::memcpy(id, frame, 4);
+        size_t size = v22 ? BigEndian24(frame + 3) : BigEndian32(frame + 4) & 0x7FFFFFFF;
         // Some writers store the picture frame's size doubled.
-        if (!std::memcmp(frame, "APIC", 4) && size > remaining)
+        if (!v22 && !std::memcmp(id, "APIC", 4) && size > remaining)
             size >>= 1;
-        if (size == 0 || size > remaining - 10)
+        if (size == 0 || size > remaining - headerSize)
             break;
-        HandleV23Frame(frame, size, info, picturePath);
-        frame += size + 10;
-        remaining -= size + 10;
-    }
-}
-
-}  // namespace
-
-uint32_t Id3TagSize(const uint8_t* header)
-{
-    return uint32_t(header[6] & 0x7F) << 21 | uint32_t(header[7] & 0x7F) << 14 | uint32_t(header[8] & 0x7F) << 7 |
-        uint32_t(header[9] & 0x7F);
-}
-
-bool ParseId3v2Tag(const uint8_t* tag, size_t length, TrackInfo& info, const WideString* picturePath)
-{
-    if (length < 10 || std::memcmp(tag, "ID3", 3) != 0)
-        return false;
-    const uint8_t version = tag[3];
-    if (version > 4)
-        return false;
-    if (version <= 2) {
-        if (length < 16)
-            return false;
-        WalkV22(tag, length, info, picturePath);
-    } else {
-        if (length < 20)
-            return false;
-        WalkV23(tag, length, info, picturePath);
+        if (Wanted(id, v22, withPicture)) {
+            const uint8_t* data = tag.At(at + headerSize, size);
+            if (!data)
+                return false;
+            HandleFrame(id, v22, data, size, info, picturePath);
+        }
+        at += size + headerSize;
+        remaining -= size + headerSize;
     }
     return true;
 }
 
-}  // namespace kiv
+class MemoryTagBytes : public TagBytes {
+public:
+    explicit MemoryTagBytes(const uint8_t* bytes)
+        : bytes(bytes)
+    {
+    }
+    const uint8_t* At(size_t offset, size_t) override { return bytes + offset; }
+
+private:
+    const uint8_t* bytes;
+};
+
+} // namespace
+
+uint32_t Id3TagSize(const uint8_t* header)
+{
+    return uint32_t(header[6] & 0x7F) << 21 | uint32_t(header[7] & 0x7F) << 14 | uint32_t(header[8] & 0x7F) << 7
+        | uint32_t(header[9] & 0x7F);
+}
+
+bool ParseId3v2Tag(TagBytes& tag, size_t length, TrackInfo& info, const WideString* picturePath)
+{
+    const uint8_t* header = length >= 10 ? tag.At(0, 10) : nullptr;
+    if (!header || std::memcmp(header, "ID3", 3) != 0)
+        return false;
+    const uint8_t version = header[3];
+    if (version > 4)
+        return false;
+    const bool v22 = version <= 2;
+    if (length < (v22 ? 16u : 20u))
+        return false;
+    return Walk(tag, length, v22, info, picturePath);
+}
+
+bool ParseId3v2Tag(const uint8_t* tag, size_t length, TrackInfo& info, const WideString* picturePath)
+{
+    MemoryTagBytes bytes(tag);
+    return ParseId3v2Tag(bytes, length, info, picturePath);
+}
+
+} // namespace kiv

@@ -8,18 +8,18 @@ namespace kiv {
 
 LockedFile::LockedFile() = default;
 
-LockedFile::~LockedFile() { Close(); }
+LockedFile::~LockedFile()
+{
+    Close();
+}
 
 bool LockedFile::Open(WideView path)
 {
     LockGuard guard(lock);
     Close();
-    handle = OpenFileForReading(path);
+    handle = OpenFileForReading(path, &size);
     if (handle == InvalidFileHandle)
         return false;
-    size = FileSize(handle);
-    if (size < 0)
-        size = 0;
     position = 0;
     blockLength = 0;
     return true;
@@ -68,17 +68,8 @@ bool LockedFile::Read(void* buffer, uint32_t count, uint32_t& bytesRead)
         return true;
     }
     const bool inBlock = position >= blockStart && position + count <= blockStart + blockLength;
-    if (!inBlock) {
-        if (!block)
-            block.reset(new uint8_t[blockSize]);
-        int64_t got = ReadFileAt(handle, block.get(), blockSize, position);
-        if (got < 0) {
-            blockLength = 0;
-            return false;
-        }
-        blockStart = position;
-        blockLength = uint32_t(got);
-    }
+    if (!inBlock && !FillBlock(position, blockSize))
+        return false;
     int64_t available = blockStart + blockLength - position;
     uint32_t take = available < int64_t(count) ? uint32_t(available) : count;
     std::memcpy(buffer, block.get() + (position - blockStart), take);
@@ -98,35 +89,47 @@ int64_t LockedFile::FindFrameSync(int64_t limit)
     LockGuard guard(lock);
     if (handle == InvalidFileHandle)
         return PositionFailed;
-    uint8_t window[512];
-    uint32_t filled = 0;
-    if (!Read(window, sizeof window, filled))
-        return PositionFailed;
+    // The search walks the read-ahead block itself; between blocks the last
+    // three bytes are read again, so a header across the edge is found.
+    int64_t at = position;
     for (;;) {
-        // position - filled is the file offset of window[0].
-        if (position - int64_t(filled) >= limit)
+        if (at >= limit)
             return PositionFailed;
-        uint32_t at = 0;
-        while (filled >= 4 && at <= filled - 4) {
-            const void* next = std::memchr(window + at, 0xFF, filled - 3 - at);
-            if (!next)
+        // A search that goes on past its first block is running through a
+        // tag or junk: read on in large blocks.
+        if (!(at >= blockStart && at + 4 <= blockStart + int64_t(blockLength))
+            && (!FillBlock(at, searchBlockSize) || blockLength < 4))
+            return PositionFailed;
+        const uint8_t* base = block.get() + (at - blockStart);
+        const size_t available = size_t(blockStart + blockLength - at);
+        const uint8_t* p = base;
+        const uint8_t* last = base + available - 4;
+        while (p <= last) {
+            p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, size_t(last - p) + 1));
+            if (!p)
                 break;
-            at = uint32_t(static_cast<const uint8_t*>(next) - window);
-            if (LooksLikeFrameStart(window + at)) {
-                int64_t found = position - int64_t(filled - at);
-                position = found;
-                return found;
+            if (LooksLikeFrameStart(p)) {
+                position = at + (p - base);
+                return position;
             }
-            ++at;
+            ++p;
         }
-        // Keep the last three bytes: a header may straddle the refill.
-        uint32_t keep = filled < 3 ? filled : 3;
-        std::memmove(window, window + filled - keep, keep);
-        uint32_t added = 0;
-        if (!Read(window + keep, sizeof window - keep, added) || added == 0)
-            return PositionFailed;
-        filled = keep + added;
+        at += int64_t(available) - 3;
     }
 }
 
-}  // namespace kiv
+bool LockedFile::FillBlock(int64_t at, uint32_t count)
+{
+    if (!block)
+        block.reset(new uint8_t[searchBlockSize]);
+    int64_t got = ReadFileAt(handle, block.get(), count, at);
+    if (got < 0) {
+        blockLength = 0;
+        return false;
+    }
+    blockStart = at;
+    blockLength = uint32_t(got);
+    return true;
+}
+
+} // namespace kiv

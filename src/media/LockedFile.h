@@ -79,8 +79,11 @@ public:
     int64_t FindFrameSync(int64_t limit = PositionFailed);
 
 private:
-    static constexpr uint32_t blockSize = 64 * 1024;
-    static constexpr uint32_t directReadSize = 4096;
+    bool FillBlock(int64_t at, uint32_t count);
+
+    static constexpr uint32_t blockSize = 8 * 1024;
+    static constexpr uint32_t searchBlockSize = 64 * 1024;
+    static constexpr uint32_t directReadSize = blockSize;
 
     FileHandle handle = InvalidFileHandle;
     ReentrantLock lock;
@@ -91,4 +94,4 @@ private:
     uint32_t blockLength = 0;
 };
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,19 +11,19 @@ bool MediaFile::Open(WideView newPath)
 {
     LockGuard guard(objectLock);
     Close();
-    if (IsMpegAudioFile(newPath) && file.Open(newPath)) {
-        path = newPath;
+    // The probe runs on the handle the routes use: one open per file, and
+    // the probe's read also serves the frame search.
+    if (!file.Open(newPath))
+        return false;
+    path = newPath;
+    if (IsMpegAudioFile(file)) {
         if (EstimateMpegStream(file, format, totalSamples)) {
             kind = MediaMpeg;
             return true;
         }
         format = {};
         totalSamples = 0;
-        file.Close();
     }
-    if (!file.Open(newPath))
-        return false;
-    path = newPath;
     return OpenWaveStream();
 }
 
@@ -75,4 +75,4 @@ bool MediaFile::ReadTags(TrackInfo& info, const WideString* picturePath)
     return ReadId3Tags(path, info, picturePath);
 }
 
-}  // namespace kiv
+} // namespace kiv

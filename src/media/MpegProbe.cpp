@@ -16,8 +16,8 @@ bool IsMpegAudioStart(const uint8_t* bytes, size_t n)
     if (!std::memcmp(bytes, "RIFF", 4)) {
         if (n >= 12 && !std::memcmp(bytes + 8, "RMP3", 4))
             return true;
-        if (n >= 12 && !std::memcmp(bytes + 8, "WAVE", 4) && n >= 16 && !std::memcmp(bytes + 12, "fmt ", 4) &&
-            n >= 22) {
+        if (n >= 12 && !std::memcmp(bytes + 8, "WAVE", 4) && n >= 16 && !std::memcmp(bytes + 12, "fmt ", 4)
+            && n >= 22) {
             const uint32_t tag = bytes[20] | uint32_t(bytes[21]) << 8;
             return tag == 0x55 || tag == 0x50;
         }
@@ -31,23 +31,26 @@ bool IsMpegAudioStart(const uint8_t* bytes, size_t n)
             continue;
         const size_t j = i + size_t(first.frameLength);
         AudioFormat second;
-        if (j + 4 < n && DecodeFrameHeader(ReadBigEndian32(bytes + j), second) && second.version == first.version &&
-            second.layer == first.layer && second.sampleRate == first.sampleRate)
+        if (j + 4 < n && DecodeFrameHeader(ReadBigEndian32(bytes + j), second) && second.version == first.version
+            && second.layer == first.layer && second.sampleRate == first.sampleRate)
             return true;
     }
     return false;
 }
 
+bool IsMpegAudioFile(LockedFile& file)
+{
+    uint8_t start[4096];
+    uint32_t count = 0;
+    const bool read = file.Seek(0, SeekOrigin::Begin) == 0 && file.Read(start, sizeof start, count);
+    file.Seek(0, SeekOrigin::Begin);
+    return read && IsMpegAudioStart(start, count);
+}
+
 bool IsMpegAudioFile(WideView path)
 {
     LockedFile file;
-    if (!file.Open(path))
-        return false;
-    uint8_t start[4096];
-    uint32_t count = 0;
-    if (!file.Read(start, sizeof start, count))
-        return false;
-    return IsMpegAudioStart(start, count);
+    return file.Open(path) && IsMpegAudioFile(file);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,7 +11,12 @@ namespace kiv {
 // file of MPEG audio, or two agreeing frame headers in its first 4096 bytes.
 bool IsMpegAudioFile(WideView path);
 
+class LockedFile;
+
+// The same decision on a file already open; it is left at position 0.
+bool IsMpegAudioFile(LockedFile& file);
+
 // The same decision on bytes already read from the start of a file.
 bool IsMpegAudioStart(const uint8_t* bytes, size_t count);
 
-}  // namespace kiv
+} // namespace kiv

@@ -5,28 +5,70 @@
 #include "platform/files/Files.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
+#include <vector>
 
 namespace kiv {
 namespace {
 
+constexpr size_t firstReadSize = 4 * 1024;
+
+// The tag of a file, read in windows as the frame walk moves through it:
+// frames the walk does not look at (a picture nobody asked for) are not read.
+class FileTagBytes : public TagBytes {
+public:
+    // The first window, read from the start of the file, already holds the header.
+    FileTagBytes(FileHandle file, size_t length, std::vector<uint8_t>&& first)
+        : file(file)
+        , length(length)
+        , window(std::move(first))
+    {
+        if (window.size() > length)
+            window.resize(length);
+    }
+
+    const uint8_t* At(size_t offset, size_t count) override
+    {
+        if (offset >= start && offset + count <= start + window.size())
+            return window.data() + (offset - start);
+        size_t want = count > windowSize ? count : windowSize;
+        if (want > length - offset)
+            want = length - offset;
+        if (want < count)
+            return nullptr;
+        window.resize(want);
+        if (ReadFileAt(file, window.data(), want, int64_t(offset)) != int64_t(want)) {
+            window.clear();
+            return nullptr;
+        }
+        start = offset;
+        return window.data();
+    }
+
+private:
+    static constexpr size_t windowSize = 8 * 1024;
+
+    FileHandle file;
+    size_t length;
+    size_t start = 0;
+    std::vector<uint8_t> window;
+};
+
 bool ReadId3v2(FileHandle file, int64_t fileSize, TrackInfo& info, const WideString* picturePath)
 {
-    uint8_t header[10];
-    if (ReadFileAt(file, header, 10, 0) != 10 || std::memcmp(header, "ID3", 3) != 0 || header[3] > 4)
+    // One read brings the header and, for most tags, every text frame.
+    std::vector<uint8_t> first(fileSize < int64_t(firstReadSize) ? size_t(fileSize) : firstReadSize);
+    if (first.size() < 10 || ReadFileAt(file, first.data(), first.size(), 0) != int64_t(first.size()))
+        return false;
+    const uint8_t* header = first.data();
+    if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4)
         return false;
     const size_t size = Id3TagSize(header);
-    // A size the file cannot hold would end in a short read; don't allocate for it.
+    // A size the file cannot hold would end in a short read; nothing is
+    // allocated for it.
     if (int64_t(size) > fileSize - 10)
         return false;
-    std::unique_ptr<uint8_t[]> tag(new (std::nothrow) uint8_t[size + 10]);
-    if (!tag)
-        return false;
-    std::memcpy(tag.get(), header, 10);
-    if (ReadFileAt(file, tag.get() + 10, size, 10) != int64_t(size))
-        return false;
-    return ParseId3v2Tag(tag.get(), size + 10, info, picturePath);
+    FileTagBytes tag(file, size + 10, std::move(first));
+    return ParseId3v2Tag(tag, size + 10, info, picturePath);
 }
 
 bool ReadId3v1(FileHandle file, int64_t fileSize, TrackInfo& info)
@@ -37,14 +79,14 @@ bool ReadId3v1(FileHandle file, int64_t fileSize, TrackInfo& info)
     return ParseId3v1Tag(block, info);
 }
 
-}  // namespace
+} // namespace
 
 bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
 {
-    FileHandle file = OpenFileForReading(path);
+    int64_t fileSize = -1;
+    FileHandle file = OpenFileForReading(path, &fileSize);
     if (file == InvalidFileHandle)
         return false;
-    const int64_t fileSize = FileSize(file);
     bool found = fileSize >= 0 && ReadId3v2(file, fileSize, info, picturePath);
     if (!found && fileSize >= 0)
         found = ReadId3v1(file, fileSize, info);
@@ -52,4 +94,4 @@ bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
     return found;
 }
 
-}  // namespace kiv
+} // namespace kiv

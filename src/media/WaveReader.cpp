@@ -59,19 +59,22 @@ bool FindDataChunk(LockedFile& file, uint8_t id[4], uint32_t& size)
             return false;
         if (size != 0)
             return true;
-        std::memset(id, 0, 4);  // passed over: search on from here
+        std::memset(id, 0, 4); // passed over: search on from here
     }
 }
 
-int32_t Clamp32(uint64_t value) { return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value); }
+int32_t Clamp32(uint64_t value)
+{
+    return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value);
+}
 
-}  // namespace
+} // namespace
 
 bool ReadWaveStream(LockedFile& file, WaveStream& stream)
 {
     uint8_t riff[12];
-    if (file.Seek(0, SeekOrigin::Begin) != 0 || !ReadExactly(file, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (file.Seek(0, SeekOrigin::Begin) != 0 || !ReadExactly(file, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return false;
 
     uint8_t id[4];
@@ -118,16 +121,16 @@ bool ReadWaveStream(LockedFile& file, WaveStream& stream)
     } else if (factSamples != 0) {
         stream.totalSamples = Clamp32(factSamples);
     } else {
-        stream.totalSamples =
-            source.avgBytesPerSec ? Clamp32(uint64_t(dataSize / source.avgBytesPerSec) * source.samplesPerSec) : 0;
+        stream.totalSamples
+            = source.avgBytesPerSec ? Clamp32(uint64_t(dataSize / source.avgBytesPerSec) * source.samplesPerSec) : 0;
     }
 
     stream.format = {};
     stream.format.channels = stream.targetFormat.channels;
     stream.format.sampleRate = int32_t(stream.targetFormat.samplesPerSec);
     stream.format.bitrate = int32_t(uint64_t(source.avgBytesPerSec) * 8 / 1000);
-    return OpenConversionStream(stream.sourceFormat.data(), stream.sourceFormat.size(), stream.targetFormat,
-        stream.conversion);
+    return OpenConversionStream(
+        stream.sourceFormat.data(), stream.sourceFormat.size(), stream.targetFormat, stream.conversion);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -75,7 +75,8 @@ protected:
     {
         root = fs::temp_directory_path() / ("kiv-demo-test-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        generated = std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(root.string()) + " >/dev/null").c_str()) == 0;
+        generated
+            = std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(root.string()) + " >/dev/null").c_str()) == 0;
     }
     static void TearDownTestSuite() { fs::remove_all(root); }
 
@@ -93,7 +94,7 @@ bool DemoLibrary::generated = false;
 
 constexpr double frameMs = 1152 * 1000.0 / sampleRate;
 
-}  // namespace
+} // namespace
 
 TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
 {
@@ -132,10 +133,12 @@ TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
                 EXPECT_GE(durationMs, long(track.seconds * 1000));
                 EXPECT_LE(durationMs, track.seconds * 1000 + 3 * frameMs);
             }
-            if (album.codec == Codec::Mp3Cbr)
+            if (album.codec == Codec::Mp3Cbr) {
                 EXPECT_EQ(JsonValue(json, "bitrate"), "128");
-            if (album.codec == Codec::Mp2)
+            }
+            if (album.codec == Codec::Mp2) {
                 EXPECT_EQ(JsonValue(json, "layer"), "2");
+            }
         }
     }
 }
@@ -158,8 +161,8 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
             const double durationMs = std::stod(JsonValue(ours[0], "durationMs"));
             // The reader takes off the encoder delay and padding that LAME
             // records; the player's estimate, from frame counts, does not.
-            const double independentMs =
-                std::stod(JsonValue(theirs[0], "lengthMs")) + std::stod(JsonValue(theirs[0], "trimmedMs"));
+            const double independentMs
+                = std::stod(JsonValue(theirs[0], "lengthMs")) + std::stod(JsonValue(theirs[0], "trimmedMs"));
             EXPECT_NEAR(durationMs, independentMs, frameMs) << path;
         }
     }
@@ -168,7 +171,7 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
 TEST_F(DemoLibrary, ArtChoicePerAlbum)
 {
     ASSERT_TRUE(generated);
-    const std::string expected[] = {"cover.jpg", "", "folder.jpg", albumArtLarge, ""};
+    const std::string expected[] = { "cover.jpg", "", "folder.jpg", albumArtLarge, "" };
     int i = 0;
     for (const Album& album : albums) {
         const std::string folder = (root / album.folder).string();
@@ -176,10 +179,11 @@ TEST_F(DemoLibrary, ArtChoicePerAlbum)
         ASSERT_EQ(lines.size(), 1u);
         const std::string& name = expected[i++];
         EXPECT_EQ(JsonValue(lines[0], "fallback"), name.empty() ? "true" : "false") << folder;
-        if (!name.empty())
+        if (!name.empty()) {
             EXPECT_EQ(JsonValue(lines[0], "picture"), folder + "/" + name);
-        else
+        } else {
             EXPECT_EQ(fs::path(JsonValue(lines[0], "picture")).filename(), "kiv.bmp");
+        }
     }
 }
 

@@ -220,3 +220,45 @@ TEST(WindowProcTest, DispatchGoesToTheWindowsProcedure)
 
 } // namespace
 } // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(MessageLoopPriority, InputFromSourcesComesBeforeDueTimers)
+{
+    SimClock clock;
+    SimMessageLoop loop(clock);
+    int pending = 1;
+    loop.AddSource(-1, 0, [&] {
+        if (pending-- > 0)
+            loop.Post(1, WM_LBUTTONDOWN, 0, 0);
+    });
+    loop.SetTimer(1, 1029, 45);
+    clock.Advance(100); // the timer is overdue
+    Message message;
+    ASSERT_TRUE(loop.PeekMessage(message));
+    EXPECT_EQ(message.message, uint32_t(WM_LBUTTONDOWN));
+    ASSERT_TRUE(loop.PeekMessage(message));
+    EXPECT_EQ(message.message, uint32_t(WM_TIMER));
+}
+
+} // namespace
+} // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(MessageLoopSources, APumpMayRemoveAnotherSource)
+{
+    LinuxMessageLoop loop;
+    int second = 0;
+    bool secondRan = false;
+    loop.AddSource(-1, 0, [&] { loop.RemoveSource(second); });
+    second = loop.AddSource(-1, 0, [&] { secondRan = true; });
+    Message message;
+    EXPECT_FALSE(loop.PeekMessage(message));
+    EXPECT_FALSE(secondRan) << "a removed source is not pumped";
+}
+
+} // namespace
+} // namespace kiv

@@ -149,8 +149,9 @@ TEST_F(SocketClassesTest, StrayDatagramsAreDropped)
     ASSERT_TRUE(SendRaw(junk, sizeof junk));
     uint8_t good[ClassDatagramSize];
     EncodeClassDatagram(WM_USER, 1, 2, good);
-    if (getuid() == 0) // only root can claim to be someone else
+    if (getuid() == 0) { // only root can claim to be someone else
         ASSERT_TRUE(SendRaw(good, sizeof good, uid_t(4321)));
+    }
     EncodeClassDatagram(WM_USER, 3, 4, good);
     ASSERT_TRUE(SendRaw(good, sizeof good));
 

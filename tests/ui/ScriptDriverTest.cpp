@@ -18,7 +18,7 @@ struct FakeHost final : ScriptHost {
     WideString title = u"Song";
     bool quitAfterRun = false;
 
-    bool RunFor(uint32_t ms) override
+    bool RunFor(uint32_t ms)
     {
         calls.push_back("run " + std::to_string(ms));
         return !quitAfterRun;
@@ -50,7 +50,7 @@ int RunText(const std::string& script, FakeHost& host, std::string* log = nullpt
     std::string error;
     EXPECT_TRUE(ParseScript(in, commands, error)) << error;
     std::ostringstream out;
-    int status = RunScript(commands, host, out);
+    int status = RunScript(commands, host, out, [&host](uint32_t ms) { return host.RunFor(ms); });
     if (log)
         *log = out.str();
     return status;
@@ -78,7 +78,6 @@ TEST(ScriptDriver, ParsesAndRunsEveryCommand)
         "run 90",
         "run 10",
         "post 513 1 " + std::to_string(MakePointLParam(50, 100)),
-        "run 0",
         "run 100",
         "post 514 0 " + std::to_string(MakePointLParam(50, 100)),
         "run 0",

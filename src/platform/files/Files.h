@@ -14,8 +14,9 @@ namespace kiv {
 using FileHandle = int;
 constexpr FileHandle InvalidFileHandle = -1;
 
-// Read-only, for random access; other readers and writers are not shut out.
-FileHandle OpenFileForReading(WideView path);
+// Read-only; other readers and writers are not shut out. Folders do not
+// open. With size, the file's size is stored there.
+FileHandle OpenFileForReading(WideView path, int64_t* size = nullptr);
 // Creates or truncates.
 FileHandle CreateFileForWriting(WideView path);
 void CloseFile(FileHandle file);
@@ -35,4 +36,4 @@ bool DeleteFile(WideView path);
 // without "." and ".."; false when the folder cannot be read.
 bool ListFolder(WideView folder, std::vector<WideString>& names);
 
-}  // namespace kiv
+} // namespace kiv

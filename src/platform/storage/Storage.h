@@ -17,9 +17,6 @@ WideString GetAppDataFolder();
 // The system's music folder: the first mounted removable medium that holds
 // music, else the xdg-user-dirs music folder, else "~/Music".
 WideString GetMusicFolder();
-// The folder that holds gfx/, lang.ini and the log: "$KIV_HOME" when set,
-// else the executable's folder.
-WideString GetProgramFolder();
 
 // Opens the file for reading and closes it again.
 bool FileExists(WideView path);
@@ -30,7 +27,6 @@ bool MoveFile(WideView from, WideView to);
 // machine's (empty = ask the machine again).
 void SetAppDataFolderOverride(WideView folder);
 void SetMusicFolderOverride(WideView folder);
-void SetProgramFolderOverride(WideView folder);
 // The folders whose mounted media are searched for music; by default
 // "/media/$USER" and "/run/media/$USER".
 void SetRemovableMediaRoots(const std::vector<std::string>& roots);

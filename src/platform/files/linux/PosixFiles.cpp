@@ -8,7 +8,7 @@
 
 namespace kiv {
 
-FileHandle OpenFileForReading(WideView path)
+FileHandle OpenFileForReading(WideView path, int64_t* size)
 {
     if (path.empty())
         return InvalidFileHandle;
@@ -20,7 +20,8 @@ FileHandle OpenFileForReading(WideView path)
         ::close(fd);
         return InvalidFileHandle;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    if (size)
+        *size = int64_t(info.st_size);
     return fd;
 }
 
@@ -109,4 +110,4 @@ bool ListFolder(WideView folder, std::vector<WideString>& names)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -18,7 +18,7 @@ namespace {
 
 struct Overrides {
     std::mutex mutex;
-    WideString appData, music, program;
+    WideString appData, music;
     bool customRoots = false;
     std::vector<std::string> roots;
 };
@@ -39,12 +39,6 @@ std::string HomeFolder()
 {
     std::string home = Env("HOME");
     return home.empty() ? "/" : home;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsMusicName(const char* name)
@@ -204,26 +198,6 @@ WideString GetMusicFolder()
     return Wide(folder);
 }
 
-WideString GetProgramFolder()
-{
-    {
-        Overrides& o = GetOverrides();
-        std::lock_guard lock(o.mutex);
-        if (!o.program.empty())
-            return o.program;
-    }
-    std::string home = Env("KIV_HOME");
-    if (!home.empty() && IsFolder(home))
-        return Wide(home);
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return u".";
-    std::string exe(path, size_t(n));
-    size_t slash = exe.rfind('/');
-    return Wide(slash == 0 ? "/" : exe.substr(0, slash));
-}
-
 bool FileExists(WideView path)
 {
     int fd = open(Utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -262,13 +236,6 @@ void SetMusicFolderOverride(WideView folder)
     Overrides& o = GetOverrides();
     std::lock_guard lock(o.mutex);
     o.music = WideString(folder);
-}
-
-void SetProgramFolderOverride(WideView folder)
-{
-    Overrides& o = GetOverrides();
-    std::lock_guard lock(o.mutex);
-    o.program = WideString(folder);
 }
 
 void SetRemovableMediaRoots(const std::vector<std::string>& roots)

@@ -77,26 +77,47 @@ void LinuxMessageLoop::RemoveSource(int id)
     std::erase_if(sources, [id](const Source& s) { return s.id == id; });
 }
 
-bool LinuxMessageLoop::Take(Message& out)
+bool LinuxMessageLoop::TakePosted(Message& out)
 {
     std::lock_guard lock(mutex);
-    if (!queue.empty()) {
-        out = queue.front();
-        queue.pop_front();
-        return true;
-    }
+    if (queue.empty())
+        return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+bool LinuxMessageLoop::TakeTimer(Message& out)
+{
+    std::lock_guard lock(mutex);
     return timers.TakeDue(NowMs(), out);
+}
+
+// Posted messages first, then whatever the sources have (input), and only
+// then a due timer: a handler slower than its timer's period must not shut
+// out the pen and the keys.
+bool LinuxMessageLoop::Take(Message& out)
+{
+    if (TakePosted(out))
+        return true;
+    PumpSources();
+    return TakePosted(out) || TakeTimer(out);
 }
 
 void LinuxMessageLoop::PumpSources()
 {
-    // Copy the pumps: one may add or remove sources while it runs.
-    std::vector<std::function<void()>> pumps;
+    // By id, looked up afresh each time: a pump may add or remove sources
+    // (its own included) while it runs.
+    std::vector<int> ids;
     for (const Source& source : sources)
-        pumps.push_back(source.pump);
-    for (auto& pump : pumps)
-        if (pump)
-            pump();
+        ids.push_back(source.id);
+    for (int id : ids) {
+        auto found = std::find_if(sources.begin(), sources.end(), [id](const Source& s) { return s.id == id; });
+        if (found == sources.end() || !found->pump)
+            continue;
+        std::function<void()> pump = found->pump;
+        pump();
+    }
 }
 
 void LinuxMessageLoop::Wait()
@@ -130,22 +151,13 @@ void LinuxMessageLoop::Wait()
 
 bool LinuxMessageLoop::PeekMessage(Message& out)
 {
-    if (Take(out))
-        return true;
-    PumpSources();
     return Take(out);
 }
 
 bool LinuxMessageLoop::GetMessage(Message& out)
 {
-    for (;;) {
-        if (Take(out))
-            break;
-        PumpSources();
-        if (Take(out))
-            break;
+    while (!Take(out))
         Wait();
-    }
     return out.message != WM_QUIT;
 }
 

@@ -37,6 +37,8 @@ private:
     };
 
     bool Take(Message& out);
+    bool TakePosted(Message& out);
+    bool TakeTimer(Message& out);
     void PumpSources();
     void Wait();
     static uint64_t NowMs();

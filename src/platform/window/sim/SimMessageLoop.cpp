@@ -1,5 +1,7 @@
 #include "platform/window/sim/SimMessageLoop.h"
 
+#include <algorithm>
+
 namespace kiv {
 
 void SimMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
@@ -54,35 +56,50 @@ size_t SimMessageLoop::QueuedCount()
 
 void SimMessageLoop::PumpSources()
 {
-    std::vector<std::function<void()>> pumps;
+    // By id, looked up afresh each time: a pump may add or remove sources
+    // (its own included) while it runs.
+    std::vector<int> ids;
     for (const Source& source : sources)
-        pumps.push_back(source.pump);
-    for (auto& pump : pumps)
-        if (pump)
-            pump();
+        ids.push_back(source.id);
+    for (int id : ids) {
+        auto found = std::find_if(sources.begin(), sources.end(), [id](const Source& s) { return s.id == id; });
+        if (found == sources.end() || !found->pump)
+            continue;
+        std::function<void()> pump = found->pump;
+        pump();
+    }
 }
 
-bool SimMessageLoop::Take(Message& out)
+bool SimMessageLoop::TakePosted(Message& out)
 {
     std::lock_guard lock(mutex);
-    if (!queue.empty()) {
-        out = queue.front();
-        queue.pop_front();
+    if (queue.empty())
+        return false;
+    out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+// The same priorities as the Linux loop: posted, then sources, then timers.
+bool SimMessageLoop::Take(Message& out)
+{
+    if (TakePosted(out))
         return true;
-    }
+    PumpSources();
+    if (TakePosted(out))
+        return true;
+    std::lock_guard lock(mutex);
     return timers.TakeDue(clock.NowMs(), out);
 }
 
 bool SimMessageLoop::PeekMessage(Message& out)
 {
-    PumpSources();
     return Take(out);
 }
 
 bool SimMessageLoop::GetMessage(Message& out)
 {
     for (;;) {
-        PumpSources();
         if (Take(out))
             break;
         std::unique_lock lock(mutex);

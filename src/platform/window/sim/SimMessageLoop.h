@@ -46,6 +46,7 @@ public:
 
 private:
     bool Take(Message& out);
+    bool TakePosted(Message& out);
     void PumpSources();
 
     SimClock& clock;

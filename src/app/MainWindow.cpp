@@ -1,0 +1,166 @@
+#include "app/MainWindow.h"
+
+#include "app/DebugLog.h"
+#include "platform/classes/WindowClasses.h"
+#include "platform/display/Display.h"
+#include "render/Screen.h"
+#include "settings/Settings.h"
+
+#include <cstdio>
+
+namespace kiv {
+
+uint32_t mainWindow = 0;
+int32_t mainWindowWidth = 0;
+int32_t mainWindowHeight = 0;
+
+namespace {
+
+MainWindowRoutes routes;
+bool focused = false;
+bool enabled = false;
+bool shutDownDone = false;
+
+constexpr WParam SettingChangeRotation = 0x3002;
+
+} // namespace
+
+MainWindowRoutes& GetMainWindowRoutes()
+{
+    return routes;
+}
+
+LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        mainWindow = window;
+        if (routes.create)
+            routes.create();
+        return 0;
+    case WM_SETFOCUS:
+        focused = true;
+        if (routes.setFocus)
+            routes.setFocus();
+        return 0;
+    case WM_KILLFOCUS:
+        focused = false;
+        if (routes.killFocus)
+            routes.killFocus();
+        return 0;
+    case WM_PAINT:
+        return 0; // all drawing comes from the timers; nothing to validate here
+    case WM_WININICHANGE:
+        if (wParam == SettingChangeRotation) {
+            if (settings.debugOn)
+                LogMessage("WM_KILLFOCUS: Angle=%d", routes.drawRotation ? routes.drawRotation() : 0);
+            if (routes.setDisplayRotation)
+                routes.setDisplayRotation(QueryDisplayRotation());
+        }
+        return 0;
+    case WM_CLOSE:
+    case WM_DESTROY:
+        // A close from the socket and one from a signal may both arrive;
+        // the shut-down sequence tears things down and must run only once.
+        if (!shutDownDone) {
+            shutDownDone = true;
+            if (routes.shutDown)
+                routes.shutDown();
+        }
+        GetMessageLoop().PostQuit(0);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (!enabled)
+            break; // a disabled window gets no input
+        if (routes.key)
+            routes.key(message, wParam, lParam);
+        return 0;
+    case WM_COMMAND:
+        if (routes.command)
+            routes.command(wParam, lParam);
+        return 0;
+    case WM_TIMER:
+        if (routes.timer)
+            routes.timer(wParam);
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        if (!enabled)
+            break;
+        if (routes.pen)
+            routes.pen(message, wParam, lParam);
+        return 0;
+    case KIV_RAISE:
+        // Another start of the player: the phone's SetForegroundWindow.
+        SetForegroundMainWindow();
+        return 0;
+    default:
+        break;
+    }
+    if (message >= WM_USER && routes.privateMessage && routes.privateMessage(message, wParam, lParam))
+        return 0;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void ShowMainWindow(int command)
+{
+    if (!screen.display)
+        return;
+    switch (command) {
+    case SW_HIDE:
+        screen.display->Show(false);
+        break;
+    case SW_MINIMIZE:
+        screen.display->Minimize();
+        break;
+    case SW_RESTORE:
+        screen.display->Raise();
+        break;
+    default:
+        screen.display->Show(true);
+        break;
+    }
+}
+
+void EnableMainWindow(bool enable)
+{
+    enabled = enable;
+}
+bool IsMainWindowEnabled()
+{
+    return enabled;
+}
+
+void SetForegroundMainWindow()
+{
+    if (screen.display)
+        screen.display->Raise();
+}
+
+bool IsMainWindowForeground()
+{
+    return focused;
+}
+
+void SetMainWindowFullScreen(bool fullScreen)
+{
+    if (screen.display)
+        screen.display->SetFullScreen(fullScreen);
+}
+
+void ShowMessageBox(WideView caption, WideView text)
+{
+    std::fprintf(stderr, "%s: %s\n", Utf8(caption).c_str(), Utf8(text).c_str());
+}
+
+void ResetMainWindow()
+{
+    mainWindow = 0;
+    focused = false;
+    enabled = false;
+    shutDownDone = false;
+}
+
+} // namespace kiv

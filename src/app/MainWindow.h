@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Text.h"
+#include "platform/window/MessageLoop.h"
+
+#include <cstdint>
+
+namespace kiv {
+
+// The main window, class and title "KIV". `mainWindow` is set on WM_CREATE
+// before anything else runs; every Part that posts to the window, starts
+// its timers or draws on its screen reads it.
+extern uint32_t mainWindow;
+// The size the window was created with: the display mode's, swapped when
+// the display reports a quarter rotation. The picture itself always has the
+// display back end's physical size.
+extern int32_t mainWindowWidth;
+extern int32_t mainWindowHeight;
+
+// Where the main window procedure sends what it does not do itself. Each
+// owner fills in its entries at start-up; an empty entry does nothing (and
+// a message it would have taken goes to DefWindowProc where noted).
+struct MainWindowRoutes {
+    // WM_CREATE, after mainWindow is stored: the create handler (start-up).
+    void (*create)() = nullptr;
+    // WM_SETFOCUS and WM_KILLFOCUS.
+    void (*setFocus)() = nullptr;
+    void (*killFocus)() = nullptr;
+    // WM_CLOSE and WM_DESTROY, before the quit message is posted.
+    void (*shutDown)() = nullptr;
+    // WM_KEYDOWN and WM_KEYUP (message tells which), WM_COMMAND, WM_TIMER.
+    void (*key)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
+    void (*command)(WParam wParam, LParam lParam) = nullptr;
+    void (*timer)(WParam id) = nullptr;
+    // The private messages (WM_USER and above). False: not one of ours,
+    // and DefWindowProc answers.
+    bool (*privateMessage)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
+    // WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP.
+    void (*pen)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
+    // The drawing rotation (logged on a rotation change) and the store of
+    // the display rotation that a WM_WININICHANGE 0x3002 refreshes.
+    int (*drawRotation)() = nullptr;
+    void (*setDisplayRotation)(int rotation) = nullptr;
+};
+MainWindowRoutes& GetMainWindowRoutes();
+
+// The main window procedure.
+LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);
+
+// The window-system calls the Parts make on the main window. They act on
+// the Screen's display back end; before it is open they only remember.
+enum ShowCommand : int { SW_HIDE = 0, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
+void ShowMainWindow(int command);
+// The window is made disabled: until it is enabled (the first paint does
+// it), keys and the pen go to DefWindowProc instead of their handlers.
+void EnableMainWindow(bool enable);
+bool IsMainWindowEnabled();
+// Brings the window to the front; it gets WM_SETFOCUS if it had not the focus.
+void SetForegroundMainWindow();
+// Whether the main window has the focus (between WM_SETFOCUS and WM_KILLFOCUS).
+bool IsMainWindowForeground();
+// Takes the whole screen (true) or gives the desktop's panels back.
+void SetMainWindowFullScreen(bool fullScreen);
+// A message box with an OK button; on Linux the text goes to stderr.
+void ShowMessageBox(WideView caption, WideView text);
+
+// Forgets the window state between runs (tests).
+void ResetMainWindow();
+
+} // namespace kiv

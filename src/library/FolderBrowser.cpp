@@ -1,0 +1,75 @@
+#include "library/FolderBrowser.h"
+
+#include "app/DebugLog.h"
+#include "library/CompareNames.h"
+#include "library/FolderPath.h"
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "platform/files/Directory.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+
+namespace {
+
+bool IsVisibleFolder(const Directory& dir, std::string_view name, EntryKind kind)
+{
+    if (name[0] == '.' || kind == EntryKind::File || kind == EntryKind::Other)
+        return false;
+    return kind == EntryKind::Folder || dir.KindOf(name.data()) == EntryKind::Folder;
+}
+
+}  // namespace
+
+void ListFolderEntries()
+{
+    folderEntries.clear();
+    if (libraryHooks.showWaitCursor)
+        libraryHooks.showWaitCursor(true);
+    Directory dir;
+    if (!browseFolder.empty() && dir.Open(Utf8(browseFolder).c_str())) {
+        const size_t separator = browseFolder.back() == u'/' ? 0 : 1;
+        std::string_view name;
+        EntryKind kind;
+        while (dir.Next(name, kind)) {
+            if (!IsVisibleFolder(dir, name, kind))
+                continue;
+            int length = Utf16Length(name);
+            if (length < 0 || browseFolder.size() + separator + size_t(length) > MaxPathLength) {
+                LogMessage("skipped %s/%.*s: %s", Utf8(browseFolder).c_str(), int(name.size()), name.data(),
+                           length < 0 ? "name is not UTF-8" : "path too long");
+                continue;
+            }
+            folderEntries.push_back(u"/" + Wide(name));
+        }
+    }
+    SortNames(folderEntries);
+    folderEntries.insert(folderEntries.begin(), browseFolder);
+    if (libraryHooks.showWaitCursor)
+        libraryHooks.showWaitCursor(false);
+    if (libraryHooks.folderListFilled)
+        libraryHooks.folderListFilled(int(folderEntries.size()));
+    if (settings.debugOn)
+        LogMessage("loaded folder");
+}
+
+bool HasSubfolders(const WideString& folder)
+{
+    if (EqualNamesIgnoringCase(folder, u"/windows"))
+        return true;
+    if (settings.debugOn)
+        LogMessage("check subfolder:%s|%s", Utf8(folder).c_str(), Utf8(SearchPattern(folder)).c_str());
+    bool found = false;
+    Directory dir;
+    if (!folder.empty() && dir.Open(Utf8(folder).c_str())) {
+        std::string_view name;
+        EntryKind kind;
+        while (!found && dir.Next(name, kind))
+            found = IsVisibleFolder(dir, name, kind);
+    }
+    if (settings.debugOn)
+        LogMessage("%d", int(found));
+    return found;
+}
+
+}  // namespace kiv

@@ -1,0 +1,8 @@
+#include "library/LibraryHooks.h"
+
+namespace kiv {
+
+LibraryHooks libraryHooks;
+PlayOrderHooks playOrderHooks;
+
+}  // namespace kiv

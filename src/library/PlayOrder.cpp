@@ -1,0 +1,215 @@
+#include "library/PlayOrder.h"
+
+#include "app/DebugLog.h"
+#include "library/FolderPath.h"
+#include "library/LibraryHooks.h"
+#include "library/PlayPosition.h"
+#include "platform/clock/Clock.h"
+#include "settings/Settings.h"
+
+#include <cstdlib>
+
+namespace kiv {
+
+namespace {
+
+int32_t Count() { return int32_t(playList.size()); }
+
+bool IsPaused() { return playOrderHooks.isPaused && playOrderHooks.isPaused(); }
+
+void Start(bool paused)
+{
+    if (playOrderHooks.startTrack)
+        playOrderHooks.startTrack(currentTrack, 0, paused);
+}
+
+void ReloadArt()
+{
+    if (playOrderHooks.loadNowPlayingArt)
+        playOrderHooks.loadNowPlayingArt(ParentFolder(currentTrack));
+}
+
+void ReloadArtIfAlways()
+{
+    if (settings.alwaysLoadAlbumPic)
+        ReloadArt();
+}
+
+void DropPendingStart()
+{
+    if (playOrderHooks.dropPendingStart)
+        playOrderHooks.dropPendingStart();
+}
+
+void ResetDrag()
+{
+    if (playOrderHooks.resetNowPlayingDrag)
+        playOrderHooks.resetNowPlayingDrag();
+}
+
+// A draw from [0, count) other than `exclude`. Redrawing until the result
+// differs never ends with one candidate; drawing from the others and
+// stepping over the excluded one gives every other candidate the same odds
+// and always ends. With a single candidate it is that one.
+int32_t DrawOther(int32_t count, int32_t exclude)
+{
+    if (count <= 1)
+        return 0;
+    if (exclude < 0 || exclude >= count)
+        return std::rand() % count;
+    int32_t r = std::rand() % (count - 1);
+    return r >= exclude ? r + 1 : r;
+}
+
+void EnteredOtherAlbum(bool paused)
+{
+    Start(paused);
+    ReloadArt();
+    RebuildAlbumTracks(RowChoice::FindCurrent);
+    SyncAlbumBrowser();
+}
+
+void StepToNextTrack()
+{
+    const bool paused = IsPaused();
+    if (currentIndex >= Count() - 1) {
+        if (settings.repeatAlbum) {
+            RewindToAlbumStart();
+            Start(paused);
+            ReloadArtIfAlways();
+        } else {
+            MoveCurrentTrack(0);
+            EnteredOtherAlbum(paused);
+        }
+        return;
+    }
+    StepCurrentTrack(1);
+    if (currentRow >= int32_t(albumTracks.size())) {
+        if (settings.repeatAlbum) {
+            RewindToAlbumStart();
+            Start(paused);
+            ReloadArtIfAlways();
+        } else {
+            EnteredOtherAlbum(paused);
+        }
+        return;
+    }
+    Start(paused);
+    ReloadArtIfAlways();
+}
+
+void Shuffle()
+{
+    const bool paused = IsPaused();
+    std::srand(GetTickCount());
+    if (settings.repeatAlbum) {
+        const int32_t tracks = int32_t(albumTracks.size());
+        if (tracks == 0) {
+            // The folder no longer lists: nothing to draw from but this track.
+            Start(paused);
+            ReloadArtIfAlways();
+            return;
+        }
+        // The album's first track and r steps on: found through the row's
+        // path, which holds also when currentRow is not known.
+        MoveToAlbumRow(DrawOther(tracks, currentRow));
+        Start(paused);
+        ReloadArtIfAlways();
+        return;
+    }
+    MoveCurrentTrack(DrawOther(Count(), currentIndex));
+    EnteredOtherAlbum(paused);
+}
+
+}  // namespace
+
+void NextTrack()
+{
+    if (playList.empty())
+        return;
+    DropPendingStart();
+    StepToNextTrack();
+    ResetDrag();
+}
+
+void ShuffleTrack()
+{
+    if (playList.empty())
+        return;
+    DropPendingStart();
+    Shuffle();
+    ResetDrag();
+}
+
+void PreviousTrack()
+{
+    if (playList.empty())
+        return;
+    DropPendingStart();
+    const bool paused = IsPaused();
+    if (!paused) {
+        const int32_t position = playOrderHooks.getPositionSeconds ? playOrderHooks.getPositionSeconds() : 0;
+        if (playOrderHooks.rememberPosition)
+            playOrderHooks.rememberPosition(position);
+        if (settings.debugOn)
+            LogMessage("Prev %d", int(position));
+        if (position > 2) {
+            if (playOrderHooks.restartTrack)
+                playOrderHooks.restartTrack();
+            ResetDrag();
+            return;
+        }
+    }
+    if (settings.playShuffle) {
+        Shuffle();
+    } else if (currentIndex > 0) {
+        StepCurrentTrack(-1);
+        if (currentRow < 0) {
+            EnteredOtherAlbum(paused);
+        } else {
+            Start(paused);
+            ReloadArtIfAlways();
+        }
+    } else {
+        MoveCurrentTrack(Count() - 1);
+        EnteredOtherAlbum(paused);
+    }
+    ResetDrag();
+}
+
+void NextAlbum()
+{
+    if (playList.empty())
+        return;
+    const int32_t toLast = int32_t(albumTracks.size()) - currentRow - 1;
+    if (toLast > 0)
+        StepCurrentTrack(toLast);
+    StepToNextTrack();
+    ResetDrag();
+}
+
+void PreviousAlbum()
+{
+    if (playList.empty())
+        return;
+    const bool paused = IsPaused();
+    const bool firstAlbum = currentRow >= 0 && currentRow == currentIndex;
+    RewindToAlbumStart();
+    if (firstAlbum) {
+        MoveCurrentTrack(Count() - 1);
+        RebuildAlbumTracks(RowChoice::FindCurrent);
+        RewindToAlbumStart();
+    } else {
+        MoveCurrentTrack(currentIndex - 1);
+        RebuildAlbumTracks(RowChoice::FirstRow);
+        const int32_t back = int32_t(albumTracks.size()) - 1;
+        if (back > 0)
+            MoveCurrentTrack(currentIndex - back);
+    }
+    Start(paused);
+    ReloadArt();
+    SyncAlbumBrowser();
+    ResetDrag();
+}
+
+}  // namespace kiv

@@ -1,0 +1,18 @@
+#pragma once
+
+// The moves through playList, shaped by "RepeatAlbum", "PlayShuffle" and
+// "AlwaysLoadAlbumPic". Each starts its track with the player's paused flag
+// as it is, so a paused player stays paused. With an empty playList they
+// do nothing.
+namespace kiv {
+
+void NextTrack();
+// More than 2 seconds into a playing track: that track from its start.
+void PreviousTrack();
+// A random track other than the current one, from the album ("RepeatAlbum")
+// or from playList; with a single candidate, that track again.
+void ShuffleTrack();
+void NextAlbum();
+void PreviousAlbum();
+
+}  // namespace kiv

@@ -1,0 +1,49 @@
+#include "library/ResumeLastTrack.h"
+
+#include "app/DebugLog.h"
+#include "app/ViewMode.h"
+#include "library/FolderPath.h"
+#include "library/LibraryHooks.h"
+#include "library/PlayPosition.h"
+#include "platform/files/Directory.h"
+#include "settings/Settings.h"
+
+#include <string>
+
+namespace kiv {
+
+void ResumeLastTrack()
+{
+    if (!settings.saveLastMusic || settings.lastMusic.empty())
+        return;
+    const WideString& last = settings.lastMusic;
+    if (settings.debugOn)
+        LogMessage("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
+    if (scanTracks.empty())
+        return;
+    const bool exists = IsExistingFile(last);
+    if (settings.debugOn)
+        LogMessage("%s %d", Utf8(last).c_str(), int(exists));
+    if (!exists)
+        return;
+    // Looked up before anything is replaced, so a track that is not in the
+    // scan leaves the play list and position as they were.
+    const int32_t index = FindPath(scanTracks, last);
+    if (index < 0)
+        return;
+    playList = scanTracks;
+    albumList = albumFolders;
+    trackListTitle = scanRoot + u" (" + Wide(std::to_string(playList.size())) + u")";
+    if (settings.debugOn)
+        LogMessage("Reload %s", Utf8(trackListTitle).c_str());
+    MoveCurrentTrack(index);
+    if (playOrderHooks.startTrack)
+        playOrderHooks.startTrack(currentTrack, settings.lastDuration, settings.lastPaused != 0);
+    if (playOrderHooks.loadNowPlayingArt)
+        playOrderHooks.loadNowPlayingArt(ParentFolder(currentTrack));
+    viewMode = NowPlaying;
+    RebuildAlbumTracks(RowChoice::FindCurrent);
+    playListRoot = scanRoot;
+}
+
+}  // namespace kiv

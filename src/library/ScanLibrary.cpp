@@ -1,0 +1,114 @@
+#include "library/ScanLibrary.h"
+
+#include "app/DebugLog.h"
+#include "app/ViewMode.h"
+#include "library/CompareNames.h"
+#include "library/FolderPath.h"
+#include "library/LibraryHooks.h"
+#include "library/TrackFileName.h"
+#include "library/TreeWalk.h"
+#include "platform/files/Directory.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kiv {
+
+namespace {
+
+void ShowWaitCursor(bool waiting)
+{
+    if (libraryHooks.showWaitCursor)
+        libraryHooks.showWaitCursor(waiting);
+}
+
+}  // namespace
+
+int ListTrackFiles(const WideString& folder, PathList& list)
+{
+    Directory dir;
+    if (folder.empty() || !dir.Open(Utf8(folder).c_str()))
+        return 0;
+    int count = 0;
+    std::string_view name;
+    EntryKind kind;
+    while (dir.Next(name, kind)) {
+        if (!IsTrackFileName(name))
+            continue;
+        if (!AppendChildPath(folder, name, list)) {
+            LogMessage("skipped %s/%.*s: %s", Utf8(folder).c_str(), int(name.size()), name.data(),
+                       Utf16Length(name) < 0 ? "name is not UTF-8" : "path too long");
+            continue;
+        }
+        if (settings.debugOn)
+            LogMessage("mf:%s", Utf8(list.back()).c_str());
+        ++count;
+    }
+    return count;
+}
+
+int ScanLibrary()
+{
+    scanTracks.clear();
+    albumFolders.clear();
+    albumTrackCounts.clear();
+    ShowWaitCursor(true);
+
+    std::vector<ScannedAlbum> albums;
+    WalkTree(scanRoot, albums);
+    std::stable_sort(albums.begin(), albums.end(),
+                     [](const ScannedAlbum& a, const ScannedAlbum& b) { return CompareNames(a.folder, b.folder); });
+
+    // The walk kept every album's entries, so the tracks are listed from
+    // them instead of reading each album folder a second time.
+    size_t total = 0;
+    for (const ScannedAlbum& album : albums)
+        total += album.tracks.size();
+    scanTracks.reserve(total);
+    albumFolders.reserve(albums.size());
+    for (ScannedAlbum& album : albums) {
+        if (settings.debugOn) {
+            LogMessage("search:%s", Utf8(SearchPattern(album.folder)).c_str());
+            for (const WideString& track : album.tracks)
+                LogMessage("mf:%s", Utf8(track).c_str());
+        }
+        SortNames(album.tracks, album.folder.size());
+        albumTrackCounts.push_back(int(album.tracks.size()));
+        for (WideString& track : album.tracks)
+            scanTracks.push_back(std::move(track));
+        albumFolders.push_back(std::move(album.folder));
+    }
+    ShowWaitCursor(false);
+
+    const int count = int(scanTracks.size());
+    trackListTitle = scanRoot + u" (" + Wide(std::to_string(count)) + u")";
+    if (libraryHooks.trackListScanned)
+        libraryHooks.trackListScanned(count);
+    return count;
+}
+
+void ShowScanAsList()
+{
+    shownTracks = scanTracks;
+    if (libraryHooks.resetTrackList)
+        libraryHooks.resetTrackList();
+}
+
+void AdoptScan()
+{
+    playList = scanTracks;
+    albumList = albumFolders;
+}
+
+void ChooseFolder()
+{
+    scanRoot = browseFolder;
+    viewMode = MusicList;
+    ScanLibrary();
+    ShowScanAsList();
+    if (libraryHooks.slideInTrackList)
+        libraryHooks.slideInTrackList();
+}
+
+}  // namespace kiv

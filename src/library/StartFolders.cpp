@@ -1,0 +1,63 @@
+#include "library/StartFolders.h"
+
+#include "app/DebugLog.h"
+#include "library/FolderPath.h"
+#include "library/LibraryLists.h"
+#include "library/ScanLibrary.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+namespace kiv {
+
+namespace {
+
+WideString WithoutTrailingSeparators(WideString folder)
+{
+    while (folder.size() > 1 && folder.back() == u'/')
+        folder.pop_back();
+    return folder;
+}
+
+// A folder the library can be rooted at: absolute and short enough for the
+// paths below it.
+bool IsUsableFolder(const WideString& folder)
+{
+    return !folder.empty() && folder.front() == u'/' && folder.size() <= MaxPathLength;
+}
+
+}  // namespace
+
+void DeriveStartFolders(const WideString& storageCardFolder)
+{
+    WideString folder = WithoutTrailingSeparators(settings.lastFolder);
+    if (!IsUsableFolder(folder)) {
+        if (!folder.empty())
+            LogMessage("LastFolder %s is no folder; using %s", Utf8(folder).c_str(), Utf8(storageCardFolder).c_str());
+        folder = WithoutTrailingSeparators(storageCardFolder);
+    }
+    if (!IsUsableFolder(folder)) {
+        // Nothing to scan; the folder browser starts at the top.
+        scanRoot.clear();
+        browseFolder = savedBrowseFolder = u"/";
+        return;
+    }
+    scanRoot = folder;
+    size_t slash = folder.rfind(u'/');
+    browseFolder = slash == 0 ? WideString(u"/") : folder.substr(0, slash);
+    savedBrowseFolder = browseFolder;
+}
+
+void ConnectScanRootToSettings()
+{
+    SetScanRootSource([] { return scanRoot; });
+}
+
+void ScanAtStartUp()
+{
+    if (ScanLibrary() > 0)
+        ShowScanAsList();
+    else
+        shownTracks.clear();
+}
+
+}  // namespace kiv

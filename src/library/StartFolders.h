@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Text.h"
+
+namespace kiv {
+
+// The library's folders at start-up, from "LastFolder" (settings) or, when
+// that is unset or no usable absolute folder, the storage card folder:
+// scanRoot is that folder, browseFolder and savedBrowseFolder its parent.
+void DeriveStartFolders(const WideString& storageCardFolder);
+
+// Hands scanRoot to the settings store as what "LastFolder" stores.
+void ConnectScanRootToSettings();
+
+// The start-up scan: scanRoot is scanned and, when it holds tracks, listed.
+void ScanAtStartUp();
+
+}  // namespace kiv

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <string_view>
+
+namespace kiv {
+
+// True for the names the player plays: ending in .mp2, .mp3, .wma or .wav,
+// letters in either case. Only the name counts, not what the entry is.
+bool IsTrackFileName(WideView name);
+// The same test on a name as the file system spells it (UTF-8); the four
+// characters that decide are ASCII, so the bytes decide alike.
+bool IsTrackFileName(std::string_view utf8Name);
+
+}  // namespace kiv

@@ -1,0 +1,79 @@
+#include "platform/display/Display.h"
+
+#include "platform/display/linux/FrameBufferDisplay.h"
+#include "platform/display/linux/SdlDisplay.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kiv {
+namespace {
+
+DisplayOpener& Opener()
+{
+    static DisplayOpener opener;
+    return opener;
+}
+
+bool HasDesktop()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+DisplayOptions& GetDisplayOptions()
+{
+    static DisplayOptions options;
+    return options;
+}
+
+std::unique_ptr<Display> OpenDisplay(DisplayBackEnd backEnd, uint32_t window)
+{
+    if (Opener())
+        return Opener()(backEnd, window);
+    const DisplayOptions& options = GetDisplayOptions();
+    if (options.headless)
+        return nullptr;
+    switch (backEnd) {
+    case FrameBufferBackEnd:
+        return OpenFrameBufferDisplay(options.frameBufferPath, window);
+    case WindowBackEnd:
+        return OpenSdlDisplay(options, window);
+    }
+    return nullptr;
+}
+
+void SetDisplayOpener(DisplayOpener opener)
+{
+    Opener() = std::move(opener);
+}
+
+void CurrentDisplaySize(int32_t& width, int32_t& height)
+{
+    const DisplayOptions& options = GetDisplayOptions();
+    width = options.width;
+    height = options.height;
+    if (options.sizeGiven || options.headless || HasDesktop() || Opener())
+        return;
+    FrameBufferSize(options.frameBufferPath, width, height);
+}
+
+int32_t CurrentDisplayRotation()
+{
+    const DisplayOptions& options = GetDisplayOptions();
+    if (options.rotationGiven || options.headless || Opener())
+        return options.rotation;
+    // The frame buffer console's rotation counts quarter turns clockwise,
+    // 0 to 3; the phone's codes are 0, 1, 2 and 4.
+    std::ifstream in("/sys/class/graphics/fbcon/rotate");
+    int quarters = 0;
+    if (!HasDesktop() && in >> quarters) {
+        static const int32_t codes[] = { 0, 1, 2, 4 };
+        if (quarters >= 0 && quarters <= 3)
+            return codes[quarters];
+    }
+    return options.rotation;
+}
+
+} // namespace kiv

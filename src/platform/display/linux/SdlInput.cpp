@@ -1,0 +1,113 @@
+#include "platform/display/linux/SdlInput.h"
+
+#include "platform/display/PenCoordinates.h"
+
+#include <algorithm>
+
+namespace kiv {
+namespace {
+
+constexpr WParam MK_LBUTTON = 0x0001;
+
+LParam PenLParam(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    // Outside the picture (the bars of a scaled window) counts as its edge.
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    PenPoint pen = PhysicalToPen(x, y, width, height);
+    return MakePointLParam(pen.x, pen.y);
+}
+
+} // namespace
+
+uint32_t VirtualKeyFor(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LEFT:
+        return 0x25;
+    case SDLK_UP:
+        return 0x26;
+    case SDLK_RIGHT:
+        return 0x27;
+    case SDLK_DOWN:
+        return 0x28;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 0x0D;
+    case SDLK_VOLUMEUP:
+        return 0x75; // VK_F6
+    case SDLK_VOLUMEDOWN:
+        return 0x76; // VK_F7
+    default:
+        break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 0x70 + uint32_t(key - SDLK_F1);
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + uint32_t(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + uint32_t(key - SDLK_0);
+    return 0;
+}
+
+std::vector<Message> TranslateSdlEvent(
+    const SDL_Event& event, uint32_t window, int32_t width, int32_t height, PenState& pen)
+{
+    std::vector<Message> out;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = event.type == SDL_KEYDOWN;
+        SDL_Keycode key = event.key.keysym.sym;
+        WParam command = key == SDLK_AUDIOPLAY ? 101 : key == SDLK_AUDIONEXT ? 102 : key == SDLK_AUDIOPREV ? 103 : 0;
+        if (command) {
+            if (down && !event.key.repeat)
+                out.push_back({ window, WM_COMMAND, command, 0 });
+        } else if (uint32_t vk = VirtualKeyFor(key)) {
+            out.push_back({ window, down ? WM_KEYDOWN : WM_KEYUP, vk, 1 });
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            pen.down = true;
+            pen.last = PenLParam(event.button.x, event.button.y, width, height);
+            out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON, pen.last });
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (pen.down) {
+            pen.last = PenLParam(event.motion.x, event.motion.y, width, height);
+            out.push_back({ window, WM_MOUSEMOVE, MK_LBUTTON, pen.last });
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && pen.down) {
+            pen.down = false;
+            pen.last = PenLParam(event.button.x, event.button.y, width, height);
+            out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.push_back({ window, WM_SETFOCUS, 0, 0 });
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A pen held down as the window loses the focus is let go.
+            if (pen.down) {
+                pen.down = false;
+                out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
+            }
+            out.push_back({ window, WM_KILLFOCUS, 0, 0 });
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.push_back({ window, WM_CLOSE, 0, 0 });
+            break;
+        }
+        break;
+    }
+    return out;
+}
+
+} // namespace kiv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/window/Messages.h"
+
+#include <SDL_events.h>
+
+#include <vector>
+
+namespace kiv {
+
+// What an SDL event means to the program's window: key codes of the phone
+// (arrows, Return, F1-F12, letters, digits; the volume keys as F6/F7), the
+// media keys as the remote-control commands (WM_COMMAND 101 play/pause,
+// 102 next, 103 previous), the left button or a finger as the pen in pen
+// units (moves only while it is down), focus and closing of the window.
+// `pen` carries the pen's state between calls.
+struct PenState {
+    bool down = false;
+    LParam last = 0; // where it was last, for a release the window did not see
+};
+
+std::vector<Message> TranslateSdlEvent(
+    const SDL_Event& event, uint32_t window, int32_t displayWidth, int32_t displayHeight, PenState& pen);
+
+// The phone's key code for an SDL key, 0 for none.
+uint32_t VirtualKeyFor(SDL_Keycode key);
+
+} // namespace kiv

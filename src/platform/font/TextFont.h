@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// Glyph pictures for the text renderer. A TextFont is one face at one cell
+// height; its glyphs are rasterised once and kept for the run, so drawing a
+// text again neither opens a file nor touches the rasteriser.
+namespace kiv {
+
+struct GlyphImage {
+    int32_t advance = 0; // pixels from this glyph's origin to the next one's
+    int32_t left = 0; // from the origin to the bitmap's first column
+    int32_t top = 0; // from the baseline up to the bitmap's first row
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* coverage = nullptr; // width x height values 0..255, rows top first
+};
+
+class TextFont {
+public:
+    virtual ~TextFont() = default;
+    // Pixels from the top of a line to its baseline, and a line's height
+    // (the cell height the font was asked for).
+    virtual int32_t Ascent() const = 0;
+    virtual int32_t CellHeight() const = 0;
+    // A code point's glyph, from a fallback face when the main one lacks it,
+    // else the face's missing-glyph box. Valid for the run.
+    virtual const GlyphImage& Glyph(char32_t codePoint) = 0;
+};
+
+// The text face at this cell height in pixels (as a GDI font height means
+// it: ascent plus descent) and weight (600 and above: the bold face). Owned
+// by the font service; null when no face can be opened.
+TextFont* GetTextFont(int32_t cellHeight, int32_t weight);
+
+// How many font files the service has read so far.
+int32_t FontFilesRead();
+
+} // namespace kiv

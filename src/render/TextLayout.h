@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kiv {
+
+// One laid-out line: code points [begin, end) of the text, and its width.
+struct TextLine {
+    size_t begin = 0;
+    size_t end = 0;
+    int32_t width = 0;
+};
+
+// Breaks text into lines as DrawText does: at CR, LF and CR LF unless
+// singleLine, and with wordBreak also between words where a line would
+// grow past maxWidth. A word wider than maxWidth keeps a line of its own
+// (it is clipped, not split); the spaces at a wrap are dropped; a final
+// line break does not open an empty line.
+std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::function<int32_t(char32_t)>& advance,
+    int32_t maxWidth, bool wordBreak, bool singleLine);
+
+// The UTF-16 text as code points (unpaired surrogates become U+FFFD).
+std::vector<char32_t> CodePoints(const char16_t* text, size_t length);
+
+} // namespace kiv

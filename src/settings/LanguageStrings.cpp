@@ -1,0 +1,104 @@
+#include "settings/LanguageStrings.h"
+
+#include "platform/system/System.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
+#include "render/Screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kiv {
+
+LanguageStrings languageStrings;
+Image imgQuestionMark;
+Image imgOkLabel;
+Image imgCancelLabel;
+Image imgQuitLabelLight;
+Image imgQuitLabel;
+Image imgNowPlayingLabel;
+Image imgEllipsisLabel;
+
+namespace {
+
+// Only the first 512 bytes count; the buffer is twice as long and
+// zero-filled, so the byte count serves as a character bound.
+constexpr size_t kReadBytes = 512;
+constexpr size_t kBufferUnits = 512;
+
+}  // namespace
+
+WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView defaultValue, size_t maximum)
+{
+    if (n == 0 || key.empty() || key.size() > n)
+        return WideString(defaultValue);
+    size_t start = WideView::npos;
+    for (size_t i = 0; i + key.size() <= n && start == WideView::npos; ++i) {
+        if (text[i] != key[0] || i + 1 >= n)
+            continue;
+        bool match = true;
+        for (size_t k = 1; k < key.size() && i + k < n; ++k) {
+            if (text[i + k] != key[k]) {
+                match = false;
+                break;
+            }
+        }
+        if (match)
+            start = i + key.size() < n ? i + key.size() : n;
+    }
+    if (start == WideView::npos)
+        return WideString(defaultValue);
+    WideString value;
+    for (size_t i = start; i < n && text[i] != 0 && text[i] != 13 && value.size() < maximum; ++i)
+        value.push_back(text[i]);
+    return value;
+}
+
+void ReadLanguageFile(WideView path, LanguageStrings* strings)
+{
+    *strings = LanguageStrings();
+    char16_t text[kBufferUnits] = {};
+    size_t n = 0;
+    if (FILE* f = std::fopen(Utf8(path).c_str(), "rbe")) {
+        uint8_t bytes[kReadBytes];
+        n = std::fread(bytes, 1, sizeof bytes, f);
+        std::fclose(f);
+        for (size_t i = 0; i < n; ++i)
+            text[i / 2] |= char16_t(bytes[i]) << (i % 2 ? 8 : 0);
+    }
+    strings->ok = FindLangValue(text, n, u"s_OK=", strings->ok, 10);
+    strings->noService = FindLangValue(text, n, u"s_NoService=", strings->noService, 30);
+    strings->flightMode = FindLangValue(text, n, u"s_FlightMode=", strings->flightMode, 30);
+    strings->cancel = FindLangValue(text, n, u"s_Cancel=", strings->cancel, 30);
+    strings->quit = FindLangValue(text, n, u"s_Quit=", strings->quit, 30);
+    strings->nowPlaying = FindLangValue(text, n, u"s_NowPlaying=", strings->nowPlaying, 30);
+}
+
+void RenderLanguagePictures()
+{
+    // Dark is RGB(10,10,10) on RGB(200,200,200); white is white on black.
+    constexpr uint32_t kDark = 0x000A0A0A, kDarkBackground = 0x00C8C8C8;
+    constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0x00000000;
+    const LanguageStrings& s = languageStrings;
+    auto caption = [](Image& image, WideView text, uint32_t colour, uint32_t background) {
+        RenderText(image, &screen, captionTextSize, 700, colour, text, DtSingleLine, 0, 0, background);
+    };
+    caption(imgQuestionMark, u" ?", kWhite, kBlack);
+    caption(imgOkLabel, s.ok, kDark, kDarkBackground);
+    caption(imgCancelLabel, s.cancel, kDark, kDarkBackground);
+    caption(imgQuitLabelLight, s.quit, kWhite, kBlack);
+    caption(imgQuitLabel, s.quit, kDark, kDarkBackground);
+    // Wrapped into the button: the display width less scale x (layout
+    // width - button width + 4) is scale x (button width - 4) pixels.
+    RenderText(imgNowPlayingLabel, &screen, textSize, 700, kDark, s.nowPlaying, DtCenter | DtWordBreak, 1,
+               -scale * (layoutWidth - buttonWidth + 4), kDarkBackground);
+    caption(imgEllipsisLabel, u"...", kDark, kDarkBackground);
+}
+
+void LoadLanguage()
+{
+    ReadLanguageFile(ProgramFile(u"lang.ini"), &languageStrings);
+    RenderLanguagePictures();
+}
+
+}  // namespace kiv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Text.h"
+#include "render/Image.h"
+
+#include <cstddef>
+
+// The few words of interface text, replaceable by "lang.ini" in the program
+// folder (UTF-16LE, "key=value" entries ended by CR).
+namespace kiv {
+
+struct LanguageStrings {
+    WideString ok = u"OK";
+    WideString noService = u"No Service";  // the status bar's network text
+    WideString flightMode = u"Flight Mode";
+    WideString cancel = u"Cancel";
+    WideString quit = u"Quit";
+    WideString nowPlaying = u"Now Playing";
+};
+
+extern LanguageStrings languageStrings;
+
+// The label pictures made from them once at start.
+extern Image imgQuestionMark;
+extern Image imgOkLabel;
+extern Image imgCancelLabel;
+extern Image imgQuitLabelLight;
+extern Image imgQuitLabel;
+extern Image imgNowPlayingLabel;
+extern Image imgEllipsisLabel;
+
+// Looks key up anywhere in the first n characters of text; the first
+// occurrence wins. The value runs to CR, NUL, n or maximum characters.
+// text must hold at least n characters.
+WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView defaultValue, size_t maximum);
+
+// Reads the strings from the file at path into strings (defaults where the
+// file or a key is missing).
+void ReadLanguageFile(WideView path, LanguageStrings* strings);
+
+// Renders the label pictures from languageStrings at the class's sizes.
+void RenderLanguagePictures();
+
+// Reads "lang.ini" of the program folder and renders the label pictures.
+// Runs after the skin and layout numbers the pictures depend on.
+void LoadLanguage();
+
+}  // namespace kiv

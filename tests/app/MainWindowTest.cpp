@@ -1,0 +1,208 @@
+#include "app/MainWindow.h"
+#include "app/Entry.h"
+#include "app/ProgramOptions.h"
+#include "platform/classes/sim/SimClasses.h"
+#include "platform/display/sim/MemoryDisplay.h"
+#include "platform/window/sim/SimMessageLoop.h"
+#include "render/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kiv {
+namespace {
+
+std::vector<std::string> calls;
+
+void Record(const std::string& what)
+{
+    calls.push_back(what);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        calls.clear();
+        ResetMainWindow();
+        SetMessageLoop(&loop);
+        MainWindowRoutes& r = GetMainWindowRoutes();
+        saved = r;
+        r.create = [] { Record("create " + std::to_string(mainWindow)); };
+        r.setFocus = [] { Record("setFocus"); };
+        r.killFocus = [] { Record("killFocus"); };
+        r.shutDown = [] { Record("shutDown"); };
+        r.key = [](uint32_t m, WParam w, LParam) { Record("key " + std::to_string(m) + " " + std::to_string(w)); };
+        r.command = [](WParam w, LParam l) { Record("command " + std::to_string(w) + " " + std::to_string(l)); };
+        r.timer = [](WParam id) { Record("timer " + std::to_string(id)); };
+        r.privateMessage = [](uint32_t m, WParam, LParam) {
+            Record("private " + std::to_string(m));
+            return m == 0x800A;
+        };
+        r.pen = [](uint32_t m, WParam, LParam l) {
+            Record("pen " + std::to_string(m) + " " + std::to_string(PointX(l)) + "," + std::to_string(PointY(l)));
+        };
+        r.drawRotation = [] { return 1; };
+        r.setDisplayRotation = [](int rotation) { Record("displayRotation " + std::to_string(rotation)); };
+    }
+    ~MainWindowTest() override
+    {
+        GetMainWindowRoutes() = saved;
+        ResetMainWindow();
+        SetMessageLoop(nullptr);
+    }
+
+    LResult Send(uint32_t message, WParam wParam = 0, LParam lParam = 0)
+    {
+        return MainWindowProc(MainWindowId, message, wParam, lParam);
+    }
+
+    SimClock clock;
+    SimMessageLoop loop { clock };
+    MainWindowRoutes saved;
+};
+
+TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
+{
+    struct Case {
+        uint32_t message;
+        WParam wParam;
+        LParam lParam;
+        std::vector<std::string> calls;
+    } cases[] = {
+        { WM_CREATE, 0, 0, { "create 1" } }, { WM_SETFOCUS, 0, 0, { "setFocus" } },
+        { WM_KILLFOCUS, 0, 0, { "killFocus" } }, { WM_PAINT, 0, 0, {} }, { WM_KEYDOWN, 0x27, 1, { "key 256 39" } },
+        { WM_KEYUP, 0x75, 1, { "key 257 117" } }, { WM_COMMAND, 301, 40, { "command 301 40" } },
+        { WM_TIMER, 1029, 0, { "timer 1029" } }, { 0x800A, 200, 0, { "private 32778" } },
+        { 0x2B11, 0, 0, { "private 11025" } }, { WM_LBUTTONDOWN, 1, MakePointLParam(10, 20), { "pen 513 10,20" } },
+        { WM_MOUSEMOVE, 1, MakePointLParam(11, 21), { "pen 512 11,21" } },
+        { WM_LBUTTONUP, 0, MakePointLParam(12, 22), { "pen 514 12,22" } },
+        { WM_WININICHANGE, 0x3002, 0, { "displayRotation 0" } },
+        { WM_WININICHANGE, 0x3001, 0, {} }, // any other setting changes nothing
+        { WM_FORWARDMSG, 0, 0, {} }, { 0x0005, 0, 0, {} }, // not routed: the default answer
+    };
+    EnableMainWindow(true);
+    for (const Case& c : cases) {
+        calls.clear();
+        EXPECT_EQ(Send(c.message, c.wParam, c.lParam), 0) << c.message;
+        EXPECT_EQ(calls, c.calls) << c.message;
+    }
+    EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
+}
+
+TEST_F(MainWindowTest, ADisabledWindowTakesNoInput)
+{
+    EXPECT_FALSE(IsMainWindowEnabled()) << "made disabled";
+    Send(WM_KEYDOWN, 0x0D, 1);
+    Send(WM_LBUTTONDOWN, 1, 0);
+    Send(WM_COMMAND, 101, 0); // commands are posted by programs, not input
+    EXPECT_EQ(calls, std::vector<std::string> { "command 101 0" });
+}
+
+TEST_F(MainWindowTest, CloseShutsDownOnceAndQuits)
+{
+    Send(WM_CLOSE);
+    Send(WM_DESTROY);
+    EXPECT_EQ(calls, std::vector<std::string> { "shutDown" });
+    Message message;
+    EXPECT_FALSE(loop.GetMessage(message));
+    EXPECT_EQ(message.wParam, 0u);
+}
+
+TEST_F(MainWindowTest, FocusFollowsRaiseAndMinimise)
+{
+    auto display = std::make_unique<MemoryDisplay>(240, 320, MainWindowId);
+    MemoryDisplay* memory = display.get();
+    screen.display = display.release();
+    EXPECT_FALSE(IsMainWindowForeground());
+
+    // A second start's raise request brings the window forward.
+    Send(KIV_RAISE);
+    EXPECT_TRUE(memory->shown);
+    Message message;
+    ASSERT_TRUE(loop.PeekMessage(message));
+    EXPECT_EQ(message.message, uint32_t(WM_SETFOCUS));
+    Send(message.message);
+    EXPECT_TRUE(IsMainWindowForeground());
+    ShowMainWindow(SW_MINIMIZE);
+    ASSERT_TRUE(loop.PeekMessage(message));
+    EXPECT_EQ(message.message, uint32_t(WM_KILLFOCUS));
+    Send(message.message);
+    EXPECT_FALSE(IsMainWindowForeground());
+
+    delete screen.display;
+    screen.display = nullptr;
+}
+
+TEST(EntryTest, WindowSizeSwapsOnAQuarterRotation)
+{
+    for (auto [rotation, width, height] :
+        { std::tuple(0, 480, 640), std::tuple(1, 640, 480), std::tuple(2, 480, 640), std::tuple(4, 640, 480) }) {
+        WindowSize size = MainWindowSize(480, 640, rotation);
+        EXPECT_EQ(size.width, width) << rotation;
+        EXPECT_EQ(size.height, height) << rotation;
+    }
+}
+
+TEST(EntryTest, SecondStartRaisesTheRunningPlayer)
+{
+    SimClock clock;
+    SimMessageLoop loop(clock);
+    SetMessageLoop(&loop);
+    SimClasses classes;
+    SetWindowClasses(&classes);
+
+    EXPECT_FALSE(RaiseRunningInstance()) << "alone: start normally";
+    {
+        auto running = classes.Listen("KIV", MainWindowId);
+        EXPECT_TRUE(RaiseRunningInstance());
+        Message message;
+        ASSERT_TRUE(loop.PeekMessage(message));
+        EXPECT_EQ(message.window, uint32_t(MainWindowId));
+        EXPECT_EQ(message.message, KIV_RAISE);
+    }
+    SetWindowClasses(nullptr);
+    SetMessageLoop(nullptr);
+}
+
+TEST(ProgramOptionsTest, ReadsTheSwitches)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        bool ok;
+        std::function<bool(const ProgramOptions&)> check;
+    } cases[] = {
+        { { "kiv" }, true, [](auto& o) { return o.displayWidth == 480 && o.displayHeight == 640 && !o.headless; } },
+        { { "kiv", "--display", "240x320", "--rotate", "4" }, true,
+            [](auto& o) {
+                return o.displayWidth == 240 && o.displayHeight == 320 && o.rotation == 4 && o.displayGiven;
+            } },
+        { { "kiv", "--display=320x320", "--headless", "--fullscreen" }, true,
+            [](auto& o) { return o.displayWidth == 320 && o.headless && o.fullScreen; } },
+        { { "kiv", "--music", "/m", "--engine", "sim" }, true,
+            [](auto& o) { return o.music == "/m" && o.engine == "sim"; } },
+        { { "kiv", "/regserver" }, true, [](auto& o) { return o.regServer; } },
+        { { "kiv", "-UNREGSERVER" }, true, [](auto& o) { return o.regServer; } },
+        { { "kiv", "whatever", "-x" }, true, [](auto& o) { return !o.regServer; } }, // ignored
+        { { "kiv", "--headless", "--script", "s.txt" }, true, [](auto& o) { return o.script == "s.txt"; } },
+        { { "kiv", "--script", "s.txt" }, false, nullptr },
+        { { "kiv", "--display", "100x100" }, false, nullptr },
+        { { "kiv", "--display" }, false, nullptr },
+        { { "kiv", "--rotate", "3" }, false, nullptr },
+        { { "kiv", "--music" }, false, nullptr },
+    };
+    for (const Case& c : cases) {
+        ProgramOptions options;
+        std::string error;
+        EXPECT_EQ(ParseCommandLine(int(c.argv.size()), c.argv.data(), options, error), c.ok) << c.argv.back();
+        if (c.ok)
+            EXPECT_TRUE(c.check(options)) << c.argv.back();
+        else
+            EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
+} // namespace kiv

@@ -1,0 +1,460 @@
+#include "FakePlayer.h"
+#include "LibraryFixture.h"
+
+#include "library/FolderPath.h"
+#include "library/PlayFrom.h"
+#include "library/PlayOrder.h"
+#include "library/ResumeLastTrack.h"
+#include "library/ScanLibrary.h"
+#include "library/StartFolders.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingsStore.h"
+
+#include <set>
+
+using namespace kiv;
+using namespace kiv::test;
+
+namespace {
+
+// Three albums: A holds tracks 0-2, B 3-5, C 6-7 of playList.
+class PlayOrder : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        for (const char* name : {"A/a1.mp3", "A/a2.mp3", "A/a3.mp3", "B/b1.mp3", "B/b2.mp3", "B/b3.mp3", "C/c1.mp3",
+                                 "C/c2.mp3"})
+            File(name);
+        scanRoot = Path();
+        ASSERT_EQ(ScanLibrary(), 8);
+        ShowScanAsList();
+        AdoptScan();
+        playListRoot = scanRoot;
+        player.Install();
+        SetClock(&clock);
+    }
+
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        SetScanRootSource(nullptr);
+        LibraryFixture::TearDown();
+    }
+
+    void PlaceAt(int32_t index)
+    {
+        MoveCurrentTrack(index);
+        RebuildAlbumTracks(RowChoice::FindCurrent);
+        player.ClearRecords();
+    }
+
+    // The invariant every move keeps.
+    void ExpectInvariant()
+    {
+        ASSERT_GE(currentRow, 0);
+        ASSERT_LT(currentRow, int32_t(albumTracks.size()));
+        const int32_t first = currentIndex - currentRow;
+        ASSERT_GE(first, 0);
+        ASSERT_LE(first + int32_t(albumTracks.size()), int32_t(playList.size()));
+        for (size_t row = 0; row < albumTracks.size(); ++row)
+            EXPECT_EQ(albumTracks[row], playList[size_t(first) + row]);
+        EXPECT_EQ(currentTrack, playList[size_t(currentIndex)]);
+    }
+
+    FakePlayer player;
+    StillClock clock;
+};
+
+struct Move {
+    const char* name;
+    int32_t from;
+    void (*op)();
+    uint8_t repeatAlbum;
+    uint8_t alwaysLoadAlbumPic;
+    bool paused;
+    int32_t positionSeconds;
+    int32_t toIndex;
+    int32_t toRow;
+    bool artReloaded;
+    bool albumRebuilt;
+    bool restarted;
+};
+
+}  // namespace
+
+TEST_F(PlayOrder, EveryMoveFromATable)
+{
+    const Move moves[] = {
+        {"next inside the album", 0, NextTrack, 0, 0, false, 0, 1, 1, false, false, false},
+        {"next inside the album, always load art", 0, NextTrack, 0, 1, false, 0, 1, 1, true, false, false},
+        {"next leaves the album", 2, NextTrack, 0, 0, false, 0, 3, 0, true, true, false},
+        {"next leaves the album, repeat", 2, NextTrack, 1, 0, false, 0, 0, 0, false, false, false},
+        {"next leaves the album, repeat, always load art", 2, NextTrack, 1, 1, false, 0, 0, 0, true, false, false},
+        {"next at the last track", 7, NextTrack, 0, 0, false, 0, 0, 0, true, true, false},
+        {"next at the last track, repeat", 7, NextTrack, 1, 0, false, 0, 6, 0, false, false, false},
+        {"next while paused stays paused", 4, NextTrack, 0, 0, true, 0, 5, 2, false, false, false},
+        {"previous 5 s into a playing track", 4, PreviousTrack, 0, 0, false, 5, 4, 1, false, false, true},
+        {"previous 3 s into a playing track", 4, PreviousTrack, 0, 0, false, 3, 4, 1, false, false, true},
+        {"previous 2 s into a playing track", 4, PreviousTrack, 0, 0, false, 2, 3, 0, false, false, false},
+        {"previous while paused, late", 4, PreviousTrack, 0, 0, true, 50, 3, 0, false, false, false},
+        {"previous enters the previous album", 3, PreviousTrack, 0, 0, false, 0, 2, 2, true, true, false},
+        {"previous at the first track", 0, PreviousTrack, 0, 0, false, 0, 7, 1, true, true, false},
+        {"previous at the first track, repeat", 0, PreviousTrack, 1, 0, false, 0, 7, 1, true, true, false},
+        {"next album", 3, NextAlbum, 0, 0, false, 0, 6, 0, true, true, false},
+        {"next album from the last album", 6, NextAlbum, 0, 0, false, 0, 0, 0, true, true, false},
+        {"next album, repeat", 4, NextAlbum, 1, 0, false, 0, 3, 0, false, false, false},
+        {"next album while paused", 0, NextAlbum, 0, 0, true, 0, 3, 0, true, true, false},
+        {"previous album from the first album's first track", 0, PreviousAlbum, 0, 0, false, 0, 6, 0, true, true, false},
+        {"previous album from the first album's last track", 2, PreviousAlbum, 1, 0, false, 0, 6, 0, true, true, false},
+        {"previous album from album 2's third track", 5, PreviousAlbum, 0, 0, false, 0, 0, 0, true, true, false},
+        {"previous album from the last album", 7, PreviousAlbum, 0, 0, false, 0, 3, 0, true, true, false},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        settings.repeatAlbum = move.repeatAlbum;
+        settings.alwaysLoadAlbumPic = move.alwaysLoadAlbumPic;
+        player.paused = move.paused;
+        player.position = move.positionSeconds;
+        PlaceAt(move.from);
+
+        move.op();
+
+        EXPECT_EQ(currentIndex, move.toIndex);
+        EXPECT_EQ(currentRow, move.toRow);
+        ExpectInvariant();
+        EXPECT_EQ(player.restarts, move.restarted ? 1 : 0);
+        if (move.restarted) {
+            EXPECT_TRUE(player.starts.empty());
+        } else {
+            ASSERT_EQ(player.starts.size(), 1u);
+            EXPECT_EQ(player.starts[0].path, playList[size_t(move.toIndex)]);
+            EXPECT_EQ(player.starts[0].seconds, 0);
+            EXPECT_EQ(player.starts[0].paused, move.paused);
+        }
+        EXPECT_EQ(!player.artLoads.empty(), move.artReloaded);
+        if (!player.artLoads.empty())
+            EXPECT_EQ(player.artLoads.back(), ParentFolder(currentTrack));
+        EXPECT_EQ(!player.rebuilds.empty(), move.albumRebuilt);
+        EXPECT_EQ(player.dragResets, 1);
+        const bool keepsPendingStart = move.op == NextAlbum || move.op == PreviousAlbum;
+        EXPECT_EQ(player.drops, keepsPendingStart ? 0 : 1);
+        if (move.op == PreviousTrack && !move.paused)
+            EXPECT_EQ(player.rememberedPositions, (std::vector<int32_t> {move.positionSeconds}));
+        else
+            EXPECT_TRUE(player.rememberedPositions.empty());
+    }
+}
+
+TEST_F(PlayOrder, AlbumBrowserFollowsOnlyWhenShowing)
+{
+    player.browserAnswer = 1;
+    PlaceAt(2);
+    viewMode = NowPlaying;
+    NextTrack();
+    EXPECT_TRUE(player.browserMoves.empty());
+    EXPECT_EQ(playingAlbumIndex, 0);
+
+    PlaceAt(2);
+    viewMode = AlbumBrowser;
+    NextTrack();
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {playList[3]}));
+    EXPECT_EQ(playingAlbumIndex, 1);
+
+    player.browserAnswer = 0;
+    PlaceAt(4);
+    PreviousAlbum();
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {playList[0]}));
+    EXPECT_EQ(playingAlbumIndex, 0);
+}
+
+TEST_F(PlayOrder, ShuffleDrawsAnotherTrack)
+{
+    settings.playShuffle = 1;
+    std::set<int32_t> seen;
+    for (uint32_t tick = 0; tick < 64; ++tick) {
+        clock.now = tick * 7919;
+        PlaceAt(4);
+        PreviousTrack();  // with "PlayShuffle" on, a random track too
+        EXPECT_NE(currentIndex, 4);
+        ExpectInvariant();
+        ASSERT_EQ(player.starts.size(), 1u);
+        seen.insert(currentIndex);
+    }
+    EXPECT_GT(seen.size(), 3u);
+
+    settings.repeatAlbum = 1;
+    seen.clear();
+    for (uint32_t tick = 0; tick < 32; ++tick) {
+        clock.now = tick * 104729;
+        PlaceAt(4);
+        ShuffleTrack();
+        EXPECT_TRUE(currentIndex == 3 || currentIndex == 5) << currentIndex;
+        ExpectInvariant();
+        seen.insert(currentIndex);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(PlayOrder, ShuffleWithOneCandidatePlaysItAgain)
+{
+    // One track in the album, "RepeatAlbum" on.
+    File("D/only.mp3");
+    ScanLibrary();
+    AdoptScan();
+    settings.repeatAlbum = 1;
+    PlaceAt(8);
+    ASSERT_EQ(albumTracks.size(), 1u);
+    ShuffleTrack();
+    EXPECT_EQ(currentIndex, 8);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("D/only.mp3"));
+
+    // One track in playList, "RepeatAlbum" off.
+    settings.repeatAlbum = 0;
+    scanRoot = Path("D");
+    ScanLibrary();
+    AdoptScan();
+    PlaceAt(0);
+    ShuffleTrack();
+    EXPECT_EQ(currentIndex, 0);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("D/only.mp3"));
+}
+
+TEST_F(PlayOrder, NothingMovesWithoutAPlayList)
+{
+    playList.clear();
+    albumList.clear();
+    ResetPlayPosition();
+    for (void (*op)() : {NextTrack, PreviousTrack, ShuffleTrack, NextAlbum, PreviousAlbum})
+        op();
+    PlayFromAlbumTracks(0);
+    PlayFromBrowsedAlbum(0, Path("A/a1.mp3"));
+    EXPECT_TRUE(player.starts.empty());
+    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(currentRow, -1);
+}
+
+TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
+{
+    MoveCurrentTrack(4);
+    std::filesystem::remove(root / "B/b2.mp3");
+    RebuildAlbumTracks(RowChoice::FindCurrent);
+    EXPECT_EQ(currentRow, -1);
+    EXPECT_EQ(albumTracks, (PathList {Path("B/b1.mp3"), Path("B/b3.mp3")}));
+    ASSERT_EQ(player.rebuilds.size(), 1u);
+    EXPECT_EQ(player.rebuilds[0], std::make_pair(0, 2));  // "0 of 2"
+
+    // A tap on the album's list still plays the row tapped.
+    player.ClearRecords();
+    PlayFromAlbumTracks(1);
+    EXPECT_EQ(currentIndex, 5);
+    EXPECT_EQ(currentRow, 1);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("B/b3.mp3"));
+
+    // The moves stay inside playList whatever the listing says.
+    MoveCurrentTrack(4);
+    currentRow = -1;
+    for (void (*op)() : {NextTrack, PreviousTrack, NextAlbum, PreviousAlbum, ShuffleTrack}) {
+        op();
+        EXPECT_GE(currentIndex, 0);
+        EXPECT_LT(currentIndex, 8);
+        EXPECT_EQ(currentTrack, playList[size_t(currentIndex)]);
+    }
+
+    // A folder that no longer lists at all: 0 of 0.
+    std::filesystem::remove_all(root / "C");
+    MoveCurrentTrack(6);
+    player.ClearRecords();
+    RebuildAlbumTracks(RowChoice::FindCurrent);
+    EXPECT_TRUE(albumTracks.empty());
+    EXPECT_EQ(player.rebuilds, (std::vector<std::pair<int, int>> {{0, 0}}));
+    settings.repeatAlbum = 1;
+    ShuffleTrack();
+    EXPECT_EQ(currentIndex, 6);
+}
+
+TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
+{
+    playList.clear();
+    albumList.clear();
+    playListRoot.clear();
+    ResetPlayPosition();
+    viewMode = MusicList;
+
+    UseSimRegistry();
+    ConnectScanRootToSettings();
+    PlayFromList(4);
+    WideString lastFolder;
+    EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"LastFolder", &lastFolder));
+    EXPECT_EQ(lastFolder, scanRoot);
+    EXPECT_EQ(playList, scanTracks);
+    EXPECT_EQ(albumList, albumFolders);
+    EXPECT_EQ(playListRoot, scanRoot);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("B/b2.mp3"));
+    EXPECT_EQ(player.starts[0].seconds, 0);
+    EXPECT_FALSE(player.starts[0].paused);
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
+    EXPECT_EQ(player.nowPlayingShown, 1);
+    EXPECT_EQ(player.drops, 1);
+    EXPECT_EQ(currentRow, 1);
+    ExpectInvariant();
+
+    // Another folder scanned: playback keeps the old lists until a tap.
+    File("other/x.mp3");
+    scanRoot = Path("other");
+    ScanLibrary();
+    ShowScanAsList();
+    EXPECT_EQ(playList.size(), 8u);
+    PlayFromList(0);
+    EXPECT_EQ(playList, (PathList {Path("other/x.mp3")}));
+    EXPECT_EQ(playListRoot, Path("other"));
+
+    // The same folder scanned again with a new track: its rows are the new ones.
+    File("other/a.mp3");
+    ScanLibrary();
+    ShowScanAsList();
+    player.ClearRecords();
+    PlayFromList(0);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("other/a.mp3"));
+
+    player.ClearRecords();
+    PlayFromList(5);
+    PlayFromList(-1);
+    EXPECT_TRUE(player.starts.empty());
+}
+
+TEST_F(PlayOrder, PlayFromAlbumTracksStepsInsideTheAlbum)
+{
+    settings.alwaysLoadAlbumPic = 0;
+    PlaceAt(3);
+    PlayFromAlbumTracks(2);
+    EXPECT_EQ(currentIndex, 5);
+    EXPECT_EQ(currentRow, 2);
+    ExpectInvariant();
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_FALSE(player.starts[0].paused);
+    EXPECT_TRUE(player.artLoads.empty());
+
+    settings.alwaysLoadAlbumPic = 1;
+    player.paused = true;
+    PlaceAt(5);
+    PlayFromAlbumTracks(0);
+    EXPECT_EQ(currentIndex, 3);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_FALSE(player.starts[0].paused);
+    EXPECT_EQ(player.artLoads.size(), 1u);
+
+    player.ClearRecords();
+    PlayFromAlbumTracks(3);
+    PlayFromAlbumTracks(-1);
+    EXPECT_TRUE(player.starts.empty());
+}
+
+TEST_F(PlayOrder, PlayFromBrowsedAlbum)
+{
+    settings.alwaysLoadAlbumPic = 0;
+    // The browser shows the playing album: a step by rows.
+    PlaceAt(3);
+    playingAlbumIndex = 1;
+    player.centreAlbum = 1;
+    PlayFromBrowsedAlbum(2, Path("B/b3.mp3"));
+    EXPECT_EQ(currentIndex, 5);
+    EXPECT_TRUE(player.artLoads.empty());
+    EXPECT_TRUE(player.rebuilds.empty());
+
+    // Another album further on: steps forward to the path.
+    PlaceAt(4);
+    player.centreAlbum = 2;
+    PlayFromBrowsedAlbum(1, Path("C/c2.mp3"));
+    EXPECT_EQ(currentIndex, 7);
+    EXPECT_EQ(playingAlbumIndex, 2);
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("C")}));
+    EXPECT_EQ(player.rebuilds.size(), 1u);
+    ExpectInvariant();
+
+    // And back.
+    player.ClearRecords();
+    player.centreAlbum = 0;
+    PlayFromBrowsedAlbum(0, Path("A/a1.mp3"));
+    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(playingAlbumIndex, 0);
+    ExpectInvariant();
+
+    // A path playList does not hold moves nothing.
+    player.ClearRecords();
+    player.centreAlbum = 2;
+    PlayFromBrowsedAlbum(0, Path("Z/none.mp3"));
+    EXPECT_TRUE(player.starts.empty());
+    EXPECT_EQ(currentIndex, 0);
+}
+
+TEST_F(PlayOrder, ResumeLastTrack)
+{
+    // As at start-up: scanned, nothing adopted yet.
+    playList.clear();
+    albumList.clear();
+    playListRoot.clear();
+    ResetPlayPosition();
+    viewMode = MusicList;
+
+    settings.lastMusic = Path("B/b2.mp3");
+    settings.lastDuration = 95;
+    settings.lastPaused = 1;
+    ResumeLastTrack();
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("B/b2.mp3"));
+    EXPECT_EQ(player.starts[0].seconds, 95);
+    EXPECT_TRUE(player.starts[0].paused);
+    EXPECT_EQ(playList, scanTracks);
+    EXPECT_EQ(albumList, albumFolders);
+    EXPECT_EQ(playListRoot, scanRoot);
+    EXPECT_EQ(viewMode, NowPlaying);
+    EXPECT_EQ(currentIndex, 4);
+    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
+    EXPECT_EQ(trackListTitle, scanRoot + u" (8)");
+    ExpectInvariant();
+}
+
+TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
+{
+    File(".hidden/x.mp3");
+    struct Case {
+        const char* name;
+        WideString lastMusic;
+        uint8_t saveLastMusic;
+        bool emptyScan;
+    };
+    const Case cases[] = {
+        {"file gone", Path("B/gone.mp3"), 1, false},
+        {"not in the scan", Path(".hidden/x.mp3"), 1, false},
+        {"a folder", Path("B"), 1, false},
+        {"nothing saved", u"", 1, false},
+        {"saving off", Path("B/b2.mp3"), 0, false},
+        {"empty scan", Path("B/b2.mp3"), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playList = {u"/old/track.mp3"};
+        albumList = {u"/old"};
+        playListRoot.clear();
+        ResetPlayPosition();
+        if (c.emptyScan)
+            scanTracks.clear();
+        settings.lastMusic = c.lastMusic;
+        settings.saveLastMusic = c.saveLastMusic;
+        viewMode = MusicList;
+        player.ClearRecords();
+        ResumeLastTrack();
+        EXPECT_TRUE(player.starts.empty());
+        EXPECT_EQ(playList, (PathList {u"/old/track.mp3"}));
+        EXPECT_EQ(currentIndex, 0);
+        EXPECT_EQ(viewMode, MusicList);
+        EXPECT_TRUE(playListRoot.empty());
+    }
+}

@@ -1,0 +1,213 @@
+#include "render/RenderText.h"
+#include "platform/font/TextFont.h"
+#include "render/DisplayRotationHook.h"
+#include "render/DrawImage.h"
+#include "render/LoadImage.h"
+#include "render/TextLayout.h"
+
+#include "TestScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+using namespace kiv;
+using kiv::test::OwnedImage;
+using kiv::test::TestScreen;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kDark = 657930; // RGB(10, 10, 10)
+constexpr uint32_t kLabelGrey = 13158600; // RGB(200, 200, 200)
+
+int32_t Extent(int height, int weight, std::u16string_view text)
+{
+    TextFont* font = GetTextFont(height, weight);
+    int32_t w = 0;
+    for (char32_t c : CodePoints(text.data(), text.size()))
+        w += font->Glyph(c).advance;
+    return w;
+}
+
+// Columns holding any pixel other than the background, per line band.
+std::pair<int, int> InkColumns(const Image& image, int top, int bottom, uint16_t background)
+{
+    int first = image.width, last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixels[y * image.width + x] != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return { first, last };
+}
+
+struct TurnedDisplay {
+    TurnedDisplay()
+    {
+        queryDisplayRotationHook = [] { return int32_t(1); };
+    }
+    ~TurnedDisplay()
+    {
+        queryDisplayRotationHook = [] { return int32_t(0); };
+    }
+};
+
+} // namespace
+
+TEST(RenderText, ColoursAsTheSystemRendererStoresThem)
+{
+    EXPECT_EQ(TextColour565(kWhite), 0xFFDF);
+    EXPECT_EQ(TextColour565(0), 0x0000);
+    EXPECT_EQ(TextColour565(kLabelGrey), 0xCE59);
+    EXPECT_EQ(TextColour565(kDark), 0x0841);
+}
+
+TEST(RenderText, ExtentModeIsTheOneLineExtent)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    ASSERT_TRUE(RenderText(image, &t.screen, 15, 700, kDark, u"OK", 0, 0, 0, kLabelGrey));
+    EXPECT_EQ(image.width, Extent(15, 700, u"OK"));
+    EXPECT_GT(image.width, 10);
+    EXPECT_EQ(image.height, 15);
+    EXPECT_EQ(image.hasAlpha, 0u);
+    EXPECT_EQ(image.At(0, 0), 0xCE59); // the key for keyed drawing
+    std::set<uint16_t> colours(image.pixels, image.pixels + image.width * image.height);
+    EXPECT_TRUE(colours.count(0x0841)) << "solid glyph pixels";
+    EXPECT_GT(colours.size(), 3u) << "anti-aliased edges mixed with the background";
+    for (uint16_t c : colours)
+        EXPECT_EQ(c & 0x20, 0) << std::hex << c; // lowest green bit always 0
+
+    // Bold is wider than regular; an ampersand is a character like any other.
+    EXPECT_GT(Extent(15, 700, u"Now Playing"), Extent(15, 400, u"Now Playing"));
+    ASSERT_TRUE(RenderText(image, &t.screen, 15, 400, kWhite, u"A&B", 0, 0, 0, 0));
+    EXPECT_EQ(image.width, Extent(15, 400, u"A") + Extent(15, 400, u"&") + Extent(15, 400, u"B"));
+}
+
+TEST(RenderText, WhiteOnBlackKeepsTheLowGreenBitClear)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    ASSERT_TRUE(RenderText(image, &t.screen, 22, 700, kWhite, u"IIII", 0, 0, 0, 0));
+    std::set<uint16_t> colours(image.pixels, image.pixels + image.width * image.height);
+    EXPECT_TRUE(colours.count(0xFFDF));
+    EXPECT_FALSE(colours.count(0xFFFF));
+    EXPECT_TRUE(colours.count(0x0000));
+}
+
+TEST(RenderText, BoxModeWrapsAndCentresEachLine)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    const std::u16string title = u"A rather long title that cannot possibly fit on one line of the box";
+    ASSERT_TRUE(RenderText(image, &t.screen, 16, 400, kWhite, title, 17, 1, -70, 0));
+    EXPECT_EQ(image.width, 170);
+    ASSERT_GE(image.height, 3 * 16);
+    EXPECT_EQ(image.height % 16, 0);
+    const int lines = image.height / 16;
+    for (int n = 0; n < lines; ++n) {
+        auto [first, last] = InkColumns(image, n * 16, n * 16 + 16, 0);
+        ASSERT_LE(first, last) << "line " << n;
+        // Centred: the margins differ by no more than the glyph bearings.
+        EXPECT_NEAR(first, image.width - 1 - last, 4) << "line " << n;
+    }
+    // Left-aligned wrapping (16) starts every line at the left edge.
+    ASSERT_TRUE(RenderText(image, &t.screen, 16, 400, kWhite, title, 16, 1, -70, 0));
+    EXPECT_EQ(image.height / 16, lines);
+    EXPECT_LE(InkColumns(image, 16, 32, 0).first, 2);
+
+    // The same call on a display turned by a quarter uses its longer side.
+    TurnedDisplay turned;
+    ASSERT_TRUE(RenderText(image, &t.screen, 16, 400, kWhite, title, 17, 1, -70, 0));
+    EXPECT_EQ(image.width, 250);
+}
+
+TEST(RenderText, LineBreaksAndSingleLine)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, u"one\ntwo\r\nthree", 0, 1, -10, 0));
+    EXPECT_EQ(image.height, 3 * 14);
+    EXPECT_EQ(image.width, 230);
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, u"one\n", 0, 1, -10, 0));
+    EXPECT_EQ(image.height, 14); // a final break opens no line
+    const std::u16string longLine(60, u'w');
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, longLine + u" and more words", 32, 1, -10, 0));
+    EXPECT_EQ(image.height, 14); // one line, clipped
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, longLine + u" tail", 16, 1, -10, 0));
+    EXPECT_EQ(image.height, 2 * 14); // the long word keeps its own line
+
+    EXPECT_FALSE(RenderText(image, &t.screen, 14, 400, kWhite, u"", 0, 0, 0, 0));
+    EXPECT_EQ(image.width, 0);
+    EXPECT_FALSE(RenderText(image, nullptr, 14, 400, kWhite, u"x", 17, 1, 0, 0));
+}
+
+TEST(TextLayout, WrapsAtSpacesAndDropsThem)
+{
+    auto advance = [](char32_t) { return 10; };
+    const std::u16string text = u"aa bb cc  dd";
+    auto points = CodePoints(text.data(), text.size());
+    auto lines = LayoutText(points, advance, 50, true, false);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].begin, 0u);
+    EXPECT_EQ(lines[0].end, 5u); // "aa bb"
+    EXPECT_EQ(lines[0].width, 50);
+    EXPECT_EQ(lines[1].begin, 6u); // "cc"
+    EXPECT_EQ(lines[1].end, 8u);
+    EXPECT_EQ(lines[2].begin, 10u); // "dd"
+    const std::u16string pair = u"\U0001F3B5x";
+    EXPECT_EQ(CodePoints(pair.data(), pair.size()).size(), 2u);
+}
+
+TEST(RenderText, GlyphsAreCachedAcrossRows)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 500, 0x0A0A0A, u"Track 1 - Warm up", 0, 1, -16, 0xFFFFFF));
+    const int32_t read = FontFilesRead();
+    for (int row = 0; row < 50; ++row)
+        ASSERT_TRUE(RenderText(
+            image, &t.screen, 14, 500, 0x0A0A0A, u"Track " + Wide(std::to_string(row)), 0, 1, -16, 0xFFFFFF));
+    EXPECT_EQ(FontFilesRead(), read);
+}
+
+TEST(RenderText, ScreenshotOfTextPictures)
+{
+    const char* buildDir = std::getenv("KIV_BUILD_DIR");
+    const std::string folder
+        = (buildDir ? std::string(buildDir) : std::filesystem::temp_directory_path().string()) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    TestScreen frame(480, 640, 0x2104);
+    struct Line {
+        int height, weight;
+        uint32_t colour, background;
+        const char16_t* text;
+        uint32_t format;
+        int boxMode, boxAdjust;
+    };
+    const Line lines[] = {
+        { 30, 700, kDark, kLabelGrey, u"Now Playing", 0, 0, 0 },
+        { 28, 400, kWhite, 0, u"A rather long title that wraps over several centred lines & keeps its ampersand", 17, 1,
+            -140 },
+        { 28, 500, kDark, kWhite, u"Track 07 - List row, medium weight", 0, 1, -20 },
+        { 22, 400, 0xC8C8C8, 0, u"kiv 0.38 \u00e9\u00e8\u00fc \u0416\u0437 \u2190\u2192", 32, 0, 0 },
+    };
+    int y = 10;
+    for (const Line& l : lines) {
+        OwnedImage text;
+        ASSERT_TRUE(RenderText(
+            text, &frame.screen, l.height, l.weight, l.colour, l.text, l.format, l.boxMode, l.boxAdjust, l.background));
+        DrawImage(text, &frame.screen, 10, y, 0, 0, 0, 0, BlitCopy, 32, 0);
+        DrawImage(text, &frame.screen, 10, y + 320, 0, 0, 0, 0, BlitKeyed, 32, 0); // keyed over the frame
+        y += text.height + 10;
+    }
+    Image shot;
+    shot.width = 480;
+    shot.height = 640;
+    shot.pixels = frame.buffer.data();
+    EXPECT_TRUE(SaveImagePng(shot, Wide(folder + "/text.png")));
+}
