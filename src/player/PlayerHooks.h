@@ -41,15 +41,6 @@ struct PlayerHostHooks {
     std::function<void()> centreTrackTexts = [] {};
     // Renders the elapsed and remaining times for a position.
     std::function<void(int32_t)> updateTimeTexts = [](int32_t) {};
-    // The current track's row in its album and the album's track count.
-    std::function<void(int32_t&, int32_t&)> albumPosition = [](int32_t& row, int32_t& count) {
-        row = -1;
-        count = 0;
-    };
-
-    // The play order's moves at the end of a track.
-    std::function<void()> nextTrack = [] {};
-    std::function<void()> shuffleTrack = [] {};
 };
 
 extern PlayerHostHooks playerHooks;

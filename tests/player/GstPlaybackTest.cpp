@@ -29,15 +29,6 @@ protected:
         setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
         SetClock(nullptr);
         PreparePlayer(loop, u"playbin");
-        playerHooks.nextTrack = [this] {
-            ++nextTrackCalls;
-            if (current + 1 >= tracks.size()) {
-                ranOut = true;
-                return;
-            }
-            ++current;
-            Start();
-        };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());
         // Wakes the loop now and then, so that a wait can end.
@@ -58,9 +49,30 @@ protected:
 
     void OnCommand(uint32_t code) override { seen.push_back({ code, current }); }
 
-    void Start()
+    // The play order wraps round at the end of the list: there the test's
+    // music has run out, and the start is refused.
+    int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused) override
     {
-        ASSERT_EQ(StartTrack(Wide(tracks[current]), 0, paused), 1);
+        ++nextTrackCalls;
+        if (currentIndex == 0) {
+            ranOut = true;
+            return -1;
+        }
+        current = size_t(currentIndex);
+        int result = StartTrack(path, startSeconds, startPaused);
+        startTicks.push_back(trackStartTick);
+        return result;
+    }
+
+    // The play list is the test's tracks; the first starts.
+    void Start(int32_t startSeconds = 0, bool startPaused = false)
+    {
+        std::vector<WideString> list;
+        for (const std::string& track : tracks)
+            list.push_back(Wide(track));
+        UsePlayList(list);
+        MoveCurrentTrack(int32_t(current));
+        ASSERT_EQ(StartTrack(Wide(tracks[current]), startSeconds, startPaused), 1);
         startTicks.push_back(trackStartTick);
     }
 
@@ -228,10 +240,11 @@ TEST_F(GstPlaybackTest, QuickSuccessiveStartsLeaveTheLastOnePlaying)
     tracks = { folder.File("a.wav"), folder.File("b.wav"), folder.File("c.wav") };
     for (const std::string& track : tracks)
         WriteWav(track, 1.5);
+    current = 2;
+    Start();
     for (int round = 0; round < 5; ++round)
         for (const std::string& track : tracks)
             ASSERT_EQ(StartTrack(Wide(track), 0, false), 1);
-    current = 2;
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     EXPECT_EQ(nextTrackCalls, 1);
     EXPECT_GE(Count(PlayStatePlaying, 2), 1);
@@ -253,7 +266,7 @@ TEST_F(GstPlaybackTest, ResumesAtASavedPositionOnBothVersions)
         ranOut = false;
         seen.clear();
 
-        ASSERT_EQ(StartTrack(Wide(tracks[0]), 2, false), 1);
+        Start(2);
         ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() >= 2; }));
         EXPECT_FALSE(paused);
         ASSERT_TRUE(RunUntil([&] { return current == 1; }));
@@ -265,7 +278,7 @@ TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
 {
     tracks = { folder.File("long.wav") };
     WriteWav(tracks[0], 4);
-    ASSERT_EQ(StartTrack(Wide(tracks[0]), 3, true), 1);
+    Start(3, true);
     ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() == 3; }));
     EXPECT_TRUE(paused);
     EXPECT_EQ(Count(PlayStatePlaying, 0), 0);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
+#include "player/PlayOrderWiring.h"
 #include "player/PlayerHost.h"
 #include "settings/Settings.h"
 
@@ -48,6 +52,10 @@ protected:
         UnregisterWindowProc(MainWindowId);
         SetMessageLoop(nullptr);
         playerHooks = PlayerHostHooks {};
+        playOrderHooks = PlayOrderHooks {};
+        playList.clear();
+        ResetPlayPosition();
+        active = nullptr;
     }
 
     virtual void OnCommand(uint32_t) { }
@@ -84,8 +92,30 @@ protected:
             info.title = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
             return false;
         };
-        playerHooks.nextTrack = [this] { ++nextTrackCalls; };
-        playerHooks.shuffleTrack = [this] { ++shuffleTrackCalls; };
+        // The real play order moves through playList; its starts are
+        // counted on their way to the player.
+        ResetPlayPosition();
+        playList.clear();
+        ConnectPlayOrderToPlayer();
+        active = this;
+        playOrderHooks.startTrack = [](const WideString& path, int32_t startSeconds, bool startPaused) {
+            return active->StartFromPlayOrder(path, startSeconds, startPaused);
+        };
+    }
+
+    // Every move of the play order lands here.
+    virtual int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused)
+    {
+        ++nextTrackCalls;
+        orderStarts.push_back(Utf8(path));
+        return StartTrack(path, startSeconds, startPaused);
+    }
+
+    static void UsePlayList(const std::vector<WideString>& paths)
+    {
+        playList = paths;
+        ResetPlayPosition();
+        MoveCurrentTrack(0);
     }
 
     // What the settings writers stored; -1 or "(none)" when nothing was.
@@ -115,8 +145,9 @@ protected:
     std::map<TrackTextPicture, TextPictureStyle> styles;
     std::map<std::string, TrackInfo> tags;
     std::vector<uint32_t> commands;
-    int nextTrackCalls = 0;
-    int shuffleTrackCalls = 0;
+    int nextTrackCalls = 0; // starts the play order asked for
+    std::vector<std::string> orderStarts;
+    static inline PlayerFixture* active = nullptr;
 };
 
 } // namespace kiv::test

@@ -39,10 +39,8 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     playerHooks.updateTimeTexts = [&](int32_t seconds) { timeTextsAt = seconds; };
     int centred = 0;
     playerHooks.centreTrackTexts = [&] { ++centred; };
-    playerHooks.albumPosition = [](int32_t& row, int32_t& count) {
-        row = 2;
-        count = 11;
-    };
+    albumTracks.assign(11, u"/music/a/x.mp3");
+    currentRow = 2;
     SetTimer(MainWindowId, PositionTickerTimer, 1000);
 
     ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
