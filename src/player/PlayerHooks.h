@@ -1,6 +1,5 @@
 #pragma once
 
-#include "media/TrackInfo.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -26,12 +25,6 @@ struct TextPictureStyle {
 struct PlayerHostHooks {
     // 1 on Windows Mobile 5, 2 or more on Windows Mobile 6.
     std::function<uint32_t()> osMinorVersion = [] { return 2u; };
-
-    // The current-track information reader: fills the texts (the file name
-    // as title when the tag has none) and writes the current-track picture;
-    // true when the tag has a title, an artist or an album.
-    std::function<bool(const WideString&, TrackInfo&)> readTrackDisplayInfo
-        = [](const WideString&, TrackInfo&) { return false; };
 
     // Renders the text into the picture in the given style, white on black
     // at textSize, weight 400; an empty text empties the picture.

@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "library/PlayPosition.h"
+#include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -138,7 +139,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     MediaFile* mediaFile = SharedMediaFile();
     durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
 
-    bool tagged = playerHooks.readTrackDisplayInfo(path, info);
+    bool tagged = ReadTrackDisplayInfo(path, info);
     if (tagged) {
         playerHooks.renderTrackText(TrackTextPicture::Album, info.album, WrappedText);
         playerHooks.renderTrackText(TrackTextPicture::Artist, info.artist, WrappedText);

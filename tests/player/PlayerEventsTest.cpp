@@ -261,9 +261,12 @@ TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)
 
 TEST_F(PlayerEventsTest, TaggedTrackKeepsItsOwnTexts)
 {
-    tags["/music/a/01.mp3"] = { u"Tag Title", u"Tag Artist", u"Tag Album" };
-    engine->SetItem(u"/music/a/01.mp3", { 200, u"Engine Title", u"Engine Album", {}, false });
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    TempFolder folder;
+    std::string path = folder.File("01.wav");
+    WriteWav(path, 0.5);
+    AppendId3v1(path, "Tag Title", "Tag Artist", "Tag Album");
+    engine->SetItem(Wide(path), { 200, u"Engine Title", u"Engine Album", {}, false });
+    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
     Pump();
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Tag Title");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Tag Album");

@@ -34,7 +34,7 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     TempFolder folder;
     std::string path = folder.File("03.wav");
     WriteWav(path, 2.7);
-    tags[path] = Tags(u"Third", u"The Artist", u"The Album");
+    AppendId3v1(path, "Third", "The Artist", "The Album");
     int32_t timeTextsAt = -1;
     playerHooks.updateTimeTexts = [&](int32_t seconds) { timeTextsAt = seconds; };
     int centred = 0;
