@@ -161,8 +161,9 @@ private:
                 continue;
             if (atRoot && IsSystemTree(name))
                 continue;
-            int nameLength = Utf16Length(name);
-            if (nameLength < 0 || wideFolder.size() + 1 + size_t(nameLength) > MaxPathLength) {
+            const int nameLength = Utf16Length(name);
+            const size_t separator = wideFolder.back() == u'/' ? 0 : 1;
+            if (nameLength < 0 || wideFolder.size() + separator + size_t(nameLength) > MaxPathLength) {
                 LogSkipped(folder, name, nameLength < 0 ? "name is not UTF-8" : "path too long");
                 continue;
             }

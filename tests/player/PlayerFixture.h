@@ -8,7 +8,6 @@
 #include "media/ArtHooks.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
-#include "player/PlayOrderWiring.h"
 #include "player/PlayerHost.h"
 #include "settings/Settings.h"
 
@@ -92,8 +91,9 @@ protected:
         // counted on their way to the player.
         ResetPlayPosition();
         playList.clear();
-        ConnectPlayOrderToPlayer();
         active = this;
+        playOrderHooks.isPaused = [] { return paused; };
+        playOrderHooks.dropPendingStart = [] { restorePositionPending = false; };
         playOrderHooks.startTrack = [](const WideString& path, int32_t startSeconds, bool startPaused) {
             return active->StartFromPlayOrder(path, startSeconds, startPaused);
         };

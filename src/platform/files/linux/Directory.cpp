@@ -44,7 +44,7 @@ EntryKind KindFromType(unsigned char type)
 // A walk opens and closes thousands of folders, never more than its depth
 // at once: their buffers go round instead of through the allocator.
 thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
-constexpr size_t MaxSpareBuffers = 160;
+constexpr size_t MaxSpareBuffers = 32;
 
 }  // namespace
 
