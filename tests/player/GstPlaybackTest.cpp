@@ -5,6 +5,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/linux/LinuxMessageLoop.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -289,8 +291,10 @@ TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
 
 TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
 {
-    for (const std::string& path :
-        { std::string(), std::string("relative/song.mp3"), folder.Path(), "/" + std::string(300, 'a') + ".mp3" })
+    // A named pipe would block whoever opens it until someone writes.
+    ASSERT_EQ(mkfifo(folder.File("pipe.mp3").c_str(), 0600), 0);
+    for (const std::string& path : { std::string(), std::string("relative/song.mp3"), folder.Path(),
+             folder.File("pipe.mp3"), "/" + std::string(300, 'a') + ".mp3" })
         EXPECT_EQ(StartTrack(Wide(path), 0, false), -1) << path;
     EXPECT_FALSE(trackLoaded);
 }
