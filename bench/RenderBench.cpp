@@ -102,6 +102,41 @@ void BM_BlitCopy(benchmark::State& state)
 }
 BENCHMARK(BM_BlitCopy);
 
+// Turned drawing (the landscape album browser on a portrait display) walks
+// the back buffer across its rows; no reference, but worth watching.
+void BM_BlitCopyRotated(benchmark::State& state)
+{
+    Frame frame;
+    kiv::Image turned;
+    kiv::GrowPixelPlane(turned, size_t(kWidth) * kHeight * 2);
+    turned.width = kHeight;
+    turned.height = kWidth;
+    std::memcpy(turned.pixels, Shared().picture.pixels, size_t(kWidth) * kHeight * 2);
+    for (auto _ : state) {
+        kiv::DrawImage(turned, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitCopy, 32, kiv::Rotation90);
+        benchmark::ClobberMemory();
+    }
+    kiv::DestroyImage(turned);
+}
+BENCHMARK(BM_BlitCopyRotated);
+
+// A single-resolution picture doubled onto the whole frame.
+void BM_BlitCopy2x(benchmark::State& state)
+{
+    Frame frame;
+    kiv::Image half;
+    kiv::GrowPixelPlane(half, size_t(kWidth / 2) * (kHeight / 2) * 2);
+    half.width = kWidth / 2;
+    half.height = kHeight / 2;
+    std::memcpy(half.pixels, Shared().picture.pixels, size_t(half.width) * half.height * 2);
+    for (auto _ : state) {
+        kiv::DrawImage2x(half, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitKeyed, 32, 0);
+        benchmark::ClobberMemory();
+    }
+    kiv::DestroyImage(half);
+}
+BENCHMARK(BM_BlitCopy2x);
+
 void BM_BlitKeyed(benchmark::State& state)
 {
     Frame frame;

@@ -56,7 +56,7 @@ void ApplyDisplayOptions(const ProgramOptions& options)
 void ShowBareWindow()
 {
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
-        LogMessage("no display back end (%d)", screen.lastError);
+        LogMessage("no display back end (%d): %s", screen.lastError, LastDisplayFailure().c_str());
         return;
     }
     ClearScreen(screen, 0);

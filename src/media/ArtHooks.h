@@ -43,7 +43,7 @@ struct ArtHooks {
     ArtLayout (*layout)() = nullptr;
     // The shared MediaFile of the player.
     MediaFile* mediaFile = nullptr;
-    // The program folder: it holds "kiv.bmp" and "kivaf.bmp".
+    // Where "kiv.bmp" and "kivaf.bmp" go; empty: the program folder.
     WideString programFolder;
 };
 

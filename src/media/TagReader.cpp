@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace kiv {
@@ -35,7 +36,13 @@ public:
             want = length - offset;
         if (want < count)
             return nullptr;
-        window.resize(want);
+        // A picture may be large; running out of memory is no tag, not an end.
+        try {
+            window.resize(want);
+        } catch (const std::bad_alloc&) {
+            window.clear();
+            return nullptr;
+        }
         if (ReadFileAt(file, window.data(), want, int64_t(offset)) != int64_t(want)) {
             window.clear();
             return nullptr;

@@ -5,6 +5,8 @@
 namespace kiv {
 namespace {
 
+constexpr uint32_t maxFormatSize = 18 + 0xFFFF;
+
 bool ReadExactly(LockedFile& file, void* buffer, uint32_t count)
 {
     uint32_t got = 0;
@@ -25,8 +27,9 @@ bool ReadFormatChunk(LockedFile& file, WaveStream& stream)
     uint32_t size;
     if (!ReadLe32(file, size))
         return false;
-    // The block must come whole from the file; don't allocate for more than it holds.
-    if (int64_t(size) > file.Size() - file.Seek(0, SeekOrigin::Current))
+    // The block must come whole from the file, and a WAVEFORMATEX cannot be
+    // longer than its 18 bytes and a 16-bit extra size.
+    if (size > maxFormatSize || int64_t(size) > file.Size() - file.Seek(0, SeekOrigin::Current))
         return false;
     stream.sourceFormat.resize(size);
     if (!ReadExactly(file, stream.sourceFormat.data(), size))

@@ -225,6 +225,11 @@ bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMo
 
 bool SaveImagePng(const Image& image, WideView path)
 {
+    return SaveImagePng(image, Utf8(path));
+}
+
+bool SaveImagePng(const Image& image, const std::string& utf8Path)
+{
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return false;
     const bool withAlpha = image.hasAlpha && image.alpha;
@@ -242,7 +247,7 @@ bool SaveImagePng(const Image& image, WideView path)
             out[3] = image.alpha[i] >= 32 ? 255 : uint8_t(image.alpha[i] * 8);
     }
     std::string error;
-    if (EncodePng(Utf8(path), image.width, image.height, channels, rgb.data(), size_t(image.width) * channels, &error))
+    if (EncodePng(utf8Path, image.width, image.height, channels, rgb.data(), size_t(image.width) * channels, &error))
         return true;
     if (settings.debugOn)
         LogMessage("SaveImagePng: %s", error.c_str());

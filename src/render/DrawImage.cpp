@@ -3,6 +3,7 @@
 #include "render/Blend.h"
 #include "render/BlitKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -124,24 +125,30 @@ void DrawRows(const Surface& surface, const Image& image, const Span& span, uint
 }
 
 // Rotated surfaces: the destination walks by stepX, one pixel at a time,
-// with one loop per drawing code.
+// with one loop per drawing code. A turned destination row is a column of
+// the back buffer, so the picture goes in strips of a few columns: the
+// back-buffer lines they touch stay in the cache from one row to the next.
 template <typename PixelOp>
 void StridedRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
 {
+    constexpr int kStrip = 16;
     const size_t offset = size_t(span.sy) * size_t(image.width) + size_t(span.sx);
-    const uint16_t* src = image.pixels + offset;
-    const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
-    uint8_t* dst = surface.origin + span.dy * surface.stepY + span.dx * surface.stepX;
-    for (int j = 0; j < span.h; ++j) {
-        uint8_t* d = dst;
-        for (int i = 0; i < span.w; ++i) {
-            pixel(PixelAt(d), src, alpha, i);
-            d += surface.stepX;
+    for (int strip = 0; strip < span.w; strip += kStrip) {
+        const int end = std::min(span.w, strip + kStrip);
+        const uint16_t* src = image.pixels + offset;
+        const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
+        uint8_t* dst = surface.origin + span.dy * surface.stepY + (span.dx + strip) * surface.stepX;
+        for (int j = 0; j < span.h; ++j) {
+            uint8_t* d = dst;
+            for (int i = strip; i < end; ++i) {
+                pixel(PixelAt(d), src, alpha, i);
+                d += surface.stepX;
+            }
+            src += image.width;
+            if (alpha)
+                alpha += image.width;
+            dst += surface.stepY;
         }
-        src += image.width;
-        if (alpha)
-            alpha += image.width;
-        dst += surface.stepY;
     }
 }
 

@@ -38,17 +38,35 @@ LayoutPictures layoutPictures;
 
 namespace {
 
-bool IsQuarterTurn(int32_t rotation) { return rotation == 1 || rotation == 4; }
+bool IsQuarterTurn(int32_t rotation)
+{
+    return rotation == 1 || rotation == 4;
+}
 
-int32_t W(const Image* image) { return image ? image->width : 0; }
-int32_t H(const Image* image) { return image ? image->height : 0; }
+int32_t W(const Image* image)
+{
+    return image ? image->width : 0;
+}
+int32_t H(const Image* image)
+{
+    return image ? image->height : 0;
+}
 
 // Where a label lands when it is centred in a button at x (units).
-int32_t LabelX(int32_t buttonX, const Image& label) { return scale * buttonX + ((scale * buttonWidth - label.width) >> 1); }
-int32_t LabelY(const Image& label) { return scale * (layoutHeight - 44) + ((scale * buttonHeight - label.height) >> 1); }
-int32_t Centred(const Image* picture) { return (screenWidth - W(picture)) >> 1; }
+int32_t LabelX(int32_t buttonX, const Image& label)
+{
+    return scale * buttonX + ((scale * buttonWidth - label.width) >> 1);
+}
+int32_t LabelY(const Image& label)
+{
+    return scale * (layoutHeight - 44) + ((scale * buttonHeight - label.height) >> 1);
+}
+int32_t Centred(const Image* picture)
+{
+    return (screenWidth - W(picture)) >> 1;
+}
 
-}  // namespace
+} // namespace
 
 void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotation)
 {
@@ -173,4 +191,4 @@ void ComputeLayout()
     remainingTextX = s * (imgPositionBarOn.width + positionBarX + 5);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kiv {
 
@@ -32,5 +33,6 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
 // Writes an Image as a PNG file (RGBA when it has an opacity plane), for
 // screenshots and tests.
 bool SaveImagePng(const Image& image, WideView path);
+bool SaveImagePng(const Image& image, const std::string& utf8Path);
 
 } // namespace kiv

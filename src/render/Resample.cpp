@@ -29,21 +29,20 @@ void PictureResampler::BuildAxis(int32_t source, int32_t target, uint32_t unit, 
         } else if (target < source) {
             // Output i covers [i * source, (i + 1) * source) in units where a
             // source pixel is `target` wide.
+            // Weights come from rounding the running total of the overlaps,
+            // so each is within one step of its share and they sum exactly.
             const int64_t from = int64_t(i) * source, to = from + source;
-            const size_t first = axis.taps.size();
-            uint32_t total = 0;
-            size_t largest = first;
+            int64_t covered = 0;
+            uint32_t given = 0;
             for (int64_t j = from / target; j * target < to; ++j) {
                 const int64_t overlap = std::min(to, (j + 1) * target) - std::max(from, j * target);
                 if (overlap <= 0)
                     continue;
-                const uint32_t weight = uint32_t(overlap * unit / source);
-                axis.taps.push_back({ int32_t(j), weight });
-                total += weight;
-                if (weight > axis.taps[largest].weight)
-                    largest = axis.taps.size() - 1;
+                covered += overlap;
+                const uint32_t total = uint32_t((covered * unit + source / 2) / source);
+                axis.taps.push_back({ int32_t(j), total - given });
+                given = total;
             }
-            axis.taps[largest].weight += unit - total; // the rounding remainder, so the sum is exact
         } else {
             // The source position of output i's centre, in 1/unit pixels.
             int64_t position = (int64_t(2 * i + 1) * source - target) * int64_t(unit) / (2 * int64_t(target));

@@ -20,8 +20,10 @@ bool TryBackEnd(Screen& screen, DisplayBackEnd backEnd)
     // Drawing makes 5-6-5 pixels; a driver reporting anything but a 16-bit
     // format is refused, as the phone refused it.
     if (!memory.base || memory.width <= 0 || memory.height <= 0
-        || (memory.format != PixelFormat::Rgb565 && memory.format != PixelFormat::Rgb555))
+        || (memory.format != PixelFormat::Rgb565 && memory.format != PixelFormat::Rgb555)) {
+        NoteDisplayFailure(std::string(display->Name()) + ": not a 16-bit display");
         return false;
+    }
     screen.width = memory.width;
     screen.height = memory.height;
     screen.rawXStep = memory.xStep;
@@ -65,6 +67,7 @@ bool InitScreen(Screen& screen, uint32_t window, int preferredBackEnd)
     if (screen.display || screen.backBuffer)
         CloseScreen(screen);
     screen.window = window;
+    ClearDisplayFailures();
     int preference = PrefersFrameBuffer(OemInfo().c_str()) ? 1 : preferredBackEnd;
     bool opened = false;
     if (preference == 1)
@@ -72,6 +75,8 @@ bool InitScreen(Screen& screen, uint32_t window, int preferredBackEnd)
     else if (preference == 2)
         opened = TryBackEnd(screen, WindowBackEnd) || TryBackEnd(screen, FrameBufferBackEnd);
     if (!opened) {
+        if (LastDisplayFailure().empty())
+            NoteDisplayFailure("no display back end");
         screen.lastError = ScreenErrorNoBackEnd;
         return false;
     }

@@ -57,9 +57,12 @@ void Band(Image& band, int32_t height)
     }
 }
 
-}  // namespace
+} // namespace
 
-WideString SkinFilePath(const char* name) { return ProgramFile(u"gfx/" + Wide(name)); }
+WideString SkinFilePath(const char* name)
+{
+    return ProgramFile(u"gfx/" + Wide(name));
+}
 
 void LoadSkin()
 {
@@ -69,8 +72,8 @@ void LoadSkin()
     embeddedBrowserArtPath = ProgramFile(u"kivaf.bmp");
 
     LoadClass(imgTopBar, "sttopbar.png", "stvtopbar.png");
-    RenderText(imgBannerText, &screen, textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0,
-               0x00000000);
+    RenderText(
+        imgBannerText, &screen, textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0, 0x00000000);
     Band(imgInfoBand, 43 * scale);
     Band(imgControlBand, 50 * scale);
 
@@ -113,4 +116,4 @@ void LoadSkin()
     Band(imgDialogBand, 75 * scale);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,14 +11,14 @@ namespace kiv {
 
 extern Image imgTopBar;
 extern Image imgPlay, imgPause, imgForward, imgBackward, imgPressed;
-extern Image imgRepeat, imgShuffle;  // two cells side by side: off, on
+extern Image imgRepeat, imgShuffle; // two cells side by side: off, on
 extern Image imgVolumeKnob, imgPositionKnob;
-extern Image imgTopButtons;  // cell A x 0..36, cell B x 37..69
+extern Image imgTopButtons; // cell A x 0..36, cell B x 37..69
 extern Image imgNoArt, imgNoArtSmall;
 extern Image imgPlayingMark, imgPausedMark;
 extern Image imgVolumeBarOn, imgVolumeBarOff, imgPositionBarOn, imgPositionBarOff;
 extern Image imgListBackground, imgFolderBackground;
-extern Image imgButton;  // three cells: normal, pressed, back
+extern Image imgButton; // three cells: normal, pressed, back
 extern Image imgSubfolderMark;
 extern Image imgStatusIcons;
 extern Image imgInfoBand, imgControlBand, imgDialogBand;
@@ -46,4 +46,4 @@ void LoadSkin();
 // The file name of one picture for the current class: "gfx/" + name.
 WideString SkinFilePath(const char* name);
 
-}  // namespace kiv
+} // namespace kiv

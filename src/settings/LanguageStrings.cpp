@@ -26,7 +26,7 @@ namespace {
 constexpr size_t kReadBytes = 512;
 constexpr size_t kBufferUnits = 512;
 
-}  // namespace
+} // namespace
 
 WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView defaultValue, size_t maximum)
 {
@@ -91,7 +91,7 @@ void RenderLanguagePictures()
     // Wrapped into the button: the display width less scale x (layout
     // width - button width + 4) is scale x (button width - 4) pixels.
     RenderText(imgNowPlayingLabel, &screen, textSize, 700, kDark, s.nowPlaying, DtCenter | DtWordBreak, 1,
-               -scale * (layoutWidth - buttonWidth + 4), kDarkBackground);
+        -scale * (layoutWidth - buttonWidth + 4), kDarkBackground);
     caption(imgEllipsisLabel, u"...", kDark, kDarkBackground);
 }
 
@@ -101,4 +101,4 @@ void LoadLanguage()
     RenderLanguagePictures();
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,7 +11,7 @@ namespace kiv {
 
 struct LanguageStrings {
     WideString ok = u"OK";
-    WideString noService = u"No Service";  // the status bar's network text
+    WideString noService = u"No Service"; // the status bar's network text
     WideString flightMode = u"Flight Mode";
     WideString cancel = u"Cancel";
     WideString quit = u"Quit";
@@ -45,4 +45,4 @@ void RenderLanguagePictures();
 // Runs after the skin and layout numbers the pictures depend on.
 void LoadLanguage();
 
-}  // namespace kiv
+} // namespace kiv

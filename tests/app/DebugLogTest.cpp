@@ -3,6 +3,7 @@
 #include "LogBytes.h"
 #include "platform/clock/sim/SimClock.h"
 #include "platform/system/ExclusiveFile.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,20 @@ TEST_F(DebugLogTest, ASecondInstanceCannotTouchTheRunningLog)
 
     CloseDebugLog();
     EXPECT_TRUE(second.OpenTruncated(Wide(path))) << "free again once the player closed it";
+}
+
+TEST_F(DebugLogTest, TheLogItselfWritesWhateverDebugOnSays)
+{
+    // Call sites of conditional lines test the setting; the always-written
+    // lines and "quit" must go out with it off.
+    settings.debugOn = 0;
+    OpenDebugLogAt(Wide(path));
+    LogMessage(" kiv v0.38");
+    CloseDebugLog();
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with(" \t kiv v0.38"));
+    EXPECT_TRUE(lines[1].ends_with(" \tquit"));
 }
 
 TEST_F(DebugLogTest, WithoutAFileNothingHappens)

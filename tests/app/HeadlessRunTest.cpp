@@ -26,6 +26,10 @@ protected:
         : runtimeEnv("XDG_RUNTIME_DIR", runtime.path)
         , homeEnv("KIV_HOME", home.path)
         , displayEnv("DISPLAY", "")
+        , configEnv("XDG_CONFIG_HOME", user.path + "/config")
+        , userEnv("HOME", user.path)
+        , sessionBusEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + user.path + "/no-bus")
+        , systemBusEnv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + user.path + "/no-bus")
         , programPath(std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv")
     {
         unsetenv("DISPLAY");
@@ -77,8 +81,9 @@ protected:
         return lines;
     }
 
-    test::TempFolder runtime, home;
-    test::ScopedEnv runtimeEnv, homeEnv, displayEnv;
+    // Nothing of the real user's is touched: settings, buses, music.
+    test::TempFolder runtime, home, user;
+    test::ScopedEnv runtimeEnv, homeEnv, displayEnv, configEnv, userEnv, sessionBusEnv, systemBusEnv;
     std::string programPath;
     SocketClasses classes;
 };

@@ -1,10 +1,14 @@
 #include "app/MainWindow.h"
+#include "../platform/ScopedEnv.h"
+#include "LogBytes.h"
+#include "app/DebugLog.h"
 #include "app/Entry.h"
 #include "app/ProgramOptions.h"
 #include "platform/classes/sim/SimClasses.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/window/sim/SimMessageLoop.h"
 #include "render/Screen.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,25 @@ TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
     EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
 }
 
+TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
+{
+    test::TempFolder folder;
+    std::string path = folder.path + "/kiv.log";
+    OpenDebugLogAt(Wide(path));
+    settings.debugOn = 0;
+    Send(WM_WININICHANGE, 0x3002, 0);
+    settings.debugOn = 1;
+    Send(WM_WININICHANGE, 0x3002, 0);
+    Send(WM_WININICHANGE, 0x0001, 0);
+    settings.debugOn = 0;
+    CloseDebugLog();
+    std::string text = Utf8(test::DecodeUtf16Le(test::ReadBytes(path)));
+    size_t first = text.find("WM_KILLFOCUS: Angle=1\r\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("WM_KILLFOCUS", first + 1), std::string::npos) << "once";
+    EXPECT_EQ(calls, (std::vector<std::string> { "displayRotation 0", "displayRotation 0" }));
+}
+
 TEST_F(MainWindowTest, ADisabledWindowTakesNoInput)
 {
     EXPECT_FALSE(IsMainWindowEnabled()) << "made disabled";
@@ -113,27 +136,28 @@ TEST_F(MainWindowTest, CloseShutsDownOnceAndQuits)
 
 TEST_F(MainWindowTest, FocusFollowsRaiseAndMinimise)
 {
+    RegisterWindowProc(MainWindowId, MainWindowProc);
     auto display = std::make_unique<MemoryDisplay>(240, 320, MainWindowId);
     MemoryDisplay* memory = display.get();
     screen.display = display.release();
     EXPECT_FALSE(IsMainWindowForeground());
 
-    // A second start's raise request brings the window forward.
+    // A second start's raise request brings the window forward; the focus
+    // comes with the call, as on the phone.
     Send(KIV_RAISE);
     EXPECT_TRUE(memory->shown);
-    Message message;
-    ASSERT_TRUE(loop.PeekMessage(message));
-    EXPECT_EQ(message.message, uint32_t(WM_SETFOCUS));
-    Send(message.message);
     EXPECT_TRUE(IsMainWindowForeground());
+    EXPECT_EQ(calls, std::vector<std::string> { "setFocus" });
+    SetForegroundMainWindow(); // already in front: no second WM_SETFOCUS
     ShowMainWindow(SW_MINIMIZE);
-    ASSERT_TRUE(loop.PeekMessage(message));
-    EXPECT_EQ(message.message, uint32_t(WM_KILLFOCUS));
-    Send(message.message);
     EXPECT_FALSE(IsMainWindowForeground());
+    EXPECT_EQ(calls, (std::vector<std::string> { "setFocus", "killFocus" }));
+    Message message;
+    EXPECT_FALSE(loop.PeekMessage(message)) << "nothing posted";
 
     delete screen.display;
     screen.display = nullptr;
+    UnregisterWindowProc(MainWindowId);
 }
 
 TEST(EntryTest, WindowSizeSwapsOnAQuarterRotation)

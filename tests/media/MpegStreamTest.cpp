@@ -53,6 +53,9 @@ TEST_F(MpegStream, Estimates)
             (2080 * 8 / 5 + 500) / 1000, 10, 22050 },
         { "VBRI in a mono frame sits at 32 all the same", MpegFrames(mono1, 10, 417, VbriBody(100)), 115200, 2612,
             (4170 * 8 / 2 + 500) / 1000, 41, 44100 },
+        { "an Info frame is no Xing frame: the size decides",
+            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 11520, 261, 128, 417,
+            44100 },
         { "Xing of 0 frames: constant bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 0)), 11520, 261, 128, 417,
             44100 },
         { "shorter than a second keeps the first bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 10)), 11520, 261,
@@ -175,4 +178,35 @@ TEST(ReentrantLock, CountsNestedEntries)
     EXPECT_EQ(lock.EntriesHeld(), 0);
     lock.Leave(); // not held: nothing happens
     EXPECT_EQ(lock.EntriesHeld(), 0);
+}
+
+TEST_F(MpegStream, ReadsServeEveryPositionAndSize)
+{
+    Bytes pattern(200000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 7 + i / 251);
+    WideString path = Write("pattern.bin", pattern);
+    LockedFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.Size(), int64_t(pattern.size()));
+    struct Read {
+        int64_t at;
+        uint32_t count;
+    };
+    // Inside the read-ahead block, across its end, larger than it, at and past the end.
+    const Read reads[] = { { 0, 4 }, { 8190, 4 }, { 8192, 512 }, { 100, 4096 }, { 5000, 70000 }, { 65530, 12 },
+        { 199990, 20 }, { 200000, 4 }, { 300000, 4 }, { 3, 1 } };
+    for (const Read& r : reads) {
+        std::vector<uint8_t> buffer(r.count);
+        uint32_t got = 99;
+        ASSERT_EQ(file.Seek(r.at, SeekOrigin::Begin), r.at);
+        ASSERT_TRUE(file.Read(buffer.data(), r.count, got));
+        const int64_t expected = std::max<int64_t>(0, std::min<int64_t>(r.count, int64_t(pattern.size()) - r.at));
+        ASSERT_EQ(got, uint32_t(expected)) << r.at;
+        EXPECT_TRUE(std::equal(
+            buffer.begin(), buffer.begin() + got, pattern.begin() + std::min<int64_t>(r.at, int64_t(pattern.size()))))
+            << r.at;
+        EXPECT_EQ(file.Seek(0, SeekOrigin::Current), r.at + got);
+    }
+    EXPECT_EQ(file.Seek(-1, SeekOrigin::Begin), PositionFailed);
 }

@@ -85,6 +85,8 @@ TEST_F(WaveRoute, ChunkWalk)
         { "no fmt chunk", Riff(Chunk("data", Zeros(400))), false, MediaNone, 0, 0, 0, 0, 0, 0 },
         { "fmt chunk running past the file", Riff(B("fmt ") + Le32(0x7FFFFFF0) + pcmMono16), false, MediaNone, 0, 0, 0,
             0, 0, 0 },
+        { "fmt chunk above the largest WAVEFORMATEX", Riff(Chunk("fmt ", pcmMono16 + Zeros(70000)) + pcm4s), false,
+            MediaNone, 0, 0, 0, 0, 0, 0 },
         { "fmt chunk too small", Riff(Chunk("fmt ", Zeros(12)) + pcm4s), false, MediaNone, 0, 0, 0, 0, 0, 0 },
         { "block alignment above 4096", Riff(Chunk("fmt ", Fmt(0x11, 2, 22050, 22311, 4097, 4)) + pcm4s), false,
             MediaNone, 0, 0, 0, 0, 0, 0 },

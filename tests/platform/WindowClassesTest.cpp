@@ -106,6 +106,8 @@ TEST_F(SocketClassesTest, ListenFindPostAndReceive)
     struct stat info { };
     ASSERT_EQ(stat((runtime.path + "/kiv").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(SocketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(classes.FindWindow("KIV"));
     EXPECT_FALSE(classes.FindWindow("Keyhold"));
     EXPECT_FALSE(classes.Listen("KIV", MainWindowId)) << "a live listener keeps its class";

@@ -259,3 +259,24 @@ TEST(QueryDisplayRotationTest, ReportsTheConfiguredRotation)
 
 } // namespace
 } // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(ScreenFailureTest, SaysWhyNoBackEndOpened)
+{
+    SetOemInfo(std::string("Generic"));
+    SetDisplayOpener([](DisplayBackEnd backEnd, uint32_t) -> std::unique_ptr<Display> {
+        NoteDisplayFailure(backEnd == WindowBackEnd ? "SDL: no desktop" : "fbdev: /dev/fb0: No such file");
+        return nullptr;
+    });
+    Screen fresh;
+    EXPECT_FALSE(InitScreen(fresh, MainWindowId, 2));
+    EXPECT_EQ(fresh.lastError, 100);
+    EXPECT_EQ(LastDisplayFailure(), "SDL: no desktop; fbdev: /dev/fb0: No such file");
+    SetDisplayOpener({});
+    SetOemInfo(std::nullopt);
+}
+
+} // namespace
+} // namespace kiv

@@ -26,11 +26,34 @@ std::string BuildDir()
 }
 
 Image* const kAllPictures[] = {
-    &imgTopBar, &imgPlay, &imgPause, &imgForward, &imgBackward, &imgPressed, &imgRepeat, &imgShuffle,
-    &imgVolumeKnob, &imgPositionKnob, &imgTopButtons, &imgNoArt, &imgNoArtSmall, &imgPlayingMark,
-    &imgPausedMark, &imgVolumeBarOn, &imgVolumeBarOff, &imgPositionBarOn, &imgPositionBarOff,
-    &imgListBackground, &imgFolderBackground, &imgButton, &imgSubfolderMark, &imgStatusIcons,
-    &imgInfoBand, &imgControlBand, &imgDialogBand, &imgBannerText,
+    &imgTopBar,
+    &imgPlay,
+    &imgPause,
+    &imgForward,
+    &imgBackward,
+    &imgPressed,
+    &imgRepeat,
+    &imgShuffle,
+    &imgVolumeKnob,
+    &imgPositionKnob,
+    &imgTopButtons,
+    &imgNoArt,
+    &imgNoArtSmall,
+    &imgPlayingMark,
+    &imgPausedMark,
+    &imgVolumeBarOn,
+    &imgVolumeBarOff,
+    &imgPositionBarOn,
+    &imgPositionBarOff,
+    &imgListBackground,
+    &imgFolderBackground,
+    &imgButton,
+    &imgSubfolderMark,
+    &imgStatusIcons,
+    &imgInfoBand,
+    &imgControlBand,
+    &imgDialogBand,
+    &imgBannerText,
 };
 
 class GeneratedSkinTest : public ::testing::Test {
@@ -45,6 +68,10 @@ protected:
         unsetenv("KIV_HOME");
         for (Image* image : kAllPictures)
             DestroyImage(*image);
+        for (Image* label : { &imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
+                 &imgEllipsisLabel, &imgNowPlayingLabel })
+            DestroyImage(*label);
+        languageStrings = LanguageStrings();
         buttonWidth = buttonHeight = 0;
     }
     void Load(int width, int height)
@@ -55,13 +82,16 @@ protected:
     }
 };
 
-uint16_t PixelAt(const Image& image, int x, int y) { return image.pixels[y * image.width + x]; }
+uint16_t PixelAt(const Image& image, int x, int y)
+{
+    return image.pixels[y * image.width + x];
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(GeneratedSkinTest, EveryPictureLoadsInBothClasses)
 {
-    for (auto [w, h] : {std::pair {240, 320}, std::pair {480, 640}}) {
+    for (auto [w, h] : { std::pair { 240, 320 }, std::pair { 480, 640 } }) {
         Load(w, h);
         SCOPED_TRACE(w);
         for (Image* image : kAllPictures)
@@ -75,7 +105,7 @@ TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
     EXPECT_EQ(buttonWidth, 64);
     EXPECT_EQ(buttonHeight, 36);
     EXPECT_EQ(imgButton.width, 3 * buttonWidth);
-    EXPECT_EQ(imgTopButtons.width, 70);  // cells of 37 and 33
+    EXPECT_EQ(imgTopButtons.width, 70); // cells of 37 and 33
     EXPECT_EQ(imgStatusIcons.width, 188);
     EXPECT_EQ(imgStatusIcons.height, 16);
     EXPECT_EQ(imgInfoBand.width, 320);
@@ -85,7 +115,7 @@ TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
     EXPECT_EQ(repeatCellWidth, 32);
     EXPECT_EQ(shuffleCellWidth, 32);
     EXPECT_EQ(shuffleX, 240 - 32);
-    EXPECT_EQ(imgNoArt.width, 240);  // full-screen art by default
+    EXPECT_EQ(imgNoArt.width, 240); // full-screen art by default
     EXPECT_EQ(imgNoArtSmall.width, 33);
     EXPECT_EQ(embeddedArtPath, Wide(BuildDir() + "/bin/kiv.bmp"));
     EXPECT_EQ(embeddedBrowserArtPath, Wide(BuildDir() + "/bin/kivaf.bmp"));
@@ -122,7 +152,7 @@ TEST_F(GeneratedSkinTest, DoubleClassUsesTheDoubleFiles)
     EXPECT_EQ(repeatCellWidth, 64);
     EXPECT_EQ(imgInfoBand.height, 86);
     EXPECT_EQ(imgDialogBand.height, 150);
-    EXPECT_EQ(buttonWidth, 64);  // the single file, drawn doubled
+    EXPECT_EQ(buttonWidth, 64); // the single file, drawn doubled
     EXPECT_EQ(playButtonX, (480 - 80) / 2);
     EXPECT_EQ(backwardButtonX, 108);
     EXPECT_EQ(forwardButtonX, 480 - 180);
@@ -141,18 +171,27 @@ TEST_F(GeneratedSkinTest, KeyedPicturesCarryTheirKeyTopLeft)
         int x;
         uint16_t key;
     } cells[] = {
-        {&imgTopButtons, 0, 0},     {&imgTopButtons, 37, 0},    {&imgButton, 0, 0},       {&imgButton, 64, 0},
-        {&imgButton, 128, 0},       {&imgRepeat, 0, 0},         {&imgRepeat, 32, 0},      {&imgShuffle, 32, 0},
-        {&imgVolumeBarOn, 0, 0},    {&imgPositionBarOff, 0, 0}, {&imgVolumeKnob, 0, 0},   {&imgPositionKnob, 0, 0},
-        {&imgSubfolderMark, 0, 0xFFFF},
+        { &imgTopButtons, 0, 0 },
+        { &imgTopButtons, 37, 0 },
+        { &imgButton, 0, 0 },
+        { &imgButton, 64, 0 },
+        { &imgButton, 128, 0 },
+        { &imgRepeat, 0, 0 },
+        { &imgRepeat, 32, 0 },
+        { &imgShuffle, 32, 0 },
+        { &imgVolumeBarOn, 0, 0 },
+        { &imgPositionBarOff, 0, 0 },
+        { &imgVolumeKnob, 0, 0 },
+        { &imgPositionKnob, 0, 0 },
+        { &imgSubfolderMark, 0, 0xFFFF },
     };
     for (const Cell& c : cells) {
         EXPECT_FALSE(c.image->hasAlpha);
         EXPECT_EQ(PixelAt(*c.image, c.x, 0), c.key) << c.x;
     }
     // Each status glyph starts on the background and draws something.
-    const int glyphX[8] = {0, 23, 45, 67, 88, 110, 152, 170};
-    const int glyphWidth[8] = {22, 22, 22, 22, 15, 22, 17, 18};
+    const int glyphX[8] = { 0, 23, 45, 67, 88, 110, 152, 170 };
+    const int glyphWidth[8] = { 22, 22, 22, 22, 15, 22, 17, 18 };
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(PixelAt(imgStatusIcons, glyphX[k], 0), 0) << k;
         int lit = 0;
@@ -199,8 +238,8 @@ TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
     ComputeLayout();
     EXPECT_EQ(languageStrings.quit, u"Beenden");
     EXPECT_EQ(languageStrings.ok, u"OK");
-    for (const Image* label : {&imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
-                               &imgEllipsisLabel, &imgNowPlayingLabel}) {
+    for (const Image* label : { &imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
+             &imgEllipsisLabel, &imgNowPlayingLabel }) {
         EXPECT_GT(label->width, 0);
         EXPECT_LE(label->height, 2 * buttonHeight);
     }

@@ -1,5 +1,9 @@
 #include "render/Layout.h"
+#include "media/ArtHooks.h"
+#include "media/NowPlayingArt.h"
 #include "render/Skin.h"
+#include "render/SkinConnections.h"
+#include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
 
@@ -13,7 +17,12 @@ namespace {
 
 class LayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings = Settings(); }
+    void SetUp() override
+    {
+        settings = Settings();
+        for (Image* label : { &imgOkLabel, &imgCancelLabel, &imgQuitLabel, &imgEllipsisLabel, &imgNowPlayingLabel })
+            DestroyImage(*label);
+    }
     void TearDown() override
     {
         settings = Settings();
@@ -22,7 +31,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
 {
@@ -32,14 +41,14 @@ TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
         int scale, layoutWidth, layoutHeight, artSize, listRowHeight, listPageRows, browserArtSize;
         bool square320;
     } cases[] = {
-        {240, 320, false, 1, 240, 320, 210, 28, 9, 184, false},
-        {240, 240, false, 1, 240, 240, 210, 28, 6, 184, false},
-        {480, 640, false, 2, 240, 320, 420, 56, 9, 368, false},
-        {320, 320, false, 1, 320, 320, 210, 28, 9, 184, true},
+        { 240, 320, false, 1, 240, 320, 210, 28, 9, 184, false },
+        { 240, 240, false, 1, 240, 240, 210, 28, 6, 184, false },
+        { 480, 640, false, 2, 240, 320, 420, 56, 9, 368, false },
+        { 320, 320, false, 1, 320, 320, 210, 28, 9, 184, true },
         // The full-screen art takes the shorter side; the browser keeps the
         // size from before.
-        {240, 320, true, 1, 240, 320, 240, 28, 9, 184, false},
-        {480, 640, true, 2, 240, 320, 480, 56, 9, 368, false},
+        { 240, 320, true, 1, 240, 320, 240, 28, 9, 184, false },
+        { 480, 640, true, 2, 240, 320, 480, 56, 9, 368, false },
     };
     for (const Case& c : cases) {
         settings.fullScreenAlbum = c.fullScreenAlbum;
@@ -73,10 +82,10 @@ TEST_F(LayoutTest, QuarterTurnsExchangeTheSizes)
         int drawRotation;
         int screenWidth, screenHeight, layoutWidth, layoutHeight;
     } steps[] = {
-        {1, 320, 240, 320, 240},  // the album browser turns the drawing
-        {4, 320, 240, 320, 240},  // a quarter to the other quarter: nothing
-        {0, 240, 320, 240, 320},
-        {0, 240, 320, 240, 320},
+        { 1, 320, 240, 320, 240 }, // the album browser turns the drawing
+        { 4, 320, 240, 320, 240 }, // a quarter to the other quarter: nothing
+        { 0, 240, 320, 240, 320 },
+        { 0, 240, 320, 240, 320 },
     };
     for (const Step& step : steps) {
         drawRotation = step.drawRotation;
@@ -136,4 +145,32 @@ TEST_F(LayoutTest, ButtonMetricsFollowTheButtonPicture)
     EXPECT_EQ(controlsY, 540);
     EXPECT_EQ(nowPlayingLabelX, 2 * 88 + 64);
     EXPECT_EQ(okLabelY, 2 * 276 + 36);
+}
+
+TEST_F(LayoutTest, TheArtIsPlacedOnTheControlBand)
+{
+    const ArtHooks saved = artHooks;
+    ConnectSkinToOtherParts();
+    SetUpSizeClass(240, 320, 0);
+    imgControlBand.width = 320;
+    imgControlBand.height = 50;
+    nowPlayingArt.artLoaded = false;
+    imgNoArt.width = imgNoArt.height = 240;
+    ComputeLayout();
+    EXPECT_EQ(artX, 0);
+    EXPECT_EQ(artY, 30);
+    EXPECT_EQ(reflectionY, 270);
+    nowPlayingArt.artLoaded = true;
+    nowPlayingArt.imgArt.width = 200;
+    nowPlayingArt.imgArt.height = 300; // taller than there is room for
+    ComputeLayout();
+    EXPECT_EQ(artX, 20);
+    EXPECT_EQ(artY, 0);
+    EXPECT_EQ(reflectionY, 300);
+    EXPECT_EQ(artHooks.layout().artSize, 240);
+    nowPlayingArt = NowPlayingArt();
+    imgNoArt = Image();
+    imgControlBand = Image();
+    layoutPictures = LayoutPictures();
+    artHooks = saved;
 }

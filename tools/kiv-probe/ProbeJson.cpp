@@ -1,5 +1,6 @@
 #include "ProbeJson.h"
 
+#include "media/ArtHooks.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
 
@@ -80,7 +81,9 @@ const char* KindName(MediaKind kind)
 bool ReadTagsWithPictureSize(MediaFile& media, TrackInfo& info, long long& pictureBytes)
 {
     pictureBytes = 0;
-    char name[] = "/tmp/kiv-probe-picture-XXXXXX";
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "kiv-probe-picture-XXXXXX").string();
+    char* name = pattern.data();
     int fd = ::mkstemp(name);
     if (fd < 0)
         return media.ReadTags(info, nullptr);
@@ -119,15 +122,8 @@ std::string ProbeFileJson(const WideString& path)
 
 std::string ProbeArtJson(const WideString& folder)
 {
-    // The player's own embedded-picture file: in KIV_HOME, else beside the program.
-    std::string home;
-    if (const char* env = std::getenv("KIV_HOME"); env && *env) {
-        home = env;
-    } else {
-        std::error_code error;
-        home = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-    }
-    const ArtChoice choice = FindArtPicture(folder, JoinPath(Wide(home), u"kiv.bmp"));
+    // The player's own embedded-picture file, in its program folder.
+    const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
     return "{" + Text("folder", folder) + "," + Text("picture", choice.path) + "," + Flag("fallback", choice.fallback)
         + "}";
 }

@@ -1,7 +1,9 @@
 #include "platform/display/Display.h"
 
+#include "app/DebugLog.h"
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
+#include "settings/Settings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +16,8 @@ DisplayOpener& Opener()
     static DisplayOpener opener;
     return opener;
 }
+
+std::string failures;
 
 bool HasDesktop()
 {
@@ -47,6 +51,24 @@ std::unique_ptr<Display> OpenDisplay(DisplayBackEnd backEnd, uint32_t window)
 void SetDisplayOpener(DisplayOpener opener)
 {
     Opener() = std::move(opener);
+}
+
+std::string LastDisplayFailure()
+{
+    return failures;
+}
+void ClearDisplayFailures()
+{
+    failures.clear();
+}
+
+void NoteDisplayFailure(const std::string& reason)
+{
+    if (settings.debugOn)
+        LogMessage("%s", reason.c_str());
+    if (!failures.empty())
+        failures += "; ";
+    failures += reason;
 }
 
 void CurrentDisplaySize(int32_t& width, int32_t& height)

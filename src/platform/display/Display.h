@@ -35,7 +35,10 @@ public:
     virtual void EndFrame() = 0;
 
     // The window-system side, for the back ends that have one. On the others
-    // the program counts as shown and in the foreground once raised.
+    // the program counts as shown and in the foreground once raised. As on
+    // the phone, raising a window without the focus sends it WM_SETFOCUS
+    // before Raise returns, and minimising the focused one WM_KILLFOCUS; the
+    // desktop's later word on the same change is not passed on again.
     virtual void Show(bool visible) { (void)visible; }
     virtual void Minimize() { }
     virtual void Raise() { }
@@ -67,6 +70,13 @@ DisplayOptions& GetDisplayOptions();
 using DisplayOpener = std::function<std::unique_ptr<Display>(DisplayBackEnd backEnd, uint32_t window)>;
 std::unique_ptr<Display> OpenDisplay(DisplayBackEnd backEnd, uint32_t window);
 void SetDisplayOpener(DisplayOpener opener); // empty restores the default
+
+// Why the back ends asked for since the last ClearDisplayFailures refused
+// to open ("SDL: ...; fbdev: ..."), for the start-up's error line and box.
+// The reasons go to the log too while logging is on.
+std::string LastDisplayFailure();
+void ClearDisplayFailures();
+void NoteDisplayFailure(const std::string& reason);
 
 // The size of the display in its current mode, for the window to be made
 // before a back end opens: the --display size for a window, or the frame

@@ -206,10 +206,15 @@ std::unique_ptr<ClassListener> SocketClasses::Listen(const std::string& classNam
     if (fd < 0)
         return nullptr;
     int on = 1;
-    mode_t old = umask(0177);
-    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    umask(old);
-    if (bound != 0 || setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+    // The folder (0700) already keeps other users out; the mode of the
+    // socket itself is tightened after binding instead of through umask,
+    // which is the whole process's.
+    // Credentials are asked for before binding, so no datagram arrives without.
+    bool bound = setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0
+        && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (bound)
+        chmod(path.c_str(), 0600);
+    if (!bound) {
         LogMessage("classes: cannot listen on %s: %s", path.c_str(), std::strerror(errno));
         close(fd);
         return nullptr;

@@ -1,6 +1,5 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 
-#include "app/DebugLog.h"
 #include "platform/display/linux/EvdevInput.h"
 #include "platform/display/linux/PixelConvert.h"
 
@@ -11,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -37,11 +37,12 @@ public:
 
     bool Open(const std::string& path)
     {
+        this->path = path;
         fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
-            return false;
+            return Refuse(std::strerror(errno));
         if (ioctl(fd, FBIOGET_VSCREENINFO, &var) != 0 || ioctl(fd, FBIOGET_FSCREENINFO, &fix) != 0)
-            return false;
+            return Refuse("not a frame buffer");
         if (fix.type != FB_TYPE_PACKED_PIXELS || fix.visual != FB_VISUAL_TRUECOLOR)
             return Refuse("not a packed true-colour frame buffer");
         bytesPerPixel = int32_t(var.bits_per_pixel + 7) / 8;
@@ -110,11 +111,12 @@ public:
 private:
     bool Refuse(const char* why)
     {
-        LogMessage("fbdev: %s", why);
+        NoteDisplayFailure("fbdev: " + path + ": " + why);
         return false;
     }
 
     uint32_t window;
+    std::string path;
     std::unique_ptr<EvdevInput> input;
     int consoleMode = -1;
     int fd = -1;

@@ -1,6 +1,5 @@
 #include "platform/display/linux/SdlDisplay.h"
 
-#include "app/DebugLog.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
 #include "platform/window/MessageLoop.h"
@@ -9,6 +8,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace kiv {
@@ -43,10 +43,18 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogMessage("SDL: %s", SDL_GetError());
+            NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
             return false;
         }
         initialised = true;
+        // Without a desktop SDL settles for a window nobody sees; then the
+        // frame buffer is the better choice, unless the user asked for it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+            NoteDisplayFailure(std::string("SDL: no desktop (only the ") + driver + " driver)");
+            return false;
+        }
         int scale = 1;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -96,12 +104,17 @@ public:
             SDL_HideWindow(sdlWindow);
         }
     }
-    void Minimize() override { SDL_MinimizeWindow(sdlWindow); }
+    void Minimize() override
+    {
+        SDL_MinimizeWindow(sdlWindow);
+        SetFocus(false);
+    }
     void Raise() override
     {
         SDL_ShowWindow(sdlWindow);
         SDL_RestoreWindow(sdlWindow);
         SDL_RaiseWindow(sdlWindow);
+        SetFocus(true);
     }
     void SetFullScreen(bool on) override
     {
@@ -124,7 +137,7 @@ public:
 private:
     bool Fail()
     {
-        LogMessage("SDL: %s", SDL_GetError());
+        NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
         return false;
     }
 
@@ -149,12 +162,30 @@ private:
         return -1;
     }
 
+    // The phone sent the focus messages inside the call that moved the
+    // focus; the desktop reports it later, and that report then changes
+    // nothing more.
+    void SetFocus(bool on)
+    {
+        if (focused == on)
+            return;
+        focused = on;
+        SendMessage(window, on ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    }
+
     void Pump()
     {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            for (const Message& message : TranslateSdlEvent(event, window, width, height, pen))
+            for (const Message& message : TranslateSdlEvent(event, window, width, height, pen)) {
+                if (message.message == WM_SETFOCUS || message.message == WM_KILLFOCUS) {
+                    bool on = message.message == WM_SETFOCUS;
+                    if (focused == on)
+                        continue;
+                    focused = on;
+                }
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
+            }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 Render();
         }
@@ -166,6 +197,7 @@ private:
     bool initialised = false;
     bool blank = false;
     PenState pen;
+    bool focused = false;
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

@@ -45,7 +45,7 @@ void MemoryDisplay::Raise()
     if (!focused) {
         focused = true;
         if (window)
-            PostMessage(window, WM_SETFOCUS, 0, 0);
+            SendMessage(window, WM_SETFOCUS, 0, 0);
     }
 }
 
@@ -54,7 +54,7 @@ void MemoryDisplay::Minimize()
     if (focused) {
         focused = false;
         if (window)
-            PostMessage(window, WM_KILLFOCUS, 0, 0);
+            SendMessage(window, WM_KILLFOCUS, 0, 0);
     }
 }
 

@@ -12,7 +12,7 @@ namespace kiv {
 // description with a negative x step, padded rows), counts and keeps the
 // presented frames, and writes a frame as PNG. Focus follows the window
 // calls as on the phone: raising a window that is not in the foreground
-// gives it WM_SETFOCUS, minimising it WM_KILLFOCUS.
+// sends it WM_SETFOCUS before the call returns, minimising it WM_KILLFOCUS.
 class MemoryDisplay final : public Display {
 public:
     // A plain display: steps 2 and 2 x width.
