@@ -74,9 +74,9 @@ struct TagFiles {
         const std::string wave = (folder / "tone.wav").string();
         kiv::demo::WriteToneWave(wave, 20.0, 440.0, 44100);
         const std::vector<std::vector<std::string>> encoders = {
-            {"lame", "--silent", "-V", "4", wave, (folder / "vbr.raw").string()},
-            {"lame", "--silent", "-b", "128", wave, (folder / "info.raw").string()},
-            {"lame", "--silent", "-t", "-b", "128", wave, (folder / "cbr.raw").string()},
+            { "lame", "--silent", "-V", "4", wave, (folder / "vbr.raw").string() },
+            { "lame", "--silent", "-b", "128", wave, (folder / "info.raw").string() },
+            { "lame", "--silent", "-t", "-b", "128", wave, (folder / "cbr.raw").string() },
         };
         std::vector<ByteBlock> streams;
         for (const auto& command : encoders) {
@@ -88,8 +88,8 @@ struct TagFiles {
         }
         const ByteBlock cover = MakeCover();
         for (int i = 0; i < fileCount; ++i) {
-            kiv::demo::TagText text {"Title " + std::to_string(i), "Artist " + std::to_string(i % 37),
-                "Album " + std::to_string(i % 91), unsigned(i % 12 + 1), 2000 + unsigned(i % 25)};
+            kiv::demo::TagText text { "Title " + std::to_string(i), "Artist " + std::to_string(i % 37),
+                "Album " + std::to_string(i % 91), unsigned(i % 12 + 1), 2000 + unsigned(i % 25) };
             const bool withPicture = (i / 3) % 3 == 0;
             ByteBlock file = kiv::demo::MakeId3v2Tag((i / 2) % 2 ? 4 : 3, text, withPicture ? &cover : nullptr);
             const ByteBlock& audio = streams[size_t(i % 3)];
@@ -97,8 +97,8 @@ struct TagFiles {
             ByteBlock v1 = kiv::demo::MakeId3v1Tag(text);
             file.insert(file.end(), v1.begin(), v1.end());
             const fs::path path = folder / ("track" + std::to_string(i) + ".mp3");
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                std::streamsize(file.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
             paths.push_back(path.string());
             widePaths.push_back(kiv::Wide(path.string()));
         }
@@ -162,7 +162,7 @@ void BM_TagsTagLib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(files.paths.size()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_TagsKiv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagsTagLib)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "library/CompareNames.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kiv {
 
@@ -32,8 +34,20 @@ char16_t LowerCase(char16_t c)
 
 bool CompareNames(WideView a, WideView b)
 {
-    size_t length = std::min(a.size(), b.size());
-    for (size_t i = 0; i < length; ++i) {
+    // Paths of one library share long beginnings; equal characters need no
+    // case.
+    const size_t length = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; i < length; ++i) {
+        if (a[i] == b[i])
+            continue;
         char16_t x = LowerCase(a[i]), y = LowerCase(b[i]);
         if (x != y)
             return x < y;
@@ -52,10 +66,11 @@ bool EqualNamesIgnoringCase(WideView a, WideView b)
     return true;
 }
 
-void SortNames(std::vector<WideString>& names)
+void SortNames(std::vector<WideString>& names, size_t sharedPrefix)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const WideString& a, const WideString& b) { return CompareNames(a, b); });
+    std::stable_sort(names.begin(), names.end(), [sharedPrefix](const WideString& a, const WideString& b) {
+        return CompareNames(WideView(a).substr(sharedPrefix), WideView(b).substr(sharedPrefix));
+    });
 }
 
 }  // namespace kiv

@@ -17,7 +17,9 @@ bool CompareNames(WideView a, WideView b);
 // Equal but for case, as LowerCase sees it.
 bool EqualNamesIgnoringCase(WideView a, WideView b);
 
-// Stable: names that compare equal keep the file system's order.
-void SortNames(std::vector<WideString>& names);
+// Stable: names that compare equal keep the file system's order. Every
+// name must begin with the same sharedPrefix characters (a folder's path,
+// say), which then need not be compared.
+void SortNames(std::vector<WideString>& names, size_t sharedPrefix = 0);
 
 }  // namespace kiv

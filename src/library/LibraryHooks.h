@@ -54,8 +54,6 @@ struct PlayOrderHooks {
     int (*bringAlbumBrowserTo)(const WideString& trackPath) = nullptr;
     // The album browser's centreAlbumIndex (0 when unset).
     int (*centreAlbumIndex)() = nullptr;
-    // Stores "LastFolder".
-    void (*saveLastFolder)(const WideString& folder) = nullptr;
 };
 
 extern LibraryHooks libraryHooks;

@@ -8,6 +8,7 @@
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace kiv {
 
@@ -50,8 +51,7 @@ void PlayFromList(int32_t row)
 {
     if (row < 0 || row >= int32_t(shownTracks.size()))
         return;
-    if (playOrderHooks.saveLastFolder)
-        playOrderHooks.saveLastFolder(scanRoot);
+    SaveLastFolder();  // scanRoot, through ConnectScanRootToSettings
     // The rows are those of the scan shown; a rescan of the same folder
     // changes them as much as a scan of another one.
     if (playListRoot != scanRoot || playList != scanTracks)

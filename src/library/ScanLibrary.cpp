@@ -73,7 +73,7 @@ int ScanLibrary()
             for (const WideString& track : album.tracks)
                 LogMessage("mf:%s", Utf8(track).c_str());
         }
-        SortNames(album.tracks);
+        SortNames(album.tracks, album.folder.size());
         albumTrackCounts.push_back(int(album.tracks.size()));
         for (WideString& track : album.tracks)
             scanTracks.push_back(std::move(track));

@@ -5,6 +5,7 @@
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace kiv {
 
@@ -44,6 +45,11 @@ void DeriveStartFolders(const WideString& storageCardFolder)
     size_t slash = folder.rfind(u'/');
     browseFolder = slash == 0 ? WideString(u"/") : folder.substr(0, slash);
     savedBrowseFolder = browseFolder;
+}
+
+void ConnectScanRootToSettings()
+{
+    SetScanRootSource([] { return scanRoot; });
 }
 
 void ScanAtStartUp()

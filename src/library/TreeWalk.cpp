@@ -7,25 +7,89 @@
 #include "settings/Settings.h"
 
 #include <string>
-#include <unordered_set>
+#include <cstring>
+#include <vector>
 
 namespace kiv {
 
 namespace {
 
-struct IdentityHash {
-    size_t operator()(const FolderIdentity& id) const { return std::hash<uint64_t>()(id.inode * 31 + id.device); }
+// The folders a walk has entered: an open-addressing set, as a scan
+// inserts once per folder and a node per insert would cost more than the
+// look-up.
+class FolderSet {
+public:
+    FolderSet() : slots(4096) {}
+
+    // False when the folder was in already.
+    bool Insert(const FolderIdentity& id)
+    {
+        if ((count + 1) * 2 > slots.size())
+            Grow();
+        if (!Place(slots, id))
+            return false;
+        ++count;
+        return true;
+    }
+
+private:
+    struct Slot {
+        FolderIdentity id;
+        bool used = false;
+    };
+
+    static bool Place(std::vector<Slot>& table, const FolderIdentity& id)
+    {
+        const size_t mask = table.size() - 1;
+        size_t i = size_t((id.inode * 0x9E3779B97F4A7C15ull) ^ id.device) & mask;
+        while (table[i].used) {
+            if (table[i].id == id)
+                return false;
+            i = (i + 1) & mask;
+        }
+        table[i] = {id, true};
+        return true;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> bigger(slots.size() * 2);
+        for (const Slot& slot : slots) {
+            if (slot.used)
+                Place(bigger, slot.id);
+        }
+        slots.swap(bigger);
+    }
+
+    std::vector<Slot> slots;
+    size_t count = 0;
 };
 
-void AppendUtf8AsWide(WideString& out, std::string_view utf8)
+bool IsAscii(std::string_view text)
 {
-    for (unsigned char c : utf8) {
-        if (c >= 0x80) {
-            out.append(Wide(utf8));
-            return;
-        }
+    size_t i = 0;
+    uint64_t any = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        any |= word;
     }
-    out.append(utf8.begin(), utf8.end());
+    for (; i < text.size(); ++i)
+        any |= uint64_t(uint8_t(text[i]));
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+void AppendUtf8AsWide(WideString& out, std::string_view utf8, bool ascii)
+{
+    if (!ascii) {
+        out.append(Wide(utf8));
+        return;
+    }
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    char16_t* to = out.data() + start;
+    for (unsigned char c : utf8)
+        *to++ = c;
 }
 
 // Names of the kernel's and the devices' trees below "/", which are not
@@ -59,7 +123,7 @@ public:
                 LogMessage("ds:%s not readable", Utf8(SearchPattern(root)).c_str());
             return;
         }
-        seen.insert(dir.Identity());
+        seen.Insert(dir.Identity());
         Walk(dir);
     }
 
@@ -76,6 +140,8 @@ private:
             const bool track = IsTrackFileName(name);
             if (track) {
                 PathList first;
+                if (album == SIZE_MAX)
+                    first.reserve(16);
                 PathList& tracks = album == SIZE_MAX ? first : albums[album].tracks;
                 if (!AppendChildPath(wideFolder, name, tracks)) {
                     LogSkipped(folder, name, Utf16Length(name) < 0 ? "name is not UTF-8" : "path too long");
@@ -95,8 +161,9 @@ private:
                 continue;
             if (atRoot && IsSystemTree(name))
                 continue;
-            int nameLength = Utf16Length(name);
-            if (nameLength < 0 || wideFolder.size() + 1 + size_t(nameLength) > MaxPathLength) {
+            const int nameLength = Utf16Length(name);
+            const size_t separator = wideFolder.back() == u'/' ? 0 : 1;
+            if (nameLength < 0 || wideFolder.size() + separator + size_t(nameLength) > MaxPathLength) {
                 LogSkipped(folder, name, nameLength < 0 ? "name is not UTF-8" : "path too long");
                 continue;
             }
@@ -114,7 +181,7 @@ private:
         if (!child.OpenChild(parent, name.data())) {
             if (debugOn)
                 LogMessage("s:%s not readable", folder.c_str());
-        } else if (!seen.insert(child.Identity()).second) {
+        } else if (!seen.Insert(child.Identity())) {
             if (debugOn)
                 LogMessage("s:%s walked already", folder.c_str());
         } else if (child.Identity().device != parent.Identity().device && child.IsPseudoFileSystem()) {
@@ -125,7 +192,7 @@ private:
                 LogMessage("s:%s", folder.c_str());
             if (wideFolder.back() != u'/')
                 wideFolder.push_back(u'/');
-            AppendUtf8AsWide(wideFolder, name);
+            AppendUtf8AsWide(wideFolder, name, IsAscii(name));
             Walk(child);
         }
         folder.resize(folderSize);
@@ -136,14 +203,16 @@ private:
     const bool debugOn;
     std::string folder;     // the folder being walked, as the file system spells it
     WideString wideFolder;  // the same as the program holds paths
-    std::unordered_set<FolderIdentity, IdentityHash> seen;
+    FolderSet seen;
 };
 
 }  // namespace
 
 bool AppendChildPath(const WideString& folder, std::string_view utf8Name, PathList& out)
 {
-    int nameLength = Utf16Length(utf8Name);
+    // Most names are ASCII, and then their length is their size.
+    const bool ascii = IsAscii(utf8Name);
+    const int nameLength = ascii ? int(utf8Name.size()) : Utf16Length(utf8Name);
     if (nameLength < 0)
         return false;
     const bool separator = folder.empty() || folder.back() != u'/';
@@ -154,7 +223,7 @@ bool AppendChildPath(const WideString& folder, std::string_view utf8Name, PathLi
     path.append(folder);
     if (separator)
         path.push_back(u'/');
-    AppendUtf8AsWide(path, utf8Name);
+    AppendUtf8AsWide(path, utf8Name, ascii);
     return true;
 }
 

@@ -12,4 +12,4 @@ namespace kiv {
 // text, keeping at most capacity - 1 characters; the result is terminated.
 void AnsiToWide(const uint8_t* text, size_t length, char16_t* destination, size_t capacity);
 
-}  // namespace kiv
+} // namespace kiv

@@ -27,23 +27,23 @@ bool Exists(const WideString& path)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 ArtChoice FindArtPicture(WideView folder, WideView embeddedPicture)
 {
-    for (const char16_t* name : {u"cover.jpg", u"folder.jpg"}) {
+    for (const char16_t* name : { u"cover.jpg", u"folder.jpg" }) {
         WideString path = JoinPath(folder, name);
         if (Exists(path))
-            return {path, false};
+            return { path, false };
     }
     // The root's own listing is "/"; an empty folder means the root too.
     const WideView listed = folder.size() > 1 ? folder : WideView(u"/");
-    for (const char16_t* pattern : {u"AlbumArt_*_Large.jpg", u"AlbumArt_*_Small.jpg"}) {
+    for (const char16_t* pattern : { u"AlbumArt_*_Large.jpg", u"AlbumArt_*_Small.jpg" }) {
         WideString name;
         if (FindFirstFile(listed, pattern, name))
-            return {JoinPath(folder, name), false};
+            return { JoinPath(folder, name), false };
     }
-    return {WideString(embeddedPicture), true};
+    return { WideString(embeddedPicture), true };
 }
 
-}  // namespace kiv
+} // namespace kiv

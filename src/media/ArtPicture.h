@@ -6,7 +6,7 @@ namespace kiv {
 
 struct ArtChoice {
     WideString path;
-    bool fallback = false;  // the embedded-picture file, not checked
+    bool fallback = false; // the embedded-picture file, not checked
 };
 
 // The picture to show for an album folder: "cover.jpg", "folder.jpg", the
@@ -18,4 +18,4 @@ ArtChoice FindArtPicture(WideView folder, WideView embeddedPicture);
 // "folder/name", or "/name" for the root or an empty folder.
 WideString JoinPath(WideView folder, WideView name);
 
-}  // namespace kiv
+} // namespace kiv

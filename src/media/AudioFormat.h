@@ -7,12 +7,12 @@ namespace kiv {
 // The format of an open stream, and also the result of decoding one MPEG
 // frame header. A WAVE stream fills only channels, sample rate and bitrate.
 struct AudioFormat {
-    int32_t version = 0;  // 1 = MPEG-1, 2 = MPEG-2, 3 = MPEG-2.5; 0 for WAVE
+    int32_t version = 0; // 1 = MPEG-1, 2 = MPEG-2, 3 = MPEG-2.5; 0 for WAVE
     int32_t layer = 0;
     int32_t channels = 0;
     int32_t sampleRate = 0;
-    int32_t bitrate = 0;      // kbit/s
-    int32_t frameLength = 0;  // bytes
+    int32_t bitrate = 0; // kbit/s
+    int32_t frameLength = 0; // bytes
     int32_t samplesPerFrame = 0;
 };
 
@@ -22,4 +22,4 @@ enum MediaKind : uint32_t {
     MediaWave = 3,
 };
 
-}  // namespace kiv
+} // namespace kiv

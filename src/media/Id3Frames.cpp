@@ -8,8 +8,14 @@
 namespace kiv {
 namespace {
 
-uint32_t BigEndian24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | BigEndian24(p + 1); }
+uint32_t BigEndian24(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | BigEndian24(p + 1);
+}
 
 void DecodeInto(const uint8_t* data, size_t length, WideString& field)
 {
@@ -58,8 +64,8 @@ void HandlePicture(const uint8_t* data, size_t length, PictureFrame frame, const
 
 bool Wanted(const char* id, bool v22, bool withPicture)
 {
-    static const char* const v22Ids[] = {"TT2", "TP1", "TAL", "TRK"};
-    static const char* const v23Ids[] = {"TIT2", "TPE1", "TALB", "TRCK"};
+    static const char* const v22Ids[] = { "TT2", "TP1", "TAL", "TRK" };
+    static const char* const v23Ids[] = { "TIT2", "TPE1", "TALB", "TRCK" };
     const size_t n = v22 ? 3 : 4;
     for (const char* known : v22 ? v22Ids : v23Ids) {
         if (!std::memcmp(id, known, n))
@@ -68,8 +74,8 @@ bool Wanted(const char* id, bool v22, bool withPicture)
     return withPicture && !std::memcmp(id, v22 ? "PIC" : "APIC", n);
 }
 
-void HandleFrame(const char* id, bool v22, const uint8_t* data, size_t size, TrackInfo& info,
-    const WideString* picturePath)
+void HandleFrame(
+    const char* id, bool v22, const uint8_t* data, size_t size, TrackInfo& info, const WideString* picturePath)
 {
     const size_t n = v22 ? 3 : 4;
     if (!std::memcmp(id, v22 ? "TT2" : "TIT2", n))
@@ -134,12 +140,12 @@ private:
     const uint8_t* bytes;
 };
 
-}  // namespace
+} // namespace
 
 uint32_t Id3TagSize(const uint8_t* header)
 {
-    return uint32_t(header[6] & 0x7F) << 21 | uint32_t(header[7] & 0x7F) << 14 | uint32_t(header[8] & 0x7F) << 7 |
-        uint32_t(header[9] & 0x7F);
+    return uint32_t(header[6] & 0x7F) << 21 | uint32_t(header[7] & 0x7F) << 14 | uint32_t(header[8] & 0x7F) << 7
+        | uint32_t(header[9] & 0x7F);
 }
 
 bool ParseId3v2Tag(TagBytes& tag, size_t length, TrackInfo& info, const WideString* picturePath)
@@ -162,4 +168,4 @@ bool ParseId3v2Tag(const uint8_t* tag, size_t length, TrackInfo& info, const Wid
     return ParseId3v2Tag(bytes, length, info, picturePath);
 }
 
-}  // namespace kiv
+} // namespace kiv

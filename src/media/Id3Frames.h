@@ -30,4 +30,4 @@ bool ParseId3v2Tag(const uint8_t* tag, size_t length, TrackInfo& info, const Wid
 // The synchsafe 28-bit size of bytes 6-9 of a tag header.
 uint32_t Id3TagSize(const uint8_t* header);
 
-}  // namespace kiv
+} // namespace kiv

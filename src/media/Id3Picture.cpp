@@ -24,7 +24,7 @@ size_t SkipTerminated(const uint8_t* data, size_t length, size_t at, bool wide)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool ParsePictureStart(const uint8_t* data, size_t length, PictureFrame frame, size_t& start)
 {
@@ -35,13 +35,13 @@ bool ParsePictureStart(const uint8_t* data, size_t length, PictureFrame frame, s
         return false;
     size_t at = 1;
     if (frame == PictureFrame::Pic) {
-        at += 3;  // image format, "JPG" or "PNG"
+        at += 3; // image format, "JPG" or "PNG"
     } else {
-        at = SkipTerminated(data, length, at, false);  // MIME type, always Latin-1
+        at = SkipTerminated(data, length, at, false); // MIME type, always Latin-1
         if (at == 0)
             return false;
     }
-    at += 1;  // picture type
+    at += 1; // picture type
     if (at >= length)
         return false;
     const bool wide = encoding == 1 || encoding == 2;
@@ -93,4 +93,4 @@ bool WritePictureFile(const uint8_t* data, size_t length, PictureFrame frame, Wi
     return written;
 }
 
-}  // namespace kiv
+} // namespace kiv

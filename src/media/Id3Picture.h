@@ -29,4 +29,4 @@ size_t FindPictureStart(const uint8_t* data, size_t length, PictureFrame frame);
 // bytes into it. False when the file cannot be created or written.
 bool WritePictureFile(const uint8_t* data, size_t length, PictureFrame frame, WideView path);
 
-}  // namespace kiv
+} // namespace kiv

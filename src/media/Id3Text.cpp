@@ -25,7 +25,7 @@ void CopyUtf16(const uint8_t* bytes, size_t count, bool bigEndian, char16_t* des
     destination[out] = 0;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeTextFrame(const uint8_t* data, size_t length, char16_t* destination, size_t capacity)
 {
@@ -85,11 +85,11 @@ int DecodeUtf8(const uint8_t* text, char16_t* destination, size_t capacity)
             destination[out++] = char16_t(b << 12 | (text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F));
             i += 3;
         } else {
-            break;  // a continuation byte where a character should start
+            break; // a continuation byte where a character should start
         }
     }
     destination[out] = 0;
     return steps;
 }
 
-}  // namespace kiv
+} // namespace kiv

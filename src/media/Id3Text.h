@@ -19,4 +19,4 @@ bool DecodeTextFrame(const uint8_t* data, size_t length, char16_t* destination, 
 // ends the text too. Returns the count of steps taken.
 int DecodeUtf8(const uint8_t* text, char16_t* destination, size_t capacity);
 
-}  // namespace kiv
+} // namespace kiv

@@ -20,7 +20,7 @@ WideString Field(const uint8_t* bytes)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseId3v1Tag(const uint8_t* block, TrackInfo& info)
 {
@@ -38,4 +38,4 @@ bool ParseId3v1Tag(const uint8_t* block, TrackInfo& info)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

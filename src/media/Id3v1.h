@@ -10,4 +10,4 @@ namespace kiv {
 // with "TAG". Title, artist and album are overwritten whenever it does.
 bool ParseId3v1Tag(const uint8_t* block, TrackInfo& info);
 
-}  // namespace kiv
+} // namespace kiv

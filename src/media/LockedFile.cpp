@@ -8,7 +8,10 @@ namespace kiv {
 
 LockedFile::LockedFile() = default;
 
-LockedFile::~LockedFile() { Close(); }
+LockedFile::~LockedFile()
+{
+    Close();
+}
 
 bool LockedFile::Open(WideView path)
 {
@@ -94,8 +97,8 @@ int64_t LockedFile::FindFrameSync(int64_t limit)
             return PositionFailed;
         // A search that goes on past its first block is running through a
         // tag or junk: read on in large blocks.
-        if (!(at >= blockStart && at + 4 <= blockStart + int64_t(blockLength)) &&
-            (!FillBlock(at, searchBlockSize) || blockLength < 4))
+        if (!(at >= blockStart && at + 4 <= blockStart + int64_t(blockLength))
+            && (!FillBlock(at, searchBlockSize) || blockLength < 4))
             return PositionFailed;
         const uint8_t* base = block.get() + (at - blockStart);
         const size_t available = size_t(blockStart + blockLength - at);
@@ -129,4 +132,4 @@ bool LockedFile::FillBlock(int64_t at, uint32_t count)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -94,4 +94,4 @@ private:
     uint32_t blockLength = 0;
 };
 
-}  // namespace kiv
+} // namespace kiv

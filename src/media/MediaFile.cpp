@@ -75,4 +75,4 @@ bool MediaFile::ReadTags(TrackInfo& info, const WideString* picturePath)
     return ReadId3Tags(path, info, picturePath);
 }
 
-}  // namespace kiv
+} // namespace kiv

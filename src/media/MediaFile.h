@@ -56,4 +56,4 @@ private:
     uint32_t dataSize = 0;
 };
 
-}  // namespace kiv
+} // namespace kiv

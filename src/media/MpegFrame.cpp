@@ -4,22 +4,22 @@ namespace kiv {
 namespace {
 
 constexpr int32_t sampleRates[3][3] = {
-    {44100, 48000, 32000},
-    {22050, 24000, 16000},
-    {11025, 12000, 8000},
+    { 44100, 48000, 32000 },
+    { 22050, 24000, 16000 },
+    { 11025, 12000, 8000 },
 };
 
 // kbit/s by bitrate index 0..14: MPEG-1 layers I, II, III, then the rows
 // MPEG-2 and MPEG-2.5 share (layer I, layers II and III).
 constexpr int32_t bitrates[5][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+    { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
+    { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
+    { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 },
+    { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
+    { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
 };
 
-}  // namespace
+} // namespace
 
 bool DecodeFrameHeader(uint32_t header, AudioFormat& format)
 {
@@ -35,7 +35,7 @@ bool DecodeFrameHeader(uint32_t header, AudioFormat& format)
     if (header & (1u << 20))
         version = (header & (1u << 19)) ? 1 : 2;
     else
-        version = 3;  // including the reserved combination
+        version = 3; // including the reserved combination
     const int32_t rate = sampleRates[version - 1][rateIndex];
     const int32_t row = version == 1 ? layer - 1 : (layer == 1 ? 3 : 4);
     const int32_t bitrate = bitrates[row][bitrateIndex];
@@ -59,4 +59,4 @@ bool DecodeFrameHeader(uint32_t header, AudioFormat& format)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

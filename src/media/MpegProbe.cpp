@@ -16,8 +16,8 @@ bool IsMpegAudioStart(const uint8_t* bytes, size_t n)
     if (!std::memcmp(bytes, "RIFF", 4)) {
         if (n >= 12 && !std::memcmp(bytes + 8, "RMP3", 4))
             return true;
-        if (n >= 12 && !std::memcmp(bytes + 8, "WAVE", 4) && n >= 16 && !std::memcmp(bytes + 12, "fmt ", 4) &&
-            n >= 22) {
+        if (n >= 12 && !std::memcmp(bytes + 8, "WAVE", 4) && n >= 16 && !std::memcmp(bytes + 12, "fmt ", 4)
+            && n >= 22) {
             const uint32_t tag = bytes[20] | uint32_t(bytes[21]) << 8;
             return tag == 0x55 || tag == 0x50;
         }
@@ -31,8 +31,8 @@ bool IsMpegAudioStart(const uint8_t* bytes, size_t n)
             continue;
         const size_t j = i + size_t(first.frameLength);
         AudioFormat second;
-        if (j + 4 < n && DecodeFrameHeader(ReadBigEndian32(bytes + j), second) && second.version == first.version &&
-            second.layer == first.layer && second.sampleRate == first.sampleRate)
+        if (j + 4 < n && DecodeFrameHeader(ReadBigEndian32(bytes + j), second) && second.version == first.version
+            && second.layer == first.layer && second.sampleRate == first.sampleRate)
             return true;
     }
     return false;
@@ -53,4 +53,4 @@ bool IsMpegAudioFile(WideView path)
     return file.Open(path) && IsMpegAudioFile(file);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -19,4 +19,4 @@ bool IsMpegAudioFile(LockedFile& file);
 // The same decision on bytes already read from the start of a file.
 bool IsMpegAudioStart(const uint8_t* bytes, size_t count);
 
-}  // namespace kiv
+} // namespace kiv

@@ -26,16 +26,19 @@ int64_t LeadingTagEnd(LockedFile& file)
 {
     uint8_t header[10];
     uint32_t got = 0;
-    if (file.Seek(0, SeekOrigin::Begin) != 0 || !file.Read(header, 10, got) || got < 10 ||
-        std::memcmp(header, "ID3", 3) != 0)
+    if (file.Seek(0, SeekOrigin::Begin) != 0 || !file.Read(header, 10, got) || got < 10
+        || std::memcmp(header, "ID3", 3) != 0)
         return 0;
     const bool footer = header[5] & 0x10;
     return 10 + int64_t(Id3TagSize(header)) + (footer ? 10 : 0);
 }
 
-int32_t Clamp32(int64_t value) { return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value); }
+int32_t Clamp32(int64_t value)
+{
+    return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value);
+}
 
-}  // namespace
+} // namespace
 
 bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSamples)
 {
@@ -59,8 +62,8 @@ bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSam
             read = ReadHeader(file, second);
             if (read == HeaderRead::Failed)
                 return false;
-            if (read == HeaderRead::Valid && second.version == first.version && second.layer == first.layer &&
-                second.sampleRate == first.sampleRate)
+            if (read == HeaderRead::Valid && second.version == first.version && second.layer == first.layer
+                && second.sampleRate == first.sampleRate)
                 break;
         }
         if (file.Seek(p + 1, SeekOrigin::Begin) == PositionFailed)
@@ -72,8 +75,8 @@ bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSam
     uint8_t tag[vbrTagReach];
     uint32_t tagBytes = 0;
     uint32_t frames = 0;
-    if (file.Seek(p + 4, SeekOrigin::Begin) != PositionFailed && file.Read(tag, sizeof tag, tagBytes) &&
-        FindVbrFrameCount(tag, tagBytes, format, frames) && frames > 0) {
+    if (file.Seek(p + 4, SeekOrigin::Begin) != PositionFailed && file.Read(tag, sizeof tag, tagBytes)
+        && FindVbrFrameCount(tag, tagBytes, format, frames) && frames > 0) {
         const int64_t samples = int64_t(frames) * format.samplesPerFrame;
         totalSamples = Clamp32(samples);
         format.frameLength = Clamp32(fileSize / frames);
@@ -88,4 +91,4 @@ bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSam
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -18,4 +18,4 @@ constexpr int64_t frameSearchSpan = 1 << 20;
 // left at position 0.
 bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSamples);
 
-}  // namespace kiv
+} // namespace kiv

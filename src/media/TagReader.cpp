@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace kiv {
@@ -35,7 +36,13 @@ public:
             want = length - offset;
         if (want < count)
             return nullptr;
-        window.resize(want);
+        // A picture may be large; running out of memory is no tag, not an end.
+        try {
+            window.resize(want);
+        } catch (const std::bad_alloc&) {
+            window.clear();
+            return nullptr;
+        }
         if (ReadFileAt(file, window.data(), want, int64_t(offset)) != int64_t(want)) {
             window.clear();
             return nullptr;
@@ -79,7 +86,7 @@ bool ReadId3v1(FileHandle file, int64_t fileSize, TrackInfo& info)
     return ParseId3v1Tag(block, info);
 }
 
-}  // namespace
+} // namespace
 
 bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
 {
@@ -94,4 +101,4 @@ bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath)
     return found;
 }
 
-}  // namespace kiv
+} // namespace kiv

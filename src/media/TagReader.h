@@ -11,4 +11,4 @@ namespace kiv {
 // none was (the caller clears it first).
 bool ReadId3Tags(WideView path, TrackInfo& info, const WideString* picturePath);
 
-}  // namespace kiv
+} // namespace kiv

@@ -19,4 +19,4 @@ struct TrackInfo {
     uint32_t trackNumber = 0;
 };
 
-}  // namespace kiv
+} // namespace kiv

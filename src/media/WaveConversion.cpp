@@ -7,7 +7,7 @@ namespace {
 
 // The tail every standard sub-format GUID shares after its first two bytes
 // (the format tag): -0000-0010-8000-00AA00389B71.
-constexpr uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint8_t guidTail[14] = { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 };
 
 bool SampleSizeDecodes(uint16_t tag, uint16_t bits)
 {
@@ -50,7 +50,7 @@ bool Decodable(const uint8_t* source, size_t size)
     return SampleSizeDecodes(tag, format.bitsPerSample);
 }
 
-}  // namespace
+} // namespace
 
 bool SuggestPcmFormat(const uint8_t* source, size_t sourceSize, WaveFormatEx& target)
 {
@@ -67,17 +67,20 @@ bool SuggestPcmFormat(const uint8_t* source, size_t sourceSize, WaveFormatEx& ta
     return true;
 }
 
-bool OpenConversionStream(const uint8_t* source, size_t sourceSize, const WaveFormatEx& target,
-    ConversionStream& stream)
+bool OpenConversionStream(
+    const uint8_t* source, size_t sourceSize, const WaveFormatEx& target, ConversionStream& stream)
 {
     stream.open = false;
-    if (!Decodable(source, sourceSize) || target.formatTag != WaveFormatPcm || target.channels == 0 ||
-        target.samplesPerSec == 0)
+    if (!Decodable(source, sourceSize) || target.formatTag != WaveFormatPcm || target.channels == 0
+        || target.samplesPerSec == 0)
         return false;
     stream.open = true;
     return true;
 }
 
-void CloseConversionStream(ConversionStream& stream) { stream.open = false; }
+void CloseConversionStream(ConversionStream& stream)
+{
+    stream.open = false;
+}
 
-}  // namespace kiv
+} // namespace kiv

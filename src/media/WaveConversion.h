@@ -23,8 +23,8 @@ struct ConversionStream {
     bool open = false;
 };
 
-bool OpenConversionStream(const uint8_t* source, size_t sourceSize, const WaveFormatEx& target,
-    ConversionStream& stream);
+bool OpenConversionStream(
+    const uint8_t* source, size_t sourceSize, const WaveFormatEx& target, ConversionStream& stream);
 void CloseConversionStream(ConversionStream& stream);
 
-}  // namespace kiv
+} // namespace kiv

@@ -3,10 +3,16 @@
 namespace kiv {
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | uint32_t(Le16(p + 2)) << 16; }
+uint16_t Le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Le32(const uint8_t* p)
+{
+    return Le16(p) | uint32_t(Le16(p + 2)) << 16;
+}
 
-}  // namespace
+} // namespace
 
 bool ParseWaveFormat(const uint8_t* chunk, size_t size, WaveFormatEx& format)
 {
@@ -22,4 +28,4 @@ bool ParseWaveFormat(const uint8_t* chunk, size_t size, WaveFormatEx& format)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -33,4 +33,4 @@ enum WaveFormatTag : uint16_t {
 // Needs at least 16 bytes; the extra size is read when there are 18.
 bool ParseWaveFormat(const uint8_t* chunk, size_t size, WaveFormatEx& format);
 
-}  // namespace kiv
+} // namespace kiv

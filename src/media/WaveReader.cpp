@@ -5,6 +5,8 @@
 namespace kiv {
 namespace {
 
+constexpr uint32_t maxFormatSize = 18 + 0xFFFF;
+
 bool ReadExactly(LockedFile& file, void* buffer, uint32_t count)
 {
     uint32_t got = 0;
@@ -25,8 +27,9 @@ bool ReadFormatChunk(LockedFile& file, WaveStream& stream)
     uint32_t size;
     if (!ReadLe32(file, size))
         return false;
-    // The block must come whole from the file; don't allocate for more than it holds.
-    if (int64_t(size) > file.Size() - file.Seek(0, SeekOrigin::Current))
+    // The block must come whole from the file, and a WAVEFORMATEX cannot be
+    // longer than its 18 bytes and a 16-bit extra size.
+    if (size > maxFormatSize || int64_t(size) > file.Size() - file.Seek(0, SeekOrigin::Current))
         return false;
     stream.sourceFormat.resize(size);
     if (!ReadExactly(file, stream.sourceFormat.data(), size))
@@ -59,19 +62,22 @@ bool FindDataChunk(LockedFile& file, uint8_t id[4], uint32_t& size)
             return false;
         if (size != 0)
             return true;
-        std::memset(id, 0, 4);  // passed over: search on from here
+        std::memset(id, 0, 4); // passed over: search on from here
     }
 }
 
-int32_t Clamp32(uint64_t value) { return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value); }
+int32_t Clamp32(uint64_t value)
+{
+    return value > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(value);
+}
 
-}  // namespace
+} // namespace
 
 bool ReadWaveStream(LockedFile& file, WaveStream& stream)
 {
     uint8_t riff[12];
-    if (file.Seek(0, SeekOrigin::Begin) != 0 || !ReadExactly(file, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (file.Seek(0, SeekOrigin::Begin) != 0 || !ReadExactly(file, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return false;
 
     uint8_t id[4];
@@ -118,16 +124,16 @@ bool ReadWaveStream(LockedFile& file, WaveStream& stream)
     } else if (factSamples != 0) {
         stream.totalSamples = Clamp32(factSamples);
     } else {
-        stream.totalSamples =
-            source.avgBytesPerSec ? Clamp32(uint64_t(dataSize / source.avgBytesPerSec) * source.samplesPerSec) : 0;
+        stream.totalSamples
+            = source.avgBytesPerSec ? Clamp32(uint64_t(dataSize / source.avgBytesPerSec) * source.samplesPerSec) : 0;
     }
 
     stream.format = {};
     stream.format.channels = stream.targetFormat.channels;
     stream.format.sampleRate = int32_t(stream.targetFormat.samplesPerSec);
     stream.format.bitrate = int32_t(uint64_t(source.avgBytesPerSec) * 8 / 1000);
-    return OpenConversionStream(stream.sourceFormat.data(), stream.sourceFormat.size(), stream.targetFormat,
-        stream.conversion);
+    return OpenConversionStream(
+        stream.sourceFormat.data(), stream.sourceFormat.size(), stream.targetFormat, stream.conversion);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -12,8 +12,8 @@ namespace kiv {
 
 // What the WAVE route learns from a RIFF WAVE file's chunks.
 struct WaveStream {
-    std::vector<uint8_t> sourceFormat;  // the whole "fmt " chunk
-    WaveFormatEx targetFormat;          // the PCM the conversion produces
+    std::vector<uint8_t> sourceFormat; // the whole "fmt " chunk
+    WaveFormatEx targetFormat; // the PCM the conversion produces
     ConversionStream conversion;
     uint64_t dataStart = 0;
     uint32_t dataSize = 0;
@@ -31,4 +31,4 @@ constexpr int64_t wavDataSearchSpan = 1 << 20;
 // its format cannot be converted to PCM.
 bool ReadWaveStream(LockedFile& file, WaveStream& stream);
 
-}  // namespace kiv
+} // namespace kiv

@@ -32,7 +32,7 @@ bool TagAt(const uint8_t* bytes, size_t count, size_t at, uint32_t& frames)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool FindVbrFrameCount(const uint8_t* afterHeader, size_t count, const AudioFormat& format, uint32_t& frames)
 {
@@ -44,4 +44,4 @@ bool FindVbrFrameCount(const uint8_t* afterHeader, size_t count, const AudioForm
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

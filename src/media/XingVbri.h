@@ -19,4 +19,4 @@ constexpr size_t vbrTagReach = 32 + 18;
 // side information; it is looked for at the Xing place first.
 bool FindVbrFrameCount(const uint8_t* afterHeader, size_t count, const AudioFormat& format, uint32_t& frames);
 
-}  // namespace kiv
+} // namespace kiv

@@ -48,13 +48,13 @@ struct LibraryFile {
 LibraryFile DeviceLibraryFile()
 {
     WideString folder = GetAppDataFolder() + u"/Microsoft/Media Player/";
-    return {folder + u"XMEMediaLibrary.mlb", folder + u"XMEMediaLibrary.bak"};
+    return { folder + u"XMEMediaLibrary.mlb", folder + u"XMEMediaLibrary.bak" };
 }
 
 LibraryFile CardLibraryFile()
 {
     WideString folder = FindStorageCardFolder() + u"/MSMETADATA/";
-    return {folder + u"XMEMediaLibrary.mlb", folder + u"XMEMediaLibrary.bak"};
+    return { folder + u"XMEMediaLibrary.mlb", folder + u"XMEMediaLibrary.bak" };
 }
 
 // A path that would not fit the phone's buffers is skipped rather than
@@ -70,7 +70,7 @@ void MoveAside(const WideString& from, const WideString& to)
         MoveFile(from, to);
 }
 
-}  // namespace
+} // namespace
 
 WideString FindStorageCardFolder()
 {
@@ -96,4 +96,4 @@ void RestoreMediaLibrary()
     MoveAside(card.asideName, card.name);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -16,4 +16,4 @@ void HideMediaLibrary();
 // new library file is never replaced: both files stay.
 void RestoreMediaLibrary();
 
-}  // namespace kiv
+} // namespace kiv

@@ -31,4 +31,4 @@ constexpr uint16_t Blend565(uint16_t source, uint16_t destination, uint32_t leve
     return Fold565(BlendSpread(Spread565(source), Spread565(destination), level));
 }
 
-}  // namespace kiv
+} // namespace kiv

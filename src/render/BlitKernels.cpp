@@ -52,7 +52,7 @@ void FillBlendRow(uint16_t* dst, int n, uint16_t colour, uint32_t level)
         dst[i] = Fold565(BlendSpread(s, Spread565(dst[i]), level));
 }
 
-const BlitKernels portable {"portable", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow};
+const BlitKernels portable { "portable", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow };
 
 const BlitKernels& Choose()
 {
@@ -63,7 +63,7 @@ const BlitKernels& Choose()
     return portable;
 }
 
-}  // namespace
+} // namespace
 
 const BlitKernels* PortableBlitKernels()
 {
@@ -76,4 +76,4 @@ const BlitKernels& GetBlitKernels()
     return chosen;
 }
 
-}  // namespace kiv
+} // namespace kiv

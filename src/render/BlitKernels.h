@@ -32,4 +32,4 @@ const BlitKernels* PortableBlitKernels();
 const BlitKernels* Avx2BlitKernels();
 const BlitKernels* NeonBlitKernels();
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,16 +15,29 @@ namespace kiv {
 
 namespace {
 
-KIV_AVX2 inline __m256i SpreadLanes(__m128i eight)
+// Sixteen pixels are spread into two vectors of eight 32-bit lanes by
+// interleaving each 16-bit pixel with itself (P | P << 16 in one step):
+// "low" holds pixels 0-3 and 8-11, "high" 4-7 and 12-15, the order in which
+// packing the results back to 16 bits restores them.
+KIV_AVX2 inline __m256i Mask()
 {
-    __m256i p = _mm256_cvtepu16_epi32(eight);
-    return _mm256_and_si256(_mm256_or_si256(p, _mm256_slli_epi32(p, 16)), _mm256_set1_epi32(int(kSpreadMask)));
+    return _mm256_set1_epi32(int(kSpreadMask));
+}
+
+KIV_AVX2 inline __m256i SpreadLow(__m256i p)
+{
+    return _mm256_and_si256(_mm256_unpacklo_epi16(p, p), Mask());
+}
+
+KIV_AVX2 inline __m256i SpreadHigh(__m256i p)
+{
+    return _mm256_and_si256(_mm256_unpackhi_epi16(p, p), Mask());
 }
 
 KIV_AVX2 inline __m256i BlendLanes(__m256i s, __m256i d, __m256i a)
 {
     __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s, d), a), 5);
-    return _mm256_and_si256(_mm256_add_epi32(d, t), _mm256_set1_epi32(int(kSpreadMask)));
+    return _mm256_and_si256(_mm256_add_epi32(d, t), Mask());
 }
 
 KIV_AVX2 inline __m256i FoldLanes(__m256i low, __m256i high)
@@ -32,17 +45,14 @@ KIV_AVX2 inline __m256i FoldLanes(__m256i low, __m256i high)
     const __m256i ffff = _mm256_set1_epi32(0xFFFF);
     low = _mm256_and_si256(_mm256_or_si256(low, _mm256_srli_epi32(low, 16)), ffff);
     high = _mm256_and_si256(_mm256_or_si256(high, _mm256_srli_epi32(high, 16)), ffff);
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+    return _mm256_packus_epi32(low, high);
 }
 
-// Sixteen pixels of src over dst, each pair of eight at its own levels.
+// Sixteen pixels of src over dst, at the levels of the low and high lanes.
 KIV_AVX2 inline __m256i Blend16(__m256i src, __m256i dst, __m256i levelLow, __m256i levelHigh)
 {
-    __m256i sl = SpreadLanes(_mm256_castsi256_si128(src));
-    __m256i sh = SpreadLanes(_mm256_extracti128_si256(src, 1));
-    __m256i dl = SpreadLanes(_mm256_castsi256_si128(dst));
-    __m256i dh = SpreadLanes(_mm256_extracti128_si256(dst, 1));
-    return FoldLanes(BlendLanes(sl, dl, levelLow), BlendLanes(sh, dh, levelHigh));
+    return FoldLanes(
+        BlendLanes(SpreadLow(src), SpreadLow(dst), levelLow), BlendLanes(SpreadHigh(src), SpreadHigh(dst), levelHigh));
 }
 
 KIV_AVX2 inline __m256i Load(const uint16_t* p)
@@ -97,13 +107,16 @@ KIV_AVX2 void KeyedBlendRow(uint16_t* dst, const uint16_t* src, int n, uint16_t 
 
 KIV_AVX2 void AlphaRow(uint16_t* dst, const uint16_t* src, const uint8_t* alpha, int n, uint32_t level)
 {
-    __m256i l = _mm256_set1_epi32(int(level));
+    __m256i l = _mm256_set1_epi16(short(level));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
-        __m256i al = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_cvtepu8_epi32(a8), l), 5);
-        __m256i ah = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(a8, 8)), l), 5);
-        Store(dst + i, Blend16(Load(src + i), Load(dst + i), al, ah));
+        // alpha * level fits 16 bits (255 * 255), so the levels are made on
+        // 16-bit lanes and widened in the order the pixels are spread.
+        __m256i a16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)));
+        a16 = _mm256_srli_epi16(_mm256_mullo_epi16(a16, l), 5);
+        const __m256i zero = _mm256_setzero_si256();
+        Store(dst + i,
+            Blend16(Load(src + i), Load(dst + i), _mm256_unpacklo_epi16(a16, zero), _mm256_unpackhi_epi16(a16, zero)));
     }
     for (; i < n; ++i) {
         uint32_t a = (alpha[i] * level) >> 5;
@@ -121,24 +134,23 @@ KIV_AVX2 void FillBlendRow(uint16_t* dst, int n, uint16_t colour, uint32_t level
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         __m256i d = Load(dst + i);
-        __m256i dl = SpreadLanes(_mm256_castsi256_si128(d));
-        __m256i dh = SpreadLanes(_mm256_extracti128_si256(d, 1));
-        Store(dst + i, FoldLanes(BlendLanes(s, dl, a), BlendLanes(s, dh, a)));
+        Store(dst + i, FoldLanes(BlendLanes(s, SpreadLow(d), a), BlendLanes(s, SpreadHigh(d), a)));
     }
     for (; i < n; ++i)
         dst[i] = Fold565(BlendSpread(spread, Spread565(dst[i]), level));
 }
 
-const BlitKernels avx2 {"avx2", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow};
+const BlitKernels avx2 { "avx2", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow };
 
-}  // namespace
+} // namespace
 
 const BlitKernels* Avx2BlitKernels()
 {
+    __builtin_cpu_init();  // harmless when already done; needed if called before main
     return __builtin_cpu_supports("avx2") ? &avx2 : nullptr;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #else
 
@@ -149,6 +161,6 @@ const BlitKernels* Avx2BlitKernels()
     return nullptr;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #endif

@@ -109,16 +109,16 @@ void FillBlendRow(uint16_t* dst, int n, uint16_t colour, uint32_t level)
         dst[i] = Fold565(BlendSpread(Spread565(colour), Spread565(dst[i]), level));
 }
 
-const BlitKernels neon {"neon", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow};
+const BlitKernels neon { "neon", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow, FillBlendRow };
 
-}  // namespace
+} // namespace
 
 const BlitKernels* NeonBlitKernels()
 {
     return &neon;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #else
 
@@ -129,6 +129,6 @@ const BlitKernels* NeonBlitKernels()
     return nullptr;
 }
 
-}  // namespace kiv
+} // namespace kiv
 
 #endif

@@ -61,8 +61,8 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout, std::string
     layout.width = width;
     layout.height = height < 0 ? -height : height;
     layout.bottomUp = height > 0;
-    if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide ||
-        int64_t(layout.width) * layout.height > kMaxPicturePixels)
+    if (layout.width > kMaxPictureSide || layout.height > kMaxPictureSide
+        || int64_t(layout.width) * layout.height > kMaxPicturePixels)
         return Fail(error, "picture too large");
     if (layout.bits == 8) {
         if (colours == 0)
@@ -82,13 +82,13 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout, std::string
     }
     layout.stride = ((size_t(layout.width) * size_t(layout.bits) + 31) / 32) * 4;
     layout.pixelOffset = offset;
-    if (offset < kFileHeaderBytes + kInfoHeaderBytes || offset > size ||
-        layout.stride * size_t(layout.height) > size - offset)
+    if (offset < kFileHeaderBytes + kInfoHeaderBytes || offset > size
+        || layout.stride * size_t(layout.height) > size - offset)
         return Fail(error, "pixel data outside the file");
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadBmpHeader(const uint8_t* data, size_t size, PictureHeader& header, std::string* error)
 {
@@ -97,7 +97,7 @@ bool ReadBmpHeader(const uint8_t* data, size_t size, PictureHeader& header, std:
         return false;
     header.width = layout.width;
     header.height = layout.height;
-    header.hasAlpha = false;  // the fourth byte of a 32-bit BI_RGB pixel is not opacity
+    header.hasAlpha = false; // the fourth byte of a 32-bit BI_RGB pixel is not opacity
     return true;
 }
 
@@ -119,7 +119,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, PictureSink& sink, std::string*
                 if (index < layout.paletteSize)
                     std::memcpy(out, layout.palette[index], 3);
                 else
-                    std::memset(out, 0, 3);  // an index past the palette: black
+                    std::memset(out, 0, 3); // an index past the palette: black
             }
         } else {
             const int step = layout.bits / 8;
@@ -134,4 +134,4 @@ bool DecodeBmp(const uint8_t* data, size_t size, PictureSink& sink, std::string*
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -14,4 +14,4 @@ namespace kiv {
 bool ReadBmpHeader(const uint8_t* data, size_t size, PictureHeader& header, std::string* error);
 bool DecodeBmp(const uint8_t* data, size_t size, PictureSink& sink, std::string* error);
 
-}  // namespace kiv
+} // namespace kiv

@@ -17,8 +17,8 @@ bool CopyImage(Image& dst, const Image& src, int w, int h, int x, int y)
         // past the plane, so it is cut to what (x, y) leaves.
         if (x < 0 || y < 0)
             return false;
-        width = std::min({src.width, w, src.width - x});
-        height = std::min({src.height, h, src.height - y});
+        width = std::min({ src.width, w, src.width - x });
+        height = std::min({ src.height, h, src.height - y });
         if (width <= 0 || height <= 0) {
             dst.width = dst.height = 0;
             dst.hasAlpha = 0;
@@ -41,4 +41,4 @@ bool CopyImage(Image& dst, const Image& src, int w, int h, int x, int y)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

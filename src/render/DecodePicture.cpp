@@ -30,13 +30,13 @@ struct PictureFormat {
     bool (*readHeader)(const uint8_t* data, size_t size, PictureHeader& header, std::string* error);
     // minWidth x minHeight: the size the picture is wanted at, for decoders
     // that can decode smaller directly.
-    bool (*decode)(const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink,
-                   std::string* error);
+    bool (*decode)(
+        const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink, std::string* error);
 };
 
 bool SniffPng(const uint8_t* d, size_t n)
 {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const uint8_t signature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
     return n >= 8 && std::memcmp(d, signature, 8) == 0;
 }
 
@@ -61,15 +61,20 @@ bool BmpDecode(const uint8_t* d, size_t n, int32_t, int32_t, PictureSink& sink, 
 }
 
 const PictureFormat kFormats[] = {
-    {"PNG", SniffPng, ReadPngHeader, PngDecode},
-    {"JPEG", SniffJpeg, ReadJpegHeader, DecodeJpeg},
-    {"BMP", SniffBmp, ReadBmpHeader, BmpDecode},
+    { "PNG", SniffPng, ReadPngHeader, PngDecode },
+    { "JPEG", SniffJpeg, ReadJpegHeader, DecodeJpeg },
+    { "BMP", SniffBmp, ReadBmpHeader, BmpDecode },
 };
 
 // Receives the decoded rows and folds them into the Image at the target size.
 class ImageSink : public PictureSink {
 public:
-    ImageSink(Image& image, Size target, bool withAlpha) : image_(image), target_(target), withAlpha_(withAlpha) {}
+    ImageSink(Image& image, Size target, bool withAlpha)
+        : image_(image)
+        , target_(target)
+        , withAlpha_(withAlpha)
+    {
+    }
 
     bool Start(int32_t width, int32_t height, int32_t channels) override
     {
@@ -79,8 +84,8 @@ public:
         withAlpha_ = withAlpha_ && channels == 4;
         if (!GrowPixelPlane(image_, count * 2) || (withAlpha_ && !GrowAlphaPlane(image_, count)))
             return false;
-        resampler_.Start(width, height, channels, target_.width, target_.height, image_.pixels,
-                         withAlpha_ ? image_.alpha : nullptr);
+        resampler_.Start(
+            width, height, channels, target_.width, target_.height, image_.pixels, withAlpha_ ? image_.alpha : nullptr);
         started_ = true;
         return true;
     }
@@ -98,7 +103,7 @@ private:
 };
 
 bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, int32_t boxWidth,
-            int32_t boxHeight, std::string& error)
+    int32_t boxHeight, std::string& error)
 {
     image.width = 0;
     image.height = 0;
@@ -121,7 +126,7 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
         error = std::string(format->name) + " picture too large";
         return false;
     }
-    Size target {header.width, header.height};
+    Size target { header.width, header.height };
     if (fitMode == FitBox) {
         if (boxWidth == 0 && boxHeight == 0) {
             if (!screen) {
@@ -178,10 +183,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode,
-                       int32_t boxWidth, int32_t boxHeight)
+    int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
     if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error))
@@ -193,14 +198,13 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
     return false;
 }
 
-bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth,
-                   int32_t boxHeight)
+bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
     std::vector<uint8_t> bytes;
     const std::string utf8 = Utf8(path);
-    if (ReadWholeFile(utf8, bytes, error) &&
-        Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error))
+    if (ReadWholeFile(utf8, bytes, error)
+        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error))
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
@@ -209,8 +213,7 @@ bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode,
     return false;
 }
 
-bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth,
-               int32_t boxHeight)
+bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)
 {
     if (!path)
         return SnapshotScreen(image, screen);
@@ -221,6 +224,11 @@ bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMo
 }
 
 bool SaveImagePng(const Image& image, WideView path)
+{
+    return SaveImagePng(image, Utf8(path));
+}
+
+bool SaveImagePng(const Image& image, const std::string& utf8Path)
 {
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return false;
@@ -239,11 +247,11 @@ bool SaveImagePng(const Image& image, WideView path)
             out[3] = image.alpha[i] >= 32 ? 255 : uint8_t(image.alpha[i] * 8);
     }
     std::string error;
-    if (EncodePng(Utf8(path), image.width, image.height, channels, rgb.data(), size_t(image.width) * channels, &error))
+    if (EncodePng(utf8Path, image.width, image.height, channels, rgb.data(), size_t(image.width) * channels, &error))
         return true;
     if (settings.debugOn)
         LogMessage("SaveImagePng: %s", error.c_str());
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -9,7 +9,7 @@ int32_t Unturned()
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int32_t (*queryDisplayRotationHook)() = Unturned;
 
@@ -19,4 +19,4 @@ bool DisplayQuarterTurned()
     return rotation != 0 && rotation != 2;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -13,4 +13,4 @@ extern int32_t (*queryDisplayRotationHook)();
 // True when the display is turned by a quarter (neither 0 nor 2).
 bool DisplayQuarterTurned();
 
-}  // namespace kiv
+} // namespace kiv

@@ -3,6 +3,7 @@
 #include "render/Blend.h"
 #include "render/BlitKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -28,10 +29,10 @@ Surface ScreenSurface(const Screen& screen, int rotation)
 {
     auto* base = reinterpret_cast<uint8_t*>(screen.backBuffer);
     if (rotation == Rotation90)
-        return {screen.origin90, -ptrdiff_t(screen.yStep), screen.xStep, screen.height, screen.width};
+        return { screen.origin90, -ptrdiff_t(screen.yStep), screen.xStep, screen.height, screen.width };
     if (rotation == Rotation270)
-        return {screen.origin270, screen.yStep, -ptrdiff_t(screen.xStep), screen.height, screen.width};
-    return {base, screen.xStep, screen.yStep, screen.width, screen.height};
+        return { screen.origin270, screen.yStep, -ptrdiff_t(screen.xStep), screen.height, screen.width };
+    return { base, screen.xStep, screen.yStep, screen.width, screen.height };
 }
 
 // The clip order matters for the key: it is read after the top clip and
@@ -40,7 +41,7 @@ Surface ScreenSurface(const Screen& screen, int rotation)
 bool Clip(const Image& image, int limitW, int limitH, int dx, int dy, int w, int h, int sx, int sy, Span& span)
 {
     if (sx < 0 || sy < 0)
-        return false;  // the source corner is the caller's to keep inside
+        return false; // the source corner is the caller's to keep inside
     if (w == 0)
         w = image.width;
     if (h == 0)
@@ -124,24 +125,30 @@ void DrawRows(const Surface& surface, const Image& image, const Span& span, uint
 }
 
 // Rotated surfaces: the destination walks by stepX, one pixel at a time,
-// with one loop per drawing code.
-template<typename PixelOp>
+// with one loop per drawing code. A turned destination row is a column of
+// the back buffer, so the picture goes in strips of a few columns: the
+// back-buffer lines they touch stay in the cache from one row to the next.
+template <typename PixelOp>
 void StridedRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
 {
+    constexpr int kStrip = 16;
     const size_t offset = size_t(span.sy) * size_t(image.width) + size_t(span.sx);
-    const uint16_t* src = image.pixels + offset;
-    const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
-    uint8_t* dst = surface.origin + span.dy * surface.stepY + span.dx * surface.stepX;
-    for (int j = 0; j < span.h; ++j) {
-        uint8_t* d = dst;
-        for (int i = 0; i < span.w; ++i) {
-            pixel(PixelAt(d), src, alpha, i);
-            d += surface.stepX;
+    for (int strip = 0; strip < span.w; strip += kStrip) {
+        const int end = std::min(span.w, strip + kStrip);
+        const uint16_t* src = image.pixels + offset;
+        const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
+        uint8_t* dst = surface.origin + span.dy * surface.stepY + (span.dx + strip) * surface.stepX;
+        for (int j = 0; j < span.h; ++j) {
+            uint8_t* d = dst;
+            for (int i = strip; i < end; ++i) {
+                pixel(PixelAt(d), src, alpha, i);
+                d += surface.stepX;
+            }
+            src += image.width;
+            if (alpha)
+                alpha += image.width;
+            dst += surface.stepY;
         }
-        src += image.width;
-        if (alpha)
-            alpha += image.width;
-        dst += surface.stepY;
     }
 }
 
@@ -160,7 +167,7 @@ void DrawStrided(const Surface& surface, const Image& image, const Span& span, u
         StridedRows(surface, image, span, [](uint16_t& d, const uint16_t* s, const uint8_t*, int i) { d = s[i]; });
     } else if (op == BlitBlend) {
         StridedRows(surface, image, span,
-                    [level](uint16_t& d, const uint16_t* s, const uint8_t*, int i) { d = Blend565(s[i], d, level); });
+            [level](uint16_t& d, const uint16_t* s, const uint8_t*, int i) { d = Blend565(s[i], d, level); });
     } else if (op == BlitKeyed && level == 32) {
         StridedRows(surface, image, span, [key](uint16_t& d, const uint16_t* s, const uint8_t*, int i) {
             if (s[i] != key)
@@ -175,7 +182,7 @@ void DrawStrided(const Surface& surface, const Image& image, const Span& span, u
 }
 
 void DrawOnSurface(const Surface& surface, const Image& image, int dx, int dy, int w, int h, int sx, int sy,
-                   uint32_t op, uint32_t level)
+    uint32_t op, uint32_t level)
 {
     Span span;
     if (!Clip(image, surface.width, surface.height, dx, dy, w, h, sx, sy, span))
@@ -198,13 +205,12 @@ struct Block {
     }
 };
 
-template<typename PixelOp>
-void BlockRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
+template <typename PixelOp> void BlockRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
 {
     const size_t offset = size_t(span.sy) * size_t(image.width) + size_t(span.sx);
     const uint16_t* src = image.pixels + offset;
     const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
-    const Block block {surface.stepX, surface.stepY};
+    const Block block { surface.stepX, surface.stepY };
     const ptrdiff_t blockX = 2 * surface.stepX;
     uint8_t* dst = surface.origin + 2 * span.dy * surface.stepY + 2 * span.dx * surface.stepX;
     for (int j = 0; j < span.h; ++j) {
@@ -224,17 +230,17 @@ void DrawBlocks(const Surface& surface, const Image& image, const Span& span, ui
 {
     const uint16_t key = span.key;
     if (HasAlphaPlane(image)) {
-        BlockRows(surface, image, span,
-                  [level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t* a, int i) {
-                      uint32_t l = (a[i] * level) >> 5;
-                      if (l == 32)
-                          b.Put(d, s[i]);
-                      else if (l != 0)
-                          b.Put(d, Blend565(s[i], PixelAt(d), l));
-                  });
+        BlockRows(
+            surface, image, span, [level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t* a, int i) {
+                uint32_t l = (a[i] * level) >> 5;
+                if (l == 32)
+                    b.Put(d, s[i]);
+                else if (l != 0)
+                    b.Put(d, Blend565(s[i], PixelAt(d), l));
+            });
     } else if (op == BlitCopy) {
         BlockRows(surface, image, span,
-                  [](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) { b.Put(d, s[i]); });
+            [](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) { b.Put(d, s[i]); });
     } else if (op == BlitBlend) {
         BlockRows(surface, image, span, [level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
             b.Put(d, Blend565(s[i], PixelAt(d), level));
@@ -245,18 +251,18 @@ void DrawBlocks(const Surface& surface, const Image& image, const Span& span, ui
                 b.Put(d, s[i]);
         });
     } else if (op == BlitKeyed) {
-        BlockRows(surface, image, span,
-                  [key, level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
-                      if (s[i] != key)
-                          b.Put(d, Blend565(s[i], PixelAt(d), level));
-                  });
+        BlockRows(
+            surface, image, span, [key, level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
+                if (s[i] != key)
+                    b.Put(d, Blend565(s[i], PixelAt(d), level));
+            });
     }
 }
 
-}  // namespace
+} // namespace
 
 bool DrawImage(const Image& image, Screen* screen, int dx, int dy, int w, int h, int sx, int sy, uint32_t op,
-               uint8_t level, int rotation)
+    uint8_t level, int rotation)
 {
     if (!screen || !image.pixels)
         return false;
@@ -267,7 +273,7 @@ bool DrawImage(const Image& image, Screen* screen, int dx, int dy, int w, int h,
 }
 
 bool DrawImage2x(const Image& image, Screen* screen, int dx, int dy, int w, int h, int sx, int sy, uint32_t op,
-                 uint8_t level, int rotation)
+    uint8_t level, int rotation)
 {
     if (!screen || !image.pixels)
         return false;
@@ -281,14 +287,14 @@ bool DrawImage2x(const Image& image, Screen* screen, int dx, int dy, int w, int 
 }
 
 bool DrawImageInto(Image& dst, Screen* screen, const Image& src, int dx, int dy, int w, int h, int sx, int sy,
-                   uint32_t op, uint8_t level)
+    uint32_t op, uint8_t level)
 {
     if (!screen || !dst.pixels || !src.pixels)
         return false;
-    const Surface surface {reinterpret_cast<uint8_t*>(dst.pixels), 2, 2 * ptrdiff_t(dst.width), dst.width,
-                           dst.height};
+    const Surface surface { reinterpret_cast<uint8_t*>(dst.pixels), 2, 2 * ptrdiff_t(dst.width), dst.width,
+        dst.height };
     DrawOnSurface(surface, src, dx, dy, w, h, sx, sy, op, level);
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

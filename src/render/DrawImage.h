@@ -23,16 +23,16 @@ enum DisplayRotation : int32_t {
 // drawn with each pixel's own opacity whatever op says. False only for a
 // null screen or an image without pixels.
 bool DrawImage(const Image& image, Screen* screen, int dx, int dy, int w, int h, int sx, int sy, uint32_t op,
-               uint8_t level, int rotation);
+    uint8_t level, int rotation);
 
 // The same with every source pixel as a 2 x 2 block; dx, dy and the clip
 // limits are in half-resolution units.
 bool DrawImage2x(const Image& image, Screen* screen, int dx, int dy, int w, int h, int sx, int sy, uint32_t op,
-                 uint8_t level, int rotation);
+    uint8_t level, int rotation);
 
 // Draws src into dst (no rotation) with the same clipping and codes. dst's
 // opacity plane is neither read nor changed; screen only has to be there.
 bool DrawImageInto(Image& dst, Screen* screen, const Image& src, int dx, int dy, int w, int h, int sx, int sy,
-                   uint32_t op, uint8_t level);
+    uint32_t op, uint8_t level);
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kBrushKind = 10001;
 constexpr int32_t kErrorNullBrush = 113;
 
-}  // namespace
+} // namespace
 
 int FillRect(Screen* screen, int x1, int y1, int x2, int y2, uint8_t level)
 {
@@ -36,8 +36,8 @@ int FillRect(Screen* screen, int x1, int y1, int x2, int y2, uint8_t level)
     if (w <= 0 || y2 <= y1 || level == 0)
         return 1;
     const uint16_t colour = BrushColour(*screen->brush);
-    uint8_t* row = reinterpret_cast<uint8_t*>(screen->backBuffer) + ptrdiff_t(y1) * screen->yStep +
-                   ptrdiff_t(x1) * screen->xStep;
+    uint8_t* row = reinterpret_cast<uint8_t*>(screen->backBuffer) + ptrdiff_t(y1) * screen->yStep
+        + ptrdiff_t(x1) * screen->xStep;
     const BlitKernels& k = GetBlitKernels();
     for (int y = y1; y < y2; ++y, row += screen->yStep) {
         if (screen->xStep == 2) {
@@ -106,4 +106,4 @@ uint16_t BrushColour(const FillBrush& brush)
     return std::atomic_ref<uint16_t>(const_cast<uint16_t&>(brush.colour)).load(std::memory_order_relaxed);
 }
 
-}  // namespace kiv
+} // namespace kiv

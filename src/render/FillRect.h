@@ -29,4 +29,4 @@ int MakeBrush(FillBrush& brush, int32_t style, uint16_t colour, int32_t extra);
 // The colour as FillRect reads it (atomically, see MakeBrush).
 uint16_t BrushColour(const FillBrush& brush);
 
-}  // namespace kiv
+} // namespace kiv

@@ -14,4 +14,4 @@ struct Size {
 // make it too wide, then its width. Smaller pictures are enlarged.
 Size FitSize(int32_t maxWidth, int32_t maxHeight, int32_t width, int32_t height);
 
-}  // namespace kiv
+} // namespace kiv

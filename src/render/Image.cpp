@@ -36,8 +36,7 @@ namespace {
 
 // pixelBytes/alphaBytes count what is allocated; ResetImage without freeing
 // zeroes the count but keeps the block, which a later grow then replaces.
-template<typename T>
-bool Grow(T*& plane, uint32_t& allocated, size_t bytes)
+template <typename T> bool Grow(T*& plane, uint32_t& allocated, size_t bytes)
 {
     if (bytes > UINT32_MAX)
         return false;
@@ -52,7 +51,7 @@ bool Grow(T*& plane, uint32_t& allocated, size_t bytes)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool GrowPixelPlane(Image& image, size_t bytes)
 {
@@ -66,8 +65,8 @@ bool GrowAlphaPlane(Image& image, size_t bytes)
 
 bool ImageSizeAllowed(int64_t width, int64_t height)
 {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= kMaxImagePixels;
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide
+        && width * height <= kMaxImagePixels;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -14,7 +14,7 @@ struct Image {
     int32_t height = 0;
     uint16_t* pixels = nullptr;
     uint32_t pixelBytes = 0;
-    void* imagingFactory = nullptr;  // unused on Linux; kept for the record's shape
+    void* imagingFactory = nullptr; // unused on Linux; kept for the record's shape
     uint32_t hasAlpha = 0;
     uint8_t* alpha = nullptr;
     uint32_t alphaBytes = 0;
@@ -60,4 +60,4 @@ constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
 // True when width x height fits the limits above (both sides positive).
 bool ImageSizeAllowed(int64_t width, int64_t height);
 
-}  // namespace kiv
+} // namespace kiv

@@ -25,7 +25,7 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
 // withReflection a half-height mirror, blended over the fill colour, follows
 // the strip. False when the corners fit neither form.
 bool WarpImage(Image& dst, const Image& src, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
-               uint32_t fill, bool withReflection);
+    uint32_t fill, bool withReflection);
 
 // The bottom `rows` rows of src upside down (rows 0: a third of its height),
 // at opacity 20 of 32.
@@ -38,4 +38,4 @@ bool RotateImage(Image& dst, const Image& src, int degrees, uint32_t fill);
 // image := the back buffer, physical layout, byte for byte.
 bool SnapshotScreen(Image& image, Screen* screen);
 
-}  // namespace kiv
+} // namespace kiv

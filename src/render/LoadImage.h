@@ -6,32 +6,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kiv {
 
 // Fit modes of LoadImage.
 enum FitMode : int32_t {
-    FitNone = 0,  // the picture's own size
-    FitBox = 4,   // into boxWidth x boxHeight keeping the aspect ratio (0 x 0: the display)
+    FitNone = 0, // the picture's own size
+    FitBox = 4, // into boxWidth x boxHeight keeping the aspect ratio (0 x 0: the display)
 };
 
 // With a path: empties the Image and decodes the picture file into it.
 // Without one (null): SnapshotScreen.
-bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth,
-               int32_t boxHeight);
+bool LoadImage(
+    Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight);
 
 // Decodes a PNG, JPEG or BMP file, whichever its first bytes say it is
 // (never its name), at the size the fit mode asks for. On failure the
 // Image is left 0 x 0 and false is returned.
-bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth,
-                   int32_t boxHeight);
+bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight);
 
 // The same from a file image already in memory.
 bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode,
-                       int32_t boxWidth, int32_t boxHeight);
+    int32_t boxWidth, int32_t boxHeight);
 
 // Writes an Image as a PNG file (RGBA when it has an opacity plane), for
 // screenshots and tests.
 bool SaveImagePng(const Image& image, WideView path);
+bool SaveImagePng(const Image& image, const std::string& utf8Path);
 
-}  // namespace kiv
+} // namespace kiv

@@ -20,4 +20,4 @@ constexpr int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     return negative ? -int32_t(quotient) : int32_t(quotient);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,7 +11,7 @@ bool ReflectImage(Image& dst, const Image& src, int rows)
     if (rows == 0)
         rows = src.height / 3;
     if (rows > src.height)
-        rows = src.height;  // more rows than the source has would read before it
+        rows = src.height; // more rows than the source has would read before it
     if (rows < 0)
         rows = 0;
     const size_t count = size_t(src.width) * size_t(rows);
@@ -30,4 +30,4 @@ bool ReflectImage(Image& dst, const Image& src, int rows)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

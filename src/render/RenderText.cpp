@@ -35,8 +35,8 @@ bool Fail(Image& image, const char* why)
 // renderer's own 5-6-5 form.
 void MixTable(uint32_t colour, uint32_t background, uint16_t (&table)[256])
 {
-    const int fg[3] = {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
-    const int bg[3] = {int(background & 0xFF), int((background >> 8) & 0xFF), int((background >> 16) & 0xFF)};
+    const int fg[3] = { int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF) };
+    const int bg[3] = { int(background & 0xFF), int((background >> 8) & 0xFF), int((background >> 16) & 0xFF) };
     for (int c = 0; c < 256; ++c) {
         uint32_t mixed = 0;
         for (int k = 0; k < 3; ++k) {
@@ -47,10 +47,10 @@ void MixTable(uint32_t colour, uint32_t background, uint16_t (&table)[256])
     }
 }
 
-}  // namespace
+} // namespace
 
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
-                uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background)
+    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background)
 {
     format |= DtNoPrefix;
     TextFont* font = GetTextFont(fontHeight, weight);
@@ -75,13 +75,13 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     if (boxWidth <= 0 || boxHeight <= 0 || boxWidth > kMaxImageSide)
         return Fail(image, "no room for the text");
 
-    const std::vector<TextLine> lines =
-        LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
+    const std::vector<TextLine> lines
+        = LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
     const int32_t lineHeight = font->CellHeight();
+    // The text is laid out in a bitmap of the box's size: lines below it
+    // (a line break in extent mode, a text longer than the display) are cut.
     int64_t height = int64_t(lines.size()) * lineHeight;
-    if (!boxMode)
-        height = std::min<int64_t>(height, boxHeight);  // the one-line bitmap holds no more
-    height = std::min<int64_t>(height, kMaxImageSide);
+    height = std::min<int64_t>({height, boxHeight, kMaxImageSide});
     if (height <= 0)
         return Fail(image, "nothing to draw");
     const size_t count = size_t(boxWidth) * size_t(height);
@@ -130,4 +130,4 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

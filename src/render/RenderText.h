@@ -29,7 +29,7 @@ enum TextFormat : uint32_t {
 // 5-5-5 bitmap gave it. False when nothing could be rendered (empty text,
 // no font, no room); the Image is then 0 x 0.
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
-                uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background);
+    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background);
 
 // A COLORREF as the text renderer stores it: through 5-5-5, lowest green bit 0.
 constexpr uint16_t TextColour565(uint32_t colorref)
@@ -39,4 +39,4 @@ constexpr uint16_t TextColour565(uint32_t colorref)
     return uint16_t((p & 0x1F) | ((p & 0xFFE0) << 1));
 }
 
-}  // namespace kiv
+} // namespace kiv

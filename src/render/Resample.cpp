@@ -16,7 +16,7 @@ constexpr uint32_t kRowUnit = 256;
 constexpr uint32_t kColumnUnit = 1 << 14;
 constexpr int kTotalShift = 8 + 14;
 
-}  // namespace
+} // namespace
 
 void PictureResampler::BuildAxis(int32_t source, int32_t target, uint32_t unit, Axis& axis)
 {
@@ -25,25 +25,24 @@ void PictureResampler::BuildAxis(int32_t source, int32_t target, uint32_t unit, 
     for (int32_t i = 0; i < target; ++i) {
         axis.begin[i] = int32_t(axis.taps.size());
         if (source == target) {
-            axis.taps.push_back({i, unit});
+            axis.taps.push_back({ i, unit });
         } else if (target < source) {
             // Output i covers [i * source, (i + 1) * source) in units where a
             // source pixel is `target` wide.
+            // Weights come from rounding the running total of the overlaps,
+            // so each is within one step of its share and they sum exactly.
             const int64_t from = int64_t(i) * source, to = from + source;
-            const size_t first = axis.taps.size();
-            uint32_t total = 0;
-            size_t largest = first;
+            int64_t covered = 0;
+            uint32_t given = 0;
             for (int64_t j = from / target; j * target < to; ++j) {
                 const int64_t overlap = std::min(to, (j + 1) * target) - std::max(from, j * target);
                 if (overlap <= 0)
                     continue;
-                const uint32_t weight = uint32_t(overlap * unit / source);
-                axis.taps.push_back({int32_t(j), weight});
-                total += weight;
-                if (weight > axis.taps[largest].weight)
-                    largest = axis.taps.size() - 1;
+                covered += overlap;
+                const uint32_t total = uint32_t((covered * unit + source / 2) / source);
+                axis.taps.push_back({ int32_t(j), total - given });
+                given = total;
             }
-            axis.taps[largest].weight += unit - total;  // the rounding remainder, so the sum is exact
         } else {
             // The source position of output i's centre, in 1/unit pixels.
             int64_t position = (int64_t(2 * i + 1) * source - target) * int64_t(unit) / (2 * int64_t(target));
@@ -54,16 +53,16 @@ void PictureResampler::BuildAxis(int32_t source, int32_t target, uint32_t unit, 
                 j = source - 1;
                 fraction = 0;
             }
-            axis.taps.push_back({int32_t(j), unit - fraction});
+            axis.taps.push_back({ int32_t(j), unit - fraction });
             if (fraction)
-                axis.taps.push_back({int32_t(j + 1), fraction});
+                axis.taps.push_back({ int32_t(j + 1), fraction });
         }
     }
     axis.begin[target] = int32_t(axis.taps.size());
 }
 
-void PictureResampler::Start(int32_t width, int32_t height, int32_t channels, int32_t targetWidth,
-                             int32_t targetHeight, uint16_t* pixels, uint8_t* alpha)
+void PictureResampler::Start(int32_t width, int32_t height, int32_t channels, int32_t targetWidth, int32_t targetHeight,
+    uint16_t* pixels, uint8_t* alpha)
 {
     width_ = width;
     height_ = height;
@@ -94,7 +93,7 @@ void PictureResampler::Start(int32_t width, int32_t height, int32_t channels, in
     for (int32_t i = 0; i < targetHeight; ++i) {
         for (int32_t t = rows.begin[i]; t < rows.begin[i + 1]; ++t) {
             const Tap& tap = rows.taps[t];
-            rowTaps_[size_t(fill[tap.index]++)] = {i, tap.weight};
+            rowTaps_[size_t(fill[tap.index]++)] = { i, tap.weight };
             lastSource_[i] = std::max(lastSource_[i], tap.index);
         }
     }
@@ -130,6 +129,19 @@ void PictureResampler::PutRow(const uint8_t* row)
         ++row_;
         return;
     }
+    if (channels_ == 4) {
+        // Averaged with their opacity as weight, so that the colour of
+        // transparent pixels does not bleed into the edges.
+        premultiplied_.resize(samples);
+        for (size_t x = 0; x < samples; x += 4) {
+            const unsigned a = row[x + 3];
+            premultiplied_[x] = uint8_t((row[x] * a + 127) / 255);
+            premultiplied_[x + 1] = uint8_t((row[x + 1] * a + 127) / 255);
+            premultiplied_[x + 2] = uint8_t((row[x + 2] * a + 127) / 255);
+            premultiplied_[x + 3] = uint8_t(a);
+        }
+        row = premultiplied_.data();
+    }
     for (int32_t t = sourceBegin_[row_]; t < sourceBegin_[row_ + 1]; ++t) {
         const Tap& tap = rowTaps_[t];
         uint16_t* sum = ring_.data() + size_t(tap.index % ringRows_) * samples;
@@ -153,7 +165,7 @@ void PictureResampler::FinishRow(int32_t outputRow)
     const int32_t* begin = columns_.begin.data();
     if (channels_ == 4) {
         for (int32_t x = 0; x < targetWidth_; ++x) {
-            uint32_t r = half, g = half, b = half, a = half;
+            uint32_t r = 0, g = 0, b = 0, a = 0;
             for (int32_t t = begin[x]; t < begin[x + 1]; ++t) {
                 const uint16_t* p = sum + size_t(taps[t].index) * 4;
                 const uint32_t w = taps[t].weight;
@@ -162,9 +174,11 @@ void PictureResampler::FinishRow(int32_t outputRow)
                 b += p[2] * w;
                 a += p[3] * w;
             }
-            out[x] = Rgb565(int(r >> kTotalShift), int(g >> kTotalShift), int(b >> kTotalShift));
+            auto unpremultiply
+                = [a](uint32_t c) { return a ? int(std::min<uint64_t>(255, (uint64_t(c) * 255 + a / 2) / a)) : 0; };
+            out[x] = Rgb565(unpremultiply(r), unpremultiply(g), unpremultiply(b));
             if (outAlpha)
-                outAlpha[x] = uint8_t((a >> kTotalShift) >> 3);
+                outAlpha[x] = uint8_t(((a + half) >> kTotalShift) >> 3);
         }
     } else {
         for (int32_t x = 0; x < targetWidth_; ++x) {
@@ -182,4 +196,4 @@ void PictureResampler::FinishRow(int32_t outputRow)
     std::memset(sum, 0, samples * 2);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -16,7 +16,7 @@ int Truncate(float value)
     return int(value);
 }
 
-}  // namespace
+} // namespace
 
 bool RotateImage(Image& dst, const Image& src, int degrees, uint32_t fill)
 {
@@ -38,12 +38,12 @@ bool RotateImage(Image& dst, const Image& src, int degrees, uint32_t fill)
     const float hc = h * cf;
     const float farX = wc - hs;
     const float farY = ws + hc;
-    const int xs[3] = {Truncate(wc), Truncate(-hs), Truncate(farX)};
-    const int ys[3] = {Truncate(ws), Truncate(hc), Truncate(farY)};
-    const int minX = std::min({0, xs[0], xs[1], xs[2]});
-    const int minY = std::min({0, ys[0], ys[1], ys[2]});
-    const int maxX = std::max({xs[0], xs[1], xs[2]});
-    const int maxY = std::max({ys[0], ys[1], ys[2]});
+    const int xs[3] = { Truncate(wc), Truncate(-hs), Truncate(farX) };
+    const int ys[3] = { Truncate(ws), Truncate(hc), Truncate(farY) };
+    const int minX = std::min({ 0, xs[0], xs[1], xs[2] });
+    const int minY = std::min({ 0, ys[0], ys[1], ys[2] });
+    const int maxX = std::max({ xs[0], xs[1], xs[2] });
+    const int maxY = std::max({ ys[0], ys[1], ys[2] });
     const int width = maxX - minX;
     const int height = maxY - minY;
 
@@ -90,4 +90,4 @@ bool RotateImage(Image& dst, const Image& src, int degrees, uint32_t fill)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

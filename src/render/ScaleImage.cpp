@@ -3,6 +3,7 @@
 #include "render/MulDiv.h"
 
 #include <cstring>
+#include <vector>
 
 namespace kiv {
 
@@ -28,7 +29,7 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
     dst.height = 0;
     if (targetWidth <= 0 || targetHeight <= 0 || src.width <= 0 || src.height <= 0) {
         dst.hasAlpha = 0;
-        return true;  // nothing to sample; an empty picture
+        return true; // nothing to sample; an empty picture
     }
     if (!ImageSizeAllowed(targetWidth, targetHeight))
         return false;
@@ -39,6 +40,17 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
 
     const uint32_t stepX = uint32_t(src.width) * 256u / uint32_t(targetWidth);
     const uint32_t stepY = uint32_t(src.height) * 256u / uint32_t(targetHeight);
+    // The source column of every output column, made once: the rows then
+    // only look it up. Screen-wide pictures need no heap for it.
+    uint32_t onStack[2048];
+    std::vector<uint32_t> onHeap;
+    uint32_t* column = onStack;
+    if (targetWidth > 2048) {
+        onHeap.resize(static_cast<size_t>(targetWidth));
+        column = onHeap.data();
+    }
+    for (uint32_t i = 0, x = 0; i < uint32_t(targetWidth); ++i, x += stepX)
+        column[i] = x >> 8;
     uint16_t* out = dst.pixels;
     uint8_t* outAlpha = dst.alpha;
     uint32_t y = 0;
@@ -52,14 +64,21 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
                 std::memcpy(outAlpha, outAlpha - targetWidth, size_t(targetWidth));
         } else {
             const uint16_t* in = src.pixels + size_t(row) * size_t(src.width);
-            uint32_t x = 0;
-            for (int i = 0; i < targetWidth; ++i, x += stepX)
-                out[i] = in[x >> 8];
+            int i = 0;
+            for (; i + 4 <= targetWidth; i += 4) {
+                const uint16_t a = in[column[i]], b = in[column[i + 1]];
+                const uint16_t c = in[column[i + 2]], d = in[column[i + 3]];
+                out[i] = a;
+                out[i + 1] = b;
+                out[i + 2] = c;
+                out[i + 3] = d;
+            }
+            for (; i < targetWidth; ++i)
+                out[i] = in[column[i]];
             if (withAlpha) {
                 const uint8_t* inAlpha = src.alpha + size_t(row) * size_t(src.width);
-                x = 0;
-                for (int i = 0; i < targetWidth; ++i, x += stepX)
-                    outAlpha[i] = inAlpha[x >> 8];
+                for (i = 0; i < targetWidth; ++i)
+                    outAlpha[i] = inAlpha[column[i]];
             }
         }
         previousRow = row;
@@ -73,4 +92,4 @@ bool ScaleImage(Image& dst, const Image& src, int width, int height, bool keepAs
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

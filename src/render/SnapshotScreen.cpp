@@ -17,4 +17,4 @@ bool SnapshotScreen(Image& image, Screen* screen)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

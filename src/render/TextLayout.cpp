@@ -9,7 +9,7 @@ bool IsBreak(char32_t c)
     return c == U'\r' || c == U'\n';
 }
 
-}  // namespace
+} // namespace
 
 std::vector<char32_t> CodePoints(const char16_t* text, size_t length)
 {
@@ -30,7 +30,7 @@ std::vector<char32_t> CodePoints(const char16_t* text, size_t length)
 }
 
 std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::function<int32_t(char32_t)>& advance,
-                                 int32_t maxWidth, bool wordBreak, bool singleLine)
+    int32_t maxWidth, bool wordBreak, bool singleLine)
 {
     std::vector<TextLine> lines;
     auto width = [&](size_t from, size_t to) {
@@ -40,7 +40,7 @@ std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::f
         return w;
     };
     if (singleLine) {
-        lines.push_back({0, text.size(), width(0, text.size())});
+        lines.push_back({ 0, text.size(), width(0, text.size()) });
         return lines;
     }
     size_t paragraph = 0;
@@ -49,12 +49,12 @@ std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::f
         while (end < text.size() && !IsBreak(text[end]))
             ++end;
         if (!wordBreak) {
-            lines.push_back({paragraph, end, width(paragraph, end)});
+            lines.push_back({ paragraph, end, width(paragraph, end) });
         } else {
             // Greedy: take words while the line still fits.
             size_t start = paragraph;
             do {
-                size_t lineEnd = start;  // end of the last word that fits
+                size_t lineEnd = start; // end of the last word that fits
                 int32_t lineWidth = 0;
                 size_t i = start;
                 while (i < end) {
@@ -71,14 +71,14 @@ std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::f
                     lineWidth = w;
                     i = wordEnd;
                     if (wordStart == end)
-                        break;  // only spaces were left
+                        break; // only spaces were left
                 }
                 if (lineEnd == start)
-                    lineEnd = end;  // nothing but spaces
-                lines.push_back({start, lineEnd, width(start, lineEnd)});
+                    lineEnd = end; // nothing but spaces
+                lines.push_back({ start, lineEnd, width(start, lineEnd) });
                 start = lineEnd;
                 while (start < end && text[start] == U' ')
-                    ++start;  // the spaces at a wrap are dropped
+                    ++start; // the spaces at a wrap are dropped
             } while (start < end);
         }
         if (end < text.size() && text[end] == U'\r' && end + 1 < text.size() && text[end + 1] == U'\n')
@@ -90,4 +90,4 @@ std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::f
     return lines;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -19,9 +19,9 @@ struct TextLine {
 // (it is clipped, not split); the spaces at a wrap are dropped; a final
 // line break does not open an empty line.
 std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::function<int32_t(char32_t)>& advance,
-                                 int32_t maxWidth, bool wordBreak, bool singleLine);
+    int32_t maxWidth, bool wordBreak, bool singleLine);
 
 // The UTF-16 text as code points (unpaired surrogates become U+FFFD).
 std::vector<char32_t> CodePoints(const char16_t* text, size_t length);
 
-}  // namespace kiv
+} // namespace kiv

@@ -14,15 +14,15 @@ constexpr uint32_t kReflectionLevel = 20;
 struct Strip {
     uint16_t* pixels;
     int width;
-    int rows;  // rows of the plane, reflection included
+    int rows; // rows of the plane, reflection included
 
     bool Inside(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < rows; }
     uint16_t& At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // Top and bottom edges horizontal: one source-scaled span per row.
-void WarpRows(const Strip& strip, const Image& src, int x0, int x1, int x2, int x3, int n, int reflection,
-              uint32_t fill)
+void WarpRows(
+    const Strip& strip, const Image& src, int x0, int x1, int x2, int x3, int n, int reflection, uint32_t fill)
 {
     const int stepLeft = ((x2 - x0) * 256) / n;
     const int stepRight = ((x3 - x1) * 256) / n;
@@ -86,17 +86,17 @@ void WarpColumns(const Strip& strip, const Image& src, int y0, int y1, int y2, i
     }
 }
 
-}  // namespace
+} // namespace
 
 bool WarpImage(Image& dst, const Image& src, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
-               uint32_t fill, bool withReflection)
+    uint32_t fill, bool withReflection)
 {
     if (!src.pixels || &dst == &src)
         return false;
     const bool rows = y0 == y1 && y2 == y3;
     const bool columns = x0 == x2 && x1 == x3;
-    const int w = std::max({x0, x1, x2, x3});
-    const int l = std::max({y0, y1, y2, y3});
+    const int w = std::max({ x0, x1, x2, x3 });
+    const int l = std::max({ y0, y1, y2, y3 });
     const int n = l + 1;
     const int r = withReflection ? n >> 1 : 0;
     dst.width = 0;
@@ -110,7 +110,7 @@ bool WarpImage(Image& dst, const Image& src, int x0, int y0, int x1, int y1, int
     if (!GrowPixelPlane(dst, count * 2))
         return false;
     std::memset(dst.pixels, int(fill & 0xFF), count * 2);
-    const Strip strip {dst.pixels, w, n + r};
+    const Strip strip { dst.pixels, w, n + r };
     if (rows)
         WarpRows(strip, src, x0, x1, x2, x3, n, r, fill);
     else
@@ -120,4 +120,4 @@ bool WarpImage(Image& dst, const Image& src, int x0, int y0, int x1, int y1, int
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -11,7 +11,7 @@ namespace kiv {
 
 struct LanguageStrings {
     WideString ok = u"OK";
-    WideString noService = u"No Service";  // the status bar's network text
+    WideString noService = u"No Service"; // the status bar's network text
     WideString flightMode = u"Flight Mode";
     WideString cancel = u"Cancel";
     WideString quit = u"Quit";
@@ -38,8 +38,11 @@ WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView 
 // file or a key is missing).
 void ReadLanguageFile(WideView path, LanguageStrings* strings);
 
+// Renders the label pictures from languageStrings at the class's sizes.
+void RenderLanguagePictures();
+
 // Reads "lang.ini" of the program folder and renders the label pictures.
 // Runs after the skin and layout numbers the pictures depend on.
 void LoadLanguage();
 
-}  // namespace kiv
+} // namespace kiv

@@ -10,7 +10,7 @@ namespace kiv {
 // this record. The initial contents are the defaults.
 struct Settings {
     uint8_t debugOn = 0;
-    WideString lastFolder;  // default: the storage card folder
+    WideString lastFolder; // default: the storage card folder
     WideString lastMusic;
     int32_t musicVolume = 80;
     uint8_t offLcd = 25;
@@ -24,9 +24,9 @@ struct Settings {
     uint8_t safeMode = 0;
     uint8_t resumeAfterCall = 1;
     uint8_t fullScreenAlbum = 1;
-    WideString timeFormat = u"H':'mm";  // from the sibling key
+    WideString timeFormat = u"H':'mm"; // from the sibling key
 };
 
 extern Settings settings;
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,8 +1,10 @@
 #include "settings/SettingsStore.h"
 
 #include "app/DebugLog.h"
+#include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
 #include "player/LibraryFiles.h"
+#include "player/PlaybackState.h"
 #include "settings/Settings.h"
 
 #include <cstring>
@@ -19,14 +21,16 @@ constexpr uint32_t kPathBufferBytes = 520;
 constexpr uint32_t kTimeFormatBufferBytes = 68;
 
 WideString (*scanRootSource)() = nullptr;
-LastTrackState (*lastTrackSource)() = nullptr;
 
-void WriteFlag(HKEY key, WideView name, uint8_t value) { RegSetValueEx(key, name, REG_DWORD, &value, 1); }
+void WriteFlag(HKEY key, WideView name, uint8_t value)
+{
+    RegSetValueEx(key, name, REG_DWORD, &value, 1);
+}
 
 void WriteNumber(HKEY key, WideView name, int32_t value)
 {
     uint32_t v = uint32_t(value);
-    const uint8_t data[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    const uint8_t data[4] = { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
     RegSetValueEx(key, name, REG_DWORD, data, 4);
 }
 
@@ -38,7 +42,7 @@ void WriteText(HKEY key, WideView name, WideView text)
         data.push_back(uint8_t(c));
         data.push_back(uint8_t(c >> 8));
     }
-    data.insert(data.end(), {0, 0});
+    data.insert(data.end(), { 0, 0 });
     RegSetValueEx(key, name, REG_SZ, data.data(), uint32_t(data.size()));
 }
 
@@ -195,7 +199,7 @@ void SaveOneText(WideView name, WideView text)
     RegCloseKey(key);
 }
 
-}  // namespace
+} // namespace
 
 void LoadSettings()
 {
@@ -235,28 +239,32 @@ void SaveLastFolder()
     SaveOneText(u"LastFolder", scanRootSource());
 }
 
-void SaveCurrentAlbum(WideView text) { SaveOneText(u"CurrentAlbum", text); }
+void SaveCurrentAlbum(WideView text)
+{
+    SaveOneText(u"CurrentAlbum", text);
+}
 
-void SaveCurrentTitle(WideView text) { SaveOneText(u"CurrentTitle", text); }
+void SaveCurrentTitle(WideView text)
+{
+    SaveOneText(u"CurrentTitle", text);
+}
 
 void SaveLastTrack()
 {
     HKEY key = 0;
     if (!OpenOwnKey(&key))
         return;
-    LastTrackState state;
-    if (lastTrackSource)
-        state = lastTrackSource();
-    settings.lastMusic = state.trackLoaded ? state.currentPath : WideString();
+    settings.lastMusic = trackLoaded ? currentTrack : WideString();
     WriteText(key, u"LastMusic", settings.lastMusic);
-    WriteFlag(key, u"LastPaused", state.paused ? 1 : 0);
-    WriteNumber(key, u"LastDuration", state.positionSeconds);
+    WriteFlag(key, u"LastPaused", paused ? 1 : 0);
+    WriteNumber(key, u"LastDuration", positionSeconds);
     RegFlushKey(key);
     RegCloseKey(key);
 }
 
-void SetScanRootSource(WideString (*source)()) { scanRootSource = source; }
+void SetScanRootSource(WideString (*source)())
+{
+    scanRootSource = source;
+}
 
-void SetLastTrackSource(LastTrackState (*source)()) { lastTrackSource = source; }
-
-}  // namespace kiv
+} // namespace kiv

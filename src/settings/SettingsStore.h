@@ -19,15 +19,8 @@ void SaveCurrentAlbum(WideView text);
 void SaveCurrentTitle(WideView text);
 void SaveLastTrack();
 
-// The state the writers store belongs to the library and the player; their
-// owners hand it over through these at start-up.
-struct LastTrackState {
-    bool trackLoaded = false;
-    WideString currentPath;  // "" when the current entry has no path
-    bool paused = false;
-    int32_t positionSeconds = 0;  // the last position the ticker recorded
-};
+// The scan root is the library's; it hands it over at start-up. The last
+// track's state is read from the player and the play position.
 void SetScanRootSource(WideString (*source)());
-void SetLastTrackSource(LastTrackState (*source)());
 
-}  // namespace kiv
+} // namespace kiv

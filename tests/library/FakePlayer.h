@@ -21,7 +21,6 @@ struct FakePlayer {
     std::vector<WideString> artLoads;
     std::vector<std::pair<int, int>> rebuilds;  // shown row, count
     std::vector<WideString> browserMoves;
-    std::vector<WideString> savedFolders;
     int restarts = 0, drops = 0, dragResets = 0, nowPlayingShown = 0;
     std::vector<int32_t> rememberedPositions;
 
@@ -52,7 +51,6 @@ struct FakePlayer {
             return current->browserAnswer;
         };
         playOrderHooks.centreAlbumIndex = [] { return current->centreAlbum; };
-        playOrderHooks.saveLastFolder = [](const WideString& folder) { current->savedFolders.push_back(folder); };
     }
 
     // Forgets what was asked; keeps the player's state.
@@ -62,7 +60,6 @@ struct FakePlayer {
         artLoads.clear();
         rebuilds.clear();
         browserMoves.clear();
-        savedFolders.clear();
         rememberedPositions.clear();
         restarts = drops = dragResets = nowPlayingShown = 0;
     }

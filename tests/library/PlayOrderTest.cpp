@@ -6,6 +6,9 @@
 #include "library/PlayOrder.h"
 #include "library/ResumeLastTrack.h"
 #include "library/ScanLibrary.h"
+#include "library/StartFolders.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingsStore.h"
 
 #include <set>
 
@@ -35,6 +38,7 @@ protected:
     void TearDown() override
     {
         SetClock(nullptr);
+        SetScanRootSource(nullptr);
         LibraryFixture::TearDown();
     }
 
@@ -280,8 +284,12 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     ResetPlayPosition();
     viewMode = MusicList;
 
+    UseSimRegistry();
+    ConnectScanRootToSettings();
     PlayFromList(4);
-    EXPECT_EQ(player.savedFolders, (std::vector<WideString> {scanRoot}));
+    WideString lastFolder;
+    EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"LastFolder", &lastFolder));
+    EXPECT_EQ(lastFolder, scanRoot);
     EXPECT_EQ(playList, scanTracks);
     EXPECT_EQ(albumList, albumFolders);
     EXPECT_EQ(playListRoot, scanRoot);

@@ -1,6 +1,12 @@
 // kiv-probe on the generated demo library: it must report what the generator
 // wrote, and its durations must agree with an independent reader's.
 #include "../../tools/demo-library/DemoAlbums.h"
+#include "media/AlbumSlot.h"
+#include "media/ArtHooks.h"
+#include "media/MediaFile.h"
+#include "media/NowPlayingArt.h"
+#include "media/TrackDisplay.h"
+#include "render/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +81,8 @@ protected:
     {
         root = fs::temp_directory_path() / ("kiv-demo-test-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        generated = std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(root.string()) + " >/dev/null").c_str()) == 0;
+        generated
+            = std::system((Quote(Bin("kiv-demo-library")) + " " + Quote(root.string()) + " >/dev/null").c_str()) == 0;
     }
     static void TearDownTestSuite() { fs::remove_all(root); }
 
@@ -93,7 +100,7 @@ bool DemoLibrary::generated = false;
 
 constexpr double frameMs = 1152 * 1000.0 / sampleRate;
 
-}  // namespace
+} // namespace
 
 TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
 {
@@ -132,10 +139,12 @@ TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
                 EXPECT_GE(durationMs, long(track.seconds * 1000));
                 EXPECT_LE(durationMs, track.seconds * 1000 + 3 * frameMs);
             }
-            if (album.codec == Codec::Mp3Cbr)
+            if (album.codec == Codec::Mp3Cbr) {
                 EXPECT_EQ(JsonValue(json, "bitrate"), "128");
-            if (album.codec == Codec::Mp2)
+            }
+            if (album.codec == Codec::Mp2) {
                 EXPECT_EQ(JsonValue(json, "layer"), "2");
+            }
         }
     }
 }
@@ -158,8 +167,8 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
             const double durationMs = std::stod(JsonValue(ours[0], "durationMs"));
             // The reader takes off the encoder delay and padding that LAME
             // records; the player's estimate, from frame counts, does not.
-            const double independentMs =
-                std::stod(JsonValue(theirs[0], "lengthMs")) + std::stod(JsonValue(theirs[0], "trimmedMs"));
+            const double independentMs
+                = std::stod(JsonValue(theirs[0], "lengthMs")) + std::stod(JsonValue(theirs[0], "trimmedMs"));
             EXPECT_NEAR(durationMs, independentMs, frameMs) << path;
         }
     }
@@ -168,7 +177,7 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
 TEST_F(DemoLibrary, ArtChoicePerAlbum)
 {
     ASSERT_TRUE(generated);
-    const std::string expected[] = {"cover.jpg", "", "folder.jpg", albumArtLarge, ""};
+    const std::string expected[] = { "cover.jpg", "", "folder.jpg", albumArtLarge, "" };
     int i = 0;
     for (const Album& album : albums) {
         const std::string folder = (root / album.folder).string();
@@ -176,10 +185,11 @@ TEST_F(DemoLibrary, ArtChoicePerAlbum)
         ASSERT_EQ(lines.size(), 1u);
         const std::string& name = expected[i++];
         EXPECT_EQ(JsonValue(lines[0], "fallback"), name.empty() ? "true" : "false") << folder;
-        if (!name.empty())
+        if (!name.empty()) {
             EXPECT_EQ(JsonValue(lines[0], "picture"), folder + "/" + name);
-        else
+        } else {
             EXPECT_EQ(fs::path(JsonValue(lines[0], "picture")).filename(), "kiv.bmp");
+        }
     }
 }
 
@@ -215,4 +225,78 @@ TEST(KivProbe, UnreadableFilesAndBadArguments)
     EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " >/dev/null 2>&1").c_str()), 2 << 8);
     EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " --art >/dev/null 2>&1").c_str()), 2 << 8);
     EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " /nonexistent >/dev/null").c_str()), 0);
+}
+
+namespace {
+
+std::vector<kiv::WideString> currentAlbumValues;
+void RecordCurrentAlbum(kiv::WideView text)
+{
+    currentAlbumValues.emplace_back(text);
+}
+
+kiv::ArtLayout DemoLayout()
+{
+    kiv::ArtLayout layout;
+    layout.screenWidth = 240;
+    layout.screenHeight = 320;
+    layout.artSize = 210;
+    layout.smallArtSize = 33;
+    layout.browserArtSize = 184;
+    layout.browserSideWidth = 80;
+    layout.browserBandHeight = 220;
+    return layout;
+}
+
+} // namespace
+
+// The real decoder on the generated covers: files in the folder and the
+// picture embedded in a tag, through "kivaf.bmp" and "kiv.bmp".
+TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
+{
+    ASSERT_TRUE(generated);
+    const kiv::ArtHooks saved = kiv::artHooks;
+    kiv::artHooks.layout = DemoLayout;
+    kiv::artHooks.saveCurrentAlbum = RecordCurrentAlbum;
+    kiv::artHooks.programFolder = kiv::Wide((root / ".program").string());
+    fs::create_directories(root / ".program");
+    kiv::MediaFile media;
+    kiv::artHooks.mediaFile = &media;
+
+    for (const Album& album : albums) {
+        const kiv::WideString folder = kiv::Wide((root / album.folder).string());
+        kiv::ArtSlot slot;
+        kiv::LoadAlbumSlot(folder, slot);
+        const std::string title = *album.album ? album.album : fs::path(album.folder).filename().string();
+        EXPECT_EQ(kiv::Utf8(slot.album), title);
+        EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
+        if (album.art == Art::None) {
+            EXPECT_EQ(slot.cover.width, 0) << album.folder; // no skin here, so no default picture
+        } else {
+            EXPECT_EQ(slot.cover.width, 184) << album.folder;
+            EXPECT_EQ(slot.cover.height, 184) << album.folder;
+        }
+        kiv::DestroyImage(slot.cover);
+        kiv::DestroyImage(slot.shaped);
+    }
+
+    // The now-playing art of the album whose only picture is in its tags.
+    const Album& embedded = albums[1];
+    ASSERT_EQ(embedded.art, Art::Embedded);
+    const std::string track = TrackPath(embedded, embedded.tracks[0]);
+    media.Open(kiv::Wide(track));
+    kiv::TrackInfo info;
+    EXPECT_TRUE(kiv::ReadTrackDisplayInfo(kiv::Wide(track), info));
+    media.Close();
+    currentAlbumValues.clear();
+    EXPECT_TRUE(kiv::LoadNowPlayingArt(kiv::Wide((root / embedded.folder).string())));
+    const std::vector<kiv::WideString> expected = { u"", kiv::NowPlayingPictureFile() };
+    EXPECT_EQ(currentAlbumValues, expected);
+    EXPECT_EQ(kiv::nowPlayingArt.imgArt.width, 210);
+    EXPECT_EQ(kiv::nowPlayingArt.imgArtSmall.width, 33);
+    EXPECT_EQ(kiv::nowPlayingArt.imgArtReflection.height, 70);
+    kiv::DestroyImage(kiv::nowPlayingArt.imgArt);
+    kiv::DestroyImage(kiv::nowPlayingArt.imgArtSmall);
+    kiv::DestroyImage(kiv::nowPlayingArt.imgArtReflection);
+    kiv::artHooks = saved;
 }

@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kiv::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes B(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 inline Bytes operator+(Bytes a, const Bytes& b)
 {
@@ -23,33 +26,45 @@ inline Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-inline Bytes Zeros(size_t count) { return Bytes(count, 0); }
+inline Bytes Zeros(size_t count)
+{
+    return Bytes(count, 0);
+}
 
-inline Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-inline Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-inline Bytes Le16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+inline Bytes Be32(uint32_t v)
+{
+    return { uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v) };
+}
+inline Bytes Le32(uint32_t v)
+{
+    return { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
+}
+inline Bytes Le16(uint16_t v)
+{
+    return { uint8_t(v), uint8_t(v >> 8) };
+}
 
 inline Bytes Synchsafe(uint32_t v)
 {
-    return {uint8_t((v >> 21) & 0x7F), uint8_t((v >> 14) & 0x7F), uint8_t((v >> 7) & 0x7F), uint8_t(v & 0x7F)};
+    return { uint8_t((v >> 21) & 0x7F), uint8_t((v >> 14) & 0x7F), uint8_t((v >> 7) & 0x7F), uint8_t(v & 0x7F) };
 }
 
 // An ID3v2 tag: header of the version and the frames' total size.
 inline Bytes Id3v2(uint8_t version, const Bytes& frames)
 {
-    return B("ID3") + Bytes {version, 0, 0} + Synchsafe(uint32_t(frames.size())) + frames;
+    return B("ID3") + Bytes { version, 0, 0 } + Synchsafe(uint32_t(frames.size())) + frames;
 }
 
 // A v2.3/v2.4 frame; the size is written plain, as the reader reads it.
 inline Bytes Frame23(std::string_view id, const Bytes& data)
 {
-    return B(id) + Be32(uint32_t(data.size())) + Bytes {0, 0} + data;
+    return B(id) + Be32(uint32_t(data.size())) + Bytes { 0, 0 } + data;
 }
 
 inline Bytes Frame22(std::string_view id, const Bytes& data)
 {
     uint32_t n = uint32_t(data.size());
-    return B(id) + Bytes {uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)} + data;
+    return B(id) + Bytes { uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n) } + data;
 }
 
 // A 128-byte ID3v1 block.
@@ -92,9 +107,9 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-            ("kiv-media-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path()
+            / ("kiv-media-" + std::string(info->test_suite_name()) + "-" + info->name() + "-"
+                + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -120,4 +135,4 @@ protected:
     std::filesystem::path folder;
 };
 
-}  // namespace kiv::test
+} // namespace kiv::test

@@ -11,21 +11,21 @@ TEST(DecodeFrameHeader, StandardTables)
     struct Case {
         const char* name;
         uint32_t header;
-        AudioFormat expected;  // version, layer, channels, rate, bitrate, length, samples
+        AudioFormat expected; // version, layer, channels, rate, bitrate, length, samples
     };
     const Case cases[] = {
-        {"MPEG-1 III 128k 44.1k", 0xFFFB9000, {1, 3, 2, 44100, 128, 417, 1152}},
-        {"padding", 0xFFFB9200, {1, 3, 2, 44100, 128, 418, 1152}},
-        {"single channel", 0xFFFB90C0, {1, 3, 1, 44100, 128, 417, 1152}},
-        {"joint stereo is two", 0xFFFB9040, {1, 3, 2, 44100, 128, 417, 1152}},
-        {"MPEG-1 I 384k", 0xFFFFC000, {1, 1, 2, 44100, 384, 416, 384}},
-        {"MPEG-1 II 192k 48k", 0xFFFDA400, {1, 2, 2, 48000, 192, 576, 1152}},
-        {"MPEG-1 III 320k 32k", 0xFFFBE800, {1, 3, 2, 32000, 320, 1440, 1152}},
-        {"MPEG-2 III 64k 22.05k", 0xFFF38000, {2, 3, 2, 22050, 64, 208, 576}},
-        {"MPEG-2 II 160k 16k", 0xFFF5E800, {2, 2, 2, 16000, 160, 1440, 1152}},
-        {"MPEG-2 I 32k", 0xFFF71000, {2, 1, 2, 22050, 32, 68, 384}},
-        {"MPEG-2.5 III 8k 8k", 0xFFE31800, {3, 3, 2, 8000, 8, 72, 576}},
-        {"reserved version is 2.5", 0xFFEB1400, {3, 3, 2, 12000, 8, 48, 576}},
+        { "MPEG-1 III 128k 44.1k", 0xFFFB9000, { 1, 3, 2, 44100, 128, 417, 1152 } },
+        { "padding", 0xFFFB9200, { 1, 3, 2, 44100, 128, 418, 1152 } },
+        { "single channel", 0xFFFB90C0, { 1, 3, 1, 44100, 128, 417, 1152 } },
+        { "joint stereo is two", 0xFFFB9040, { 1, 3, 2, 44100, 128, 417, 1152 } },
+        { "MPEG-1 I 384k", 0xFFFFC000, { 1, 1, 2, 44100, 384, 416, 384 } },
+        { "MPEG-1 II 192k 48k", 0xFFFDA400, { 1, 2, 2, 48000, 192, 576, 1152 } },
+        { "MPEG-1 III 320k 32k", 0xFFFBE800, { 1, 3, 2, 32000, 320, 1440, 1152 } },
+        { "MPEG-2 III 64k 22.05k", 0xFFF38000, { 2, 3, 2, 22050, 64, 208, 576 } },
+        { "MPEG-2 II 160k 16k", 0xFFF5E800, { 2, 2, 2, 16000, 160, 1440, 1152 } },
+        { "MPEG-2 I 32k", 0xFFF71000, { 2, 1, 2, 22050, 32, 68, 384 } },
+        { "MPEG-2.5 III 8k 8k", 0xFFE31800, { 3, 3, 2, 8000, 8, 72, 576 } },
+        { "reserved version is 2.5", 0xFFEB1400, { 3, 3, 2, 12000, 8, 48, 576 } },
     };
     for (const Case& c : cases) {
         AudioFormat f;
@@ -43,11 +43,11 @@ TEST(DecodeFrameHeader, StandardTables)
 TEST(DecodeFrameHeader, InvalidHeadersLeaveTheRecord)
 {
     const uint32_t invalid[] = {
-        0xFF7B9000,  // sync bits missing
-        0xFFF99000,  // layer 00
-        0xFFFBF000,  // bitrate index 15
-        0xFFFB0000,  // free format
-        0xFFFB9C00,  // sample-rate index 3
+        0xFF7B9000, // sync bits missing
+        0xFFF99000, // layer 00
+        0xFFFBF000, // bitrate index 15
+        0xFFFB0000, // free format
+        0xFFFB9C00, // sample-rate index 3
         0x00000000,
     };
     for (uint32_t header : invalid) {
@@ -72,20 +72,20 @@ TEST(IsMpegAudioStart, Probe)
         bool mpeg;
     };
     const Case cases[] = {
-        {"ID3 at once", B("ID3") + Zeros(1), true},
-        {"RIFF RMP3", B("RIFF") + Le32(4) + B("RMP3"), true},
-        {"WAVE of MPEG layer 3", wave55, true},
-        {"WAVE of MPEG", wave50, true},
-        {"WAVE of PCM", wavePcm, false},
-        {"other RIFF", B("RIFF") + Le32(4) + B("AVI ") + twoFrames, false},
-        {"two agreeing frames", twoFrames, true},
-        {"after junk", B("junk data here") + twoFrames, true},
-        {"only one frame", MpegFrames(mp3Header, 1, 417) + Zeros(20), false},
-        {"second header just at the end", MpegFrames(mp3Header, 1, 417) + Be32(mp3Header), false},
-        {"second of another rate, then a pair", otherRate, true},
-        {"free format pair", MpegFrames(0xFFFB0000, 4, 417), false},
-        {"zeros", Zeros(4096), false},
-        {"three bytes", B("ID3").size() ? Bytes {0xFF, 0xFB, 0x90} : Bytes {}, false},
+        { "ID3 at once", B("ID3") + Zeros(1), true },
+        { "RIFF RMP3", B("RIFF") + Le32(4) + B("RMP3"), true },
+        { "WAVE of MPEG layer 3", wave55, true },
+        { "WAVE of MPEG", wave50, true },
+        { "WAVE of PCM", wavePcm, false },
+        { "other RIFF", B("RIFF") + Le32(4) + B("AVI ") + twoFrames, false },
+        { "two agreeing frames", twoFrames, true },
+        { "after junk", B("junk data here") + twoFrames, true },
+        { "only one frame", MpegFrames(mp3Header, 1, 417) + Zeros(20), false },
+        { "second header just at the end", MpegFrames(mp3Header, 1, 417) + Be32(mp3Header), false },
+        { "second of another rate, then a pair", otherRate, true },
+        { "free format pair", MpegFrames(0xFFFB0000, 4, 417), false },
+        { "zeros", Zeros(4096), false },
+        { "three bytes", B("ID3").size() ? Bytes { 0xFF, 0xFB, 0x90 } : Bytes {}, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsMpegAudioStart(c.bytes.data(), c.bytes.size()), c.mpeg) << c.name;

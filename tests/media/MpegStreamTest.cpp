@@ -10,14 +10,17 @@ using namespace kiv::test;
 
 namespace {
 
-class MpegStream : public TempFolder {};
+class MpegStream : public TempFolder { };
 
 Bytes XingBody(int sideInformation, uint32_t frames)
 {
     return Zeros(size_t(sideInformation)) + B("Xing") + Be32(0x0F) + Be32(frames);
 }
 
-Bytes VbriBody(uint32_t frames) { return Zeros(32) + B("VBRI") + Zeros(10) + Be32(frames); }
+Bytes VbriBody(uint32_t frames)
+{
+    return Zeros(32) + B("VBRI") + Zeros(10) + Be32(frames);
+}
 
 struct StreamCase {
     const char* name;
@@ -29,7 +32,7 @@ struct StreamCase {
     int32_t sampleRate;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MpegStream, Estimates)
 {
@@ -37,29 +40,32 @@ TEST_F(MpegStream, Estimates)
     const uint32_t mono2 = 0xFFF380C0;
     // MPEG-1 single channel: side information 17.
     const uint32_t mono1 = 0xFFFB90C0;
-    const Bytes tag = Id3v2(3, Frame23("TIT2", Bytes {0} + B("x")) + Zeros(500));
+    const Bytes tag = Id3v2(3, Frame23("TIT2", Bytes { 0 } + B("x")) + Zeros(500));
     const StreamCase cases[] = {
-        {"constant bitrate from the file size", MpegFrames(mp3Header, 100, 417), 115200, 2612, 128, 417, 44100},
-        {"Xing frame count", MpegFrames(mp3Header, 20, 417, XingBody(32, 1000)), 1152000, 26122,
-            (8340 * 8 / 26 + 500) / 1000, 8, 44100},
-        {"VBRI frame count", MpegFrames(mp3Header, 20, 417, VbriBody(500)), 576000, 13061,
-            (8340 * 8 / 13 + 500) / 1000, 16, 44100},
-        {"Xing after mono MPEG-1 side information", MpegFrames(mono1, 10, 417, XingBody(17, 100)), 115200, 2612,
-            (4170 * 8 / 2 + 500) / 1000, 41, 44100},
-        {"Xing after mono MPEG-2 side information", MpegFrames(mono2, 10, 208, XingBody(9, 200)), 115200, 5224,
-            (2080 * 8 / 5 + 500) / 1000, 10, 22050},
-        {"VBRI in a mono frame sits at 32 all the same", MpegFrames(mono1, 10, 417, VbriBody(100)), 115200, 2612,
-            (4170 * 8 / 2 + 500) / 1000, 41, 44100},
-        {"Xing of 0 frames: constant bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 0)), 11520, 261, 128, 417,
-            44100},
-        {"shorter than a second keeps the first bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 10)), 11520,
-            261, 128, 417, 44100},
-        {"a tag in front: the search runs through it", tag + MpegFrames(mp3Header, 10, 417),
+        { "constant bitrate from the file size", MpegFrames(mp3Header, 100, 417), 115200, 2612, 128, 417, 44100 },
+        { "Xing frame count", MpegFrames(mp3Header, 20, 417, XingBody(32, 1000)), 1152000, 26122,
+            (8340 * 8 / 26 + 500) / 1000, 8, 44100 },
+        { "VBRI frame count", MpegFrames(mp3Header, 20, 417, VbriBody(500)), 576000, 13061,
+            (8340 * 8 / 13 + 500) / 1000, 16, 44100 },
+        { "Xing after mono MPEG-1 side information", MpegFrames(mono1, 10, 417, XingBody(17, 100)), 115200, 2612,
+            (4170 * 8 / 2 + 500) / 1000, 41, 44100 },
+        { "Xing after mono MPEG-2 side information", MpegFrames(mono2, 10, 208, XingBody(9, 200)), 115200, 5224,
+            (2080 * 8 / 5 + 500) / 1000, 10, 22050 },
+        { "VBRI in a mono frame sits at 32 all the same", MpegFrames(mono1, 10, 417, VbriBody(100)), 115200, 2612,
+            (4170 * 8 / 2 + 500) / 1000, 41, 44100 },
+        { "an Info frame is no Xing frame: the size decides",
+            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 11520, 261, 128, 417,
+            44100 },
+        { "Xing of 0 frames: constant bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 0)), 11520, 261, 128, 417,
+            44100 },
+        { "shorter than a second keeps the first bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 10)), 11520, 261,
+            128, 417, 44100 },
+        { "a tag in front: the search runs through it", tag + MpegFrames(mp3Header, 10, 417),
             int32_t((tag.size() + 4170) / 417 * 1152), int32_t(double((tag.size() + 4170) / 417 * 1152) / 44.1), 128,
-            417, 44100},
-        {"first pair of another rate: searched on from the next byte",
+            417, 44100 },
+        { "first pair of another rate: searched on from the next byte",
             MpegFrames(mp3Header, 1, 417) + MpegFrames(0xFFFB9400, 5, 384), (417 + 5 * 384) / 384 * 1152,
-            (417 + 5 * 384) / 384 * 1152 / 48, 128, 384, 48000},
+            (417 + 5 * 384) / 384 * 1152 / 48, 128, 384, 48000 },
     };
     int n = 0;
     for (const StreamCase& c : cases) {
@@ -80,17 +86,17 @@ TEST_F(MpegStream, Estimates)
 
 TEST_F(MpegStream, RejectedFiles)
 {
-    const Bytes tag = Id3v2(3, Frame23("TIT2", Bytes {0} + B("Only tags")));
+    const Bytes tag = Id3v2(3, Frame23("TIT2", Bytes { 0 } + B("Only tags")));
     struct Case {
         const char* name;
         Bytes file;
     };
     const Case cases[] = {
-        {"zeros", Zeros(100000)},
-        {"empty", {}},
-        {"ID3 and no frames", tag + Zeros(70000)},
-        {"free format", MpegFrames(0xFFFB0000, 10, 417)},
-        {"a single frame", tag + MpegFrames(mp3Header, 1, 417)},
+        { "zeros", Zeros(100000) },
+        { "empty", {} },
+        { "ID3 and no frames", tag + Zeros(70000) },
+        { "free format", MpegFrames(0xFFFB0000, 10, 417) },
+        { "a single frame", tag + MpegFrames(mp3Header, 1, 417) },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -99,13 +105,13 @@ TEST_F(MpegStream, RejectedFiles)
         EXPECT_FALSE(media.Open(path)) << c.name;
         EXPECT_EQ(media.Kind(), MediaNone) << c.name;
         EXPECT_EQ(media.GetDurationMs(), 0) << c.name;
-        EXPECT_EQ(media.Path(), path) << c.name;  // the file exists: its tags stay readable
+        EXPECT_EQ(media.Path(), path) << c.name; // the file exists: its tags stay readable
     }
 }
 
 TEST_F(MpegStream, ReadTagsAfterAFailedOpen)
 {
-    WideString path = Write("tags.wma", Id3v2(3, Frame23("TIT2", Bytes {0} + B("Still read"))) + Zeros(3000));
+    WideString path = Write("tags.wma", Id3v2(3, Frame23("TIT2", Bytes { 0 } + B("Still read"))) + Zeros(3000));
     MediaFile media;
     EXPECT_FALSE(media.Open(path));
     TrackInfo info;
@@ -123,10 +129,10 @@ TEST_F(MpegStream, HugeSparseFilesEndQuickly)
     // 2 GiB of nothing behind an ID3 header, a RIFF WAVE header and no header:
     // every route must give up without reading the file through.
     const Bytes starts[] = {
-        Id3v2(3, Frame23("TIT2", Bytes {0} + B("t"))),
+        Id3v2(3, Frame23("TIT2", Bytes { 0 } + B("t"))),
         B("RIFF") + Le32(0xFFFFFFF0) + B("WAVE"),
-        B("RIFF") + Le32(0xFFFFFFF0) + B("WAVEfmt ") + Le32(16) + Le16(1) + Le16(1) + Le32(8000) + Le32(8000) +
-            Le16(1) + Le16(8),
+        B("RIFF") + Le32(0xFFFFFFF0) + B("WAVEfmt ") + Le32(16) + Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1)
+            + Le16(8),
         Zeros(16),
     };
     int n = 0;
@@ -151,7 +157,7 @@ TEST_F(MpegStream, FrameSyncAcrossTheWindowEdge)
     EXPECT_EQ(file.Seek(0, SeekOrigin::Current), 510);
     EXPECT_EQ(file.Seek(1, SeekOrigin::Current), 511);
     EXPECT_EQ(file.FindFrameSync(), 510 + 417);
-    EXPECT_EQ(file.FindFrameSync(100), PositionFailed);  // past the limit already
+    EXPECT_EQ(file.FindFrameSync(100), PositionFailed); // past the limit already
     file.Close();
     EXPECT_EQ(file.Seek(0, SeekOrigin::Begin), PositionFailed);
     EXPECT_EQ(file.FindFrameSync(), PositionFailed);
@@ -170,6 +176,37 @@ TEST(ReentrantLock, CountsNestedEntries)
         EXPECT_EQ(lock.EntriesHeld(), 2);
     }
     EXPECT_EQ(lock.EntriesHeld(), 0);
-    lock.Leave();  // not held: nothing happens
+    lock.Leave(); // not held: nothing happens
     EXPECT_EQ(lock.EntriesHeld(), 0);
+}
+
+TEST_F(MpegStream, ReadsServeEveryPositionAndSize)
+{
+    Bytes pattern(200000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 7 + i / 251);
+    WideString path = Write("pattern.bin", pattern);
+    LockedFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.Size(), int64_t(pattern.size()));
+    struct Read {
+        int64_t at;
+        uint32_t count;
+    };
+    // Inside the read-ahead block, across its end, larger than it, at and past the end.
+    const Read reads[] = { { 0, 4 }, { 8190, 4 }, { 8192, 512 }, { 100, 4096 }, { 5000, 70000 }, { 65530, 12 },
+        { 199990, 20 }, { 200000, 4 }, { 300000, 4 }, { 3, 1 } };
+    for (const Read& r : reads) {
+        std::vector<uint8_t> buffer(r.count);
+        uint32_t got = 99;
+        ASSERT_EQ(file.Seek(r.at, SeekOrigin::Begin), r.at);
+        ASSERT_TRUE(file.Read(buffer.data(), r.count, got));
+        const int64_t expected = std::max<int64_t>(0, std::min<int64_t>(r.count, int64_t(pattern.size()) - r.at));
+        ASSERT_EQ(got, uint32_t(expected)) << r.at;
+        EXPECT_TRUE(std::equal(
+            buffer.begin(), buffer.begin() + got, pattern.begin() + std::min<int64_t>(r.at, int64_t(pattern.size()))))
+            << r.at;
+        EXPECT_EQ(file.Seek(0, SeekOrigin::Current), r.at + got);
+    }
+    EXPECT_EQ(file.Seek(-1, SeekOrigin::Begin), PositionFailed);
 }

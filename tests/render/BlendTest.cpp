@@ -14,9 +14,13 @@ TEST(Blend, KnownValues)
         uint16_t expected;
     };
     const Case cases[] = {
-        {0xFFFF, 0x0000, 16, 0x7BEF}, {0xFFFF, 0x0000, 32, 0xFFFF}, {0xFFFF, 0x0000, 0, 0x0000},
-        {0x0000, 0xFFFF, 16, 0x7BEF}, {0xF800, 0x001F, 32, 0xF800}, {0x1234, 0xABCD, 0, 0xABCD},
-        {0x1234, 0xABCD, 32, 0x1234},
+        { 0xFFFF, 0x0000, 16, 0x7BEF },
+        { 0xFFFF, 0x0000, 32, 0xFFFF },
+        { 0xFFFF, 0x0000, 0, 0x0000 },
+        { 0x0000, 0xFFFF, 16, 0x7BEF },
+        { 0xF800, 0x001F, 32, 0xF800 },
+        { 0x1234, 0xABCD, 0, 0xABCD },
+        { 0x1234, 0xABCD, 32, 0x1234 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Blend565(c.source, c.destination, c.level), c.expected)
@@ -43,7 +47,7 @@ TEST(Rgb565, PacksByTruncation)
 
 TEST(MulDiv, RoundsHalfAwayFromZero)
 {
-    EXPECT_EQ(MulDiv(480, 210, 640), 158);  // 157.5
+    EXPECT_EQ(MulDiv(480, 210, 640), 158); // 157.5
     EXPECT_EQ(MulDiv(-480, 210, 640), -158);
     EXPECT_EQ(MulDiv(100, 40, 50), 80);
     EXPECT_EQ(MulDiv(1, 1, 3), 0);

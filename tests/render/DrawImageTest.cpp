@@ -1,5 +1,5 @@
-#include "render/Blend.h"
 #include "render/DrawImage.h"
+#include "render/Blend.h"
 
 #include "TestScreen.h"
 
@@ -21,7 +21,7 @@ void Number(OwnedImage& image, int w, int h)
             image.At(x, y) = uint16_t(1 + x + 16 * y);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DrawImage, RefusesMissingScreenOrPixels)
 {
@@ -30,8 +30,8 @@ TEST(DrawImage, RefusesMissingScreenOrPixels)
     Image empty;
     EXPECT_FALSE(DrawImage(image, nullptr, 0, 0, 0, 0, 0, 0, BlitCopy, 32, 0));
     EXPECT_FALSE(DrawImage(empty, &t.screen, 0, 0, 0, 0, 0, 0, BlitCopy, 32, 0));
-    EXPECT_TRUE(DrawImage(image, &t.screen, 100, 100, 0, 0, 0, 0, BlitCopy, 32, 0));  // off screen
-    EXPECT_TRUE(DrawImage(image, &t.screen, 0, 0, 0, 0, 0, 0, 12345, 32, 0));          // unknown code
+    EXPECT_TRUE(DrawImage(image, &t.screen, 100, 100, 0, 0, 0, 0, BlitCopy, 32, 0)); // off screen
+    EXPECT_TRUE(DrawImage(image, &t.screen, 0, 0, 0, 0, 0, 0, 12345, 32, 0)); // unknown code
     EXPECT_EQ(t.At(0, 0), 0);
     EXPECT_FALSE(DrawImageInto(image, nullptr, image, 0, 0, 0, 0, 0, 0, BlitCopy, 32));
 }
@@ -43,14 +43,14 @@ TEST(DrawImage, ClipsLeftAndTopAndTakesTheKeyAfterTheTopClip)
     {
         TestScreen t(20, 20);
         DrawImage(image, &t.screen, -10, 0, 0, 0, 0, 0, BlitCopy, 32, 0);
-        EXPECT_EQ(t.At(0, 0), 1 + 10);  // column 10 at the left edge
+        EXPECT_EQ(t.At(0, 0), 1 + 10); // column 10 at the left edge
         EXPECT_EQ(t.At(1, 0), 1 + 11);
         EXPECT_EQ(t.At(2, 0), 0);
     }
     {
         TestScreen t(20, 20);
         DrawImage(image, &t.screen, 3, -5, 0, 0, 0, 0, BlitCopy, 32, 0);
-        EXPECT_EQ(t.At(3, 0), 1 + 16 * 5);  // row 5 at the top
+        EXPECT_EQ(t.At(3, 0), 1 + 16 * 5); // row 5 at the top
         EXPECT_EQ(t.At(3, 2), 1 + 16 * 7);
         EXPECT_EQ(t.At(3, 3), 0);
     }
@@ -82,10 +82,10 @@ TEST(DrawImage, RotationsAddressThePhysicalCorners)
     Number(image, 3, 2);
     struct Case {
         int rotation;
-        int x, y;  // where the logical top-left pixel lands physically
-        int nextX, nextY;  // and its right neighbour
+        int x, y; // where the logical top-left pixel lands physically
+        int nextX, nextY; // and its right neighbour
     };
-    const Case cases[] = {{1, 0, 9, 0, 8}, {4, 5, 0, 5, 1}, {2, 0, 0, 1, 0}, {0, 0, 0, 1, 0}};
+    const Case cases[] = { { 1, 0, 9, 0, 8 }, { 4, 5, 0, 5, 1 }, { 2, 0, 0, 1, 0 }, { 0, 0, 0, 1, 0 } };
     for (const Case& c : cases) {
         TestScreen t(6, 10);
         EXPECT_TRUE(DrawImage(image, &t.screen, 0, 0, 0, 0, 0, 0, BlitCopy, 32, c.rotation));
@@ -95,7 +95,7 @@ TEST(DrawImage, RotationsAddressThePhysicalCorners)
     // Rotation 1 clips against the turned surface: 10 wide, 6 high.
     TestScreen t(6, 10);
     DrawImage(image, &t.screen, 8, 5, 0, 0, 0, 0, BlitCopy, 32, 1);
-    EXPECT_EQ(t.At(5, 1), 1);  // surface (8, 5) = physical (5, 10 - 1 - 8)
+    EXPECT_EQ(t.At(5, 1), 1); // surface (8, 5) = physical (5, 10 - 1 - 8)
     EXPECT_EQ(t.At(5, 0), 2);
 }
 
@@ -106,7 +106,7 @@ TEST(DrawImage, KeyedAndBlendedCodes)
     image.At(2, 0) = 0xF800;
     TestScreen full(4, 1, 0x001F);
     DrawImage(image, &full.screen, 0, 0, 0, 0, 0, 0, BlitKeyed, 32, 0);
-    EXPECT_EQ(full.At(0, 0), 0x001F);  // the key itself is never drawn
+    EXPECT_EQ(full.At(0, 0), 0x001F); // the key itself is never drawn
     EXPECT_EQ(full.At(1, 0), 0xFFFF);
     EXPECT_EQ(full.At(2, 0), 0xF800);
     TestScreen half(4, 1, 0x0000);
@@ -116,7 +116,7 @@ TEST(DrawImage, KeyedAndBlendedCodes)
     DrawImage(image, &blend.screen, 0, 0, 0, 0, 0, 0, BlitBlend, 16, 0);
     EXPECT_EQ(blend.At(1, 0), 0x7BEF);
     TestScreen copy(4, 1, 0x1234);
-    DrawImage(image, &copy.screen, 0, 0, 0, 0, 0, 0, BlitCopy, 3, 0);  // the level is ignored
+    DrawImage(image, &copy.screen, 0, 0, 0, 0, 0, 0, BlitCopy, 3, 0); // the level is ignored
     EXPECT_EQ(copy.At(1, 0), 0xFFFF);
     EXPECT_EQ(copy.At(0, 0), 0x0000);
 }
@@ -128,13 +128,13 @@ TEST(DrawImage, OpacityPlaneOverridesTheCode)
     image.AlphaAt(2, 0) = 32;
     TestScreen t(3, 1, 0x0000);
     DrawImage(image, &t.screen, 0, 0, 0, 0, 0, 0, BlitCopy, 32, 0);
-    EXPECT_EQ(t.At(0, 0), Blend565(0xFFFF, 0, 31));  // decoded opaque is 31/32, not a copy
+    EXPECT_EQ(t.At(0, 0), Blend565(0xFFFF, 0, 31)); // decoded opaque is 31/32, not a copy
     EXPECT_NE(t.At(0, 0), 0xFFFF);
     EXPECT_EQ(t.At(1, 0), 0x0000);
     EXPECT_EQ(t.At(2, 0), 0xFFFF);
     TestScreen halfLevel(3, 1, 0x0000);
     DrawImage(image, &halfLevel.screen, 0, 0, 0, 0, 0, 0, BlitKeyed, 16, 0);
-    EXPECT_EQ(halfLevel.At(2, 0), 0x7BEF);  // (32 * 16) >> 5 = 16
+    EXPECT_EQ(halfLevel.At(2, 0), 0x7BEF); // (32 * 16) >> 5 = 16
 }
 
 TEST(DrawImage2x, DrawsBlocksAndClipsInHalfUnits)
@@ -152,7 +152,7 @@ TEST(DrawImage2x, DrawsBlocksAndClipsInHalfUnits)
 
     TestScreen left(40, 40);
     DrawImage2x(image, &left.screen, -5, 0, 0, 0, 0, 0, BlitCopy, 32, 0);
-    EXPECT_EQ(left.At(0, 0), 1 + 5);  // the right half from the left edge
+    EXPECT_EQ(left.At(0, 0), 1 + 5); // the right half from the left edge
     EXPECT_EQ(left.At(9, 0), 1 + 9);
     EXPECT_EQ(left.At(10, 0), 0);
 

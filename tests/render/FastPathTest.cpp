@@ -14,8 +14,8 @@ using namespace kiv::test;
 
 namespace {
 
-const uint32_t kOps[] = {BlitCopy, BlitBlend, BlitKeyed, 7};
-const uint8_t kLevels[] = {0, 1, 16, 20, 31, 32, 33, 200};
+const uint32_t kOps[] = { BlitCopy, BlitBlend, BlitKeyed, 7 };
+const uint8_t kLevels[] = { 0, 1, 16, 20, 31, 32, 33, 200 };
 
 // A picture with a few runs of its corner colour, so that keys match.
 void RandomPicture(OwnedImage& image, std::mt19937& random, int w, int h, bool withAlpha)
@@ -26,7 +26,7 @@ void RandomPicture(OwnedImage& image, std::mt19937& random, int w, int h, bool w
         image.pixels[random() % (w * h)] = image.pixels[0];
 }
 
-}  // namespace
+} // namespace
 
 // Every drawing path (row kernels, strided rotated loops, 2x blocks, image
 // targets) against the plain loops, on random pictures, levels, codes and
@@ -53,7 +53,7 @@ TEST(FastPath, DrawingMatchesThePlainLoops)
         std::vector<uint16_t> expected(size_t(sw) * shh);
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = fast.buffer[i] = uint16_t(random());
-        const ReferenceTarget target {expected.data(), sw, shh, into ? 0 : rotation};
+        const ReferenceTarget target { expected.data(), sw, shh, into ? 0 : rotation };
         ReferenceDraw(target, image, dx, dy, w, h, sx, sy, op, level, twice);
         if (into) {
             OwnedImage dst;
@@ -66,9 +66,9 @@ TEST(FastPath, DrawingMatchesThePlainLoops)
         } else {
             ASSERT_TRUE(DrawImage(image, &fast.screen, dx, dy, w, h, sx, sy, op, level, rotation));
         }
-        ASSERT_EQ(fast.buffer, expected) << "round " << round << " op " << op << " level " << int(level)
-                                         << " rotation " << rotation << " twice " << twice << " into " << into
-                                         << " alpha " << image.hasAlpha;
+        ASSERT_EQ(fast.buffer, expected) << "round " << round << " op " << op << " level " << int(level) << " rotation "
+                                         << rotation << " twice " << twice << " into " << into << " alpha "
+                                         << image.hasAlpha;
     }
 }
 
@@ -76,7 +76,7 @@ TEST(FastPath, DrawingMatchesThePlainLoops)
 // around the vector widths.
 TEST(FastPath, EveryKernelTableMatchesTheFormula)
 {
-    const BlitKernels* tables[] = {PortableBlitKernels(), Avx2BlitKernels(), NeonBlitKernels()};
+    const BlitKernels* tables[] = { PortableBlitKernels(), Avx2BlitKernels(), NeonBlitKernels() };
     std::mt19937 random(99);
     int tested = 0;
     for (const BlitKernels* k : tables) {
@@ -103,24 +103,42 @@ TEST(FastPath, EveryKernelTableMatchesTheFormula)
             for (int i = 0; i < n; ++i) {
                 uint16_t& e = expected[offset + i];
                 switch (kind) {
-                case 0: e = ReferenceBlend(s[i], e, level); break;
-                case 1: e = s[i] != key ? s[i] : e; break;
-                case 2: e = s[i] != key ? ReferenceBlend(s[i], e, level) : e; break;
+                case 0:
+                    e = ReferenceBlend(s[i], e, level);
+                    break;
+                case 1:
+                    e = s[i] != key ? s[i] : e;
+                    break;
+                case 2:
+                    e = s[i] != key ? ReferenceBlend(s[i], e, level) : e;
+                    break;
                 case 3: {
                     uint32_t l = (a[i] * level) >> 5;
                     e = l == 0 ? e : l == 32 ? s[i] : ReferenceBlend(s[i], e, l);
                     break;
                 }
-                case 4: e = ReferenceBlend(0xA5A5, e, level); break;
+                case 4:
+                    e = ReferenceBlend(0xA5A5, e, level);
+                    break;
                 }
             }
             uint16_t* d = dst.data() + offset;
             switch (kind) {
-            case 0: k->blendRow(d, s, n, level); break;
-            case 1: k->keyedCopyRow(d, s, n, key); break;
-            case 2: k->keyedBlendRow(d, s, n, key, level); break;
-            case 3: k->alphaRow(d, s, a, n, level); break;
-            case 4: k->fillBlendRow(d, n, 0xA5A5, level); break;
+            case 0:
+                k->blendRow(d, s, n, level);
+                break;
+            case 1:
+                k->keyedCopyRow(d, s, n, key);
+                break;
+            case 2:
+                k->keyedBlendRow(d, s, n, key, level);
+                break;
+            case 3:
+                k->alphaRow(d, s, a, n, level);
+                break;
+            case 4:
+                k->fillBlendRow(d, n, 0xA5A5, level);
+                break;
             }
             ASSERT_EQ(dst, expected) << k->name << " kind " << kind << " n " << n << " level " << level;
         }

@@ -1,5 +1,5 @@
-#include "render/DrawImage.h"
 #include "render/FillRect.h"
+#include "render/DrawImage.h"
 
 #include "TestScreen.h"
 
@@ -16,7 +16,7 @@ int Count(TestScreen& t, uint16_t value)
     return int(std::count(t.buffer.begin(), t.buffer.end(), value));
 }
 
-}  // namespace
+} // namespace
 
 TEST(FillRect, CornersOutsideAndClamping)
 {
@@ -26,7 +26,7 @@ TEST(FillRect, CornersOutsideAndClamping)
     EXPECT_EQ(brush.kind, 10001);
     SelectBrush(&t.screen, &brush);
 
-    FillRect(&t.screen, -5, -5, 500, 500, 32);  // both corners outside: nothing
+    FillRect(&t.screen, -5, -5, 500, 500, 32); // both corners outside: nothing
     EXPECT_EQ(Count(t, 0xFFFF), 0);
 
     FillRect(&t.screen, -5, -5, 100, 100, 32);
@@ -61,7 +61,7 @@ TEST(FillRect, SelectBrushReturnsThePreviousAndRecordsANullOne)
 TEST(FillRect, RotatedMatchesRotatedDrawing)
 {
     const Screen saved = screen;
-    for (int rotation : {0, 1, 2, 4}) {
+    for (int rotation : { 0, 1, 2, 4 }) {
         TestScreen fill(24, 32), draw(24, 32);
         screen = fill.screen;
         FillBrush brush;

@@ -1,5 +1,5 @@
-#include "render/Blend.h"
 #include "render/ImageOps.h"
+#include "render/Blend.h"
 
 #include "TestScreen.h"
 
@@ -19,7 +19,7 @@ void Number(OwnedImage& image, int w, int h)
             image.At(x, y) = uint16_t(x + 256 * y);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Image, PlanesGrowAndNeverShrink)
 {
@@ -28,7 +28,7 @@ TEST(Image, PlanesGrowAndNeverShrink)
     const uint32_t bytes = image.pixelBytes;
     OwnedImage small(3, 3, 2);
     ASSERT_TRUE(CopyImage(image, small, 0, 0, 0, 0));
-    EXPECT_EQ(image.pixels, plane);  // large enough: kept
+    EXPECT_EQ(image.pixels, plane); // large enough: kept
     EXPECT_EQ(image.pixelBytes, bytes);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(ResetImage(image, false), 1);
@@ -55,7 +55,7 @@ TEST(CopyImage, FullCopyAndCropKeepOpacity)
     EXPECT_EQ(full.AlphaAt(7, 5), 47);
 
     OwnedImage right;
-    ASSERT_TRUE(CopyImage(right, src, 4, 6, 4, 0));  // the right half
+    ASSERT_TRUE(CopyImage(right, src, 4, 6, 4, 0)); // the right half
     EXPECT_EQ(right.width, 4);
     EXPECT_EQ(right.At(0, 2), 4 + 512);
     EXPECT_EQ(right.AlphaAt(0, 2), 2 * 8 + 4);
@@ -80,8 +80,12 @@ TEST(ScaleImage, SizesAndSampling)
         int expectedW, expectedH;
     };
     const Case cases[] = {
-        {100, 50, 40, 40, true, 40, 20}, {100, 50, 40, 40, false, 40, 40}, {50, 100, 40, 40, true, 20, 40},
-        {100, 50, 0, 30, false, 100, 30}, {100, 50, 60, 0, false, 60, 50}, {3, 3, 9, 9, true, 9, 9},
+        { 100, 50, 40, 40, true, 40, 20 },
+        { 100, 50, 40, 40, false, 40, 40 },
+        { 50, 100, 40, 40, true, 20, 40 },
+        { 100, 50, 0, 30, false, 100, 30 },
+        { 100, 50, 60, 0, false, 60, 50 },
+        { 3, 3, 9, 9, true, 9, 9 },
     };
     for (const Case& c : cases) {
         OwnedImage src(c.srcW, c.srcH, 5);
@@ -108,7 +112,7 @@ TEST(ScaleImage, SizesAndSampling)
     EXPECT_EQ(dst.AlphaAt(3, 2), 27);
     // Enlarging: 3 -> 7 rows, step 109: rows 0 0 0 1 1 2 2.
     ASSERT_TRUE(ScaleImage(dst, src, 10, 7, false));
-    const int rows[] = {0, 0, 0, 1, 1, 2, 2};
+    const int rows[] = { 0, 0, 0, 1, 1, 2, 2 };
     for (int j = 0; j < 7; ++j)
         EXPECT_EQ(dst.At(9, j), 9 + 256 * rows[j]) << j;
 }
@@ -126,7 +130,7 @@ TEST(ReflectImage, MirrorsTheBottomThird)
     EXPECT_EQ(dst.hasAlpha, 1u);
     for (int i = 0; i < 100 * 30; ++i)
         ASSERT_EQ(dst.alpha[i], 20);
-    ASSERT_TRUE(ReflectImage(dst, src, 500));  // cut to the source's rows
+    ASSERT_TRUE(ReflectImage(dst, src, 500)); // cut to the source's rows
     EXPECT_EQ(dst.height, 90);
 }
 
@@ -172,7 +176,7 @@ TEST(WarpImage, SizesFormsAndReflection)
     EXPECT_EQ(dst.At(9, 39), 0xFFFF);
     EXPECT_EQ(dst.At(20, 39), 0xFFFF);
     EXPECT_EQ(dst.At(21, 39), 0);
-    EXPECT_EQ(dst.At(9, 40), Blend565(0xFFFF, 0, 20));  // the first reflected row mirrors row 39
+    EXPECT_EQ(dst.At(9, 40), Blend565(0xFFFF, 0, 20)); // the first reflected row mirrors row 39
     EXPECT_EQ(dst.At(8, 40), 0);
     // Form B (a cover turned sideways): left and right edges vertical.
     ASSERT_TRUE(WarpImage(dst, src, 0, 10, 25, 0, 0, 30, 25, 40, 0, false));

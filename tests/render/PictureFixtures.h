@@ -69,8 +69,8 @@ inline std::vector<uint8_t> MakePng(int w, int h, uint32_t format, const PixelFu
     return out;
 }
 
-inline std::vector<uint8_t> MakeJpeg(int w, int h, const PixelFunction& pixel, int quality = 90,
-                                     bool progressive = false)
+inline std::vector<uint8_t> MakeJpeg(
+    int w, int h, const PixelFunction& pixel, int quality = 90, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -94,7 +94,39 @@ inline std::vector<uint8_t> MakeJpeg(int w, int h, const PixelFunction& pixel, i
             Rgba p = pixel(x, int(info.next_scanline));
             row[x * 3] = p.r, row[x * 3 + 1] = p.g, row[x * 3 + 2] = p.b;
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return out;
+}
+
+// A JPEG of one colour in another colour space: components 1 (grey) or 4
+// (CMYK, stored the inverted way Adobe writes it: 255 is no ink).
+inline std::vector<uint8_t> MakeJpegIn(int w, int h, int components, const uint8_t* value)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(w) * components);
+    for (int x = 0; x < w; ++x)
+        std::memcpy(&row[size_t(x) * components], value, components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -143,7 +175,7 @@ inline std::vector<uint8_t> MakeBmp(int w, int h, int bits, bool topDown, const 
                 uint8_t* o = row + x * (bits / 8);
                 o[0] = p.b, o[1] = p.g, o[2] = p.r;
                 if (bits == 32)
-                    o[3] = 0x00;  // no opacity in BI_RGB
+                    o[3] = 0x00; // no opacity in BI_RGB
             }
         }
     }
@@ -161,4 +193,4 @@ inline uint32_t Crc32(const uint8_t* data, size_t n)
     return ~crc;
 }
 
-}  // namespace kiv::test
+} // namespace kiv::test

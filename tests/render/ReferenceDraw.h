@@ -39,7 +39,7 @@ struct ReferenceTarget {
 };
 
 inline void ReferenceDraw(const ReferenceTarget& t, const Image& img, int dx, int dy, int w, int h, int sx, int sy,
-                          uint32_t op, uint32_t level, bool twice)
+    uint32_t op, uint32_t level, bool twice)
 {
     if (sx < 0 || sy < 0)
         return;
@@ -105,4 +105,4 @@ inline void ReferenceDraw(const ReferenceTarget& t, const Image& img, int dx, in
     }
 }
 
-}  // namespace kiv::test
+} // namespace kiv::test

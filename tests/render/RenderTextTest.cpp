@@ -1,8 +1,8 @@
+#include "render/RenderText.h"
 #include "platform/font/TextFont.h"
 #include "render/DisplayRotationHook.h"
 #include "render/DrawImage.h"
 #include "render/LoadImage.h"
-#include "render/RenderText.h"
 #include "render/TextLayout.h"
 
 #include "TestScreen.h"
@@ -20,8 +20,8 @@ using kiv::test::TestScreen;
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kDark = 657930;        // RGB(10, 10, 10)
-constexpr uint32_t kLabelGrey = 13158600;  // RGB(200, 200, 200)
+constexpr uint32_t kDark = 657930; // RGB(10, 10, 10)
+constexpr uint32_t kLabelGrey = 13158600; // RGB(200, 200, 200)
 
 int32_t Extent(int height, int weight, std::u16string_view text)
 {
@@ -42,18 +42,21 @@ std::pair<int, int> InkColumns(const Image& image, int top, int bottom, uint16_t
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
-    return {first, last};
+    return { first, last };
 }
 
 struct TurnedDisplay {
-    TurnedDisplay() { queryDisplayRotationHook = [] { return int32_t(1); }; }
+    TurnedDisplay()
+    {
+        queryDisplayRotationHook = [] { return int32_t(1); };
+    }
     ~TurnedDisplay()
     {
         queryDisplayRotationHook = [] { return int32_t(0); };
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RenderText, ColoursAsTheSystemRendererStoresThem)
 {
@@ -72,12 +75,12 @@ TEST(RenderText, ExtentModeIsTheOneLineExtent)
     EXPECT_GT(image.width, 10);
     EXPECT_EQ(image.height, 15);
     EXPECT_EQ(image.hasAlpha, 0u);
-    EXPECT_EQ(image.At(0, 0), 0xCE59);  // the key for keyed drawing
+    EXPECT_EQ(image.At(0, 0), 0xCE59); // the key for keyed drawing
     std::set<uint16_t> colours(image.pixels, image.pixels + image.width * image.height);
     EXPECT_TRUE(colours.count(0x0841)) << "solid glyph pixels";
     EXPECT_GT(colours.size(), 3u) << "anti-aliased edges mixed with the background";
     for (uint16_t c : colours)
-        EXPECT_EQ(c & 0x20, 0) << std::hex << c;  // lowest green bit always 0
+        EXPECT_EQ(c & 0x20, 0) << std::hex << c; // lowest green bit always 0
 
     // Bold is wider than regular; an ampersand is a character like any other.
     EXPECT_GT(Extent(15, 700, u"Now Playing"), Extent(15, 400, u"Now Playing"));
@@ -131,12 +134,12 @@ TEST(RenderText, LineBreaksAndSingleLine)
     EXPECT_EQ(image.height, 3 * 14);
     EXPECT_EQ(image.width, 230);
     ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, u"one\n", 0, 1, -10, 0));
-    EXPECT_EQ(image.height, 14);  // a final break opens no line
+    EXPECT_EQ(image.height, 14); // a final break opens no line
     const std::u16string longLine(60, u'w');
     ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, longLine + u" and more words", 32, 1, -10, 0));
-    EXPECT_EQ(image.height, 14);  // one line, clipped
+    EXPECT_EQ(image.height, 14); // one line, clipped
     ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, longLine + u" tail", 16, 1, -10, 0));
-    EXPECT_EQ(image.height, 2 * 14);  // the long word keeps its own line
+    EXPECT_EQ(image.height, 2 * 14); // the long word keeps its own line
 
     EXPECT_FALSE(RenderText(image, &t.screen, 14, 400, kWhite, u"", 0, 0, 0, 0));
     EXPECT_EQ(image.width, 0);
@@ -151,11 +154,11 @@ TEST(TextLayout, WrapsAtSpacesAndDropsThem)
     auto lines = LayoutText(points, advance, 50, true, false);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].begin, 0u);
-    EXPECT_EQ(lines[0].end, 5u);  // "aa bb"
+    EXPECT_EQ(lines[0].end, 5u); // "aa bb"
     EXPECT_EQ(lines[0].width, 50);
-    EXPECT_EQ(lines[1].begin, 6u);  // "cc"
+    EXPECT_EQ(lines[1].begin, 6u); // "cc"
     EXPECT_EQ(lines[1].end, 8u);
-    EXPECT_EQ(lines[2].begin, 10u);  // "dd"
+    EXPECT_EQ(lines[2].begin, 10u); // "dd"
     const std::u16string pair = u"\U0001F3B5x";
     EXPECT_EQ(CodePoints(pair.data(), pair.size()).size(), 2u);
 }
@@ -167,15 +170,16 @@ TEST(RenderText, GlyphsAreCachedAcrossRows)
     ASSERT_TRUE(RenderText(image, &t.screen, 14, 500, 0x0A0A0A, u"Track 1 - Warm up", 0, 1, -16, 0xFFFFFF));
     const int32_t read = FontFilesRead();
     for (int row = 0; row < 50; ++row)
-        ASSERT_TRUE(RenderText(image, &t.screen, 14, 500, 0x0A0A0A, u"Track " + Wide(std::to_string(row)), 0, 1,
-                               -16, 0xFFFFFF));
+        ASSERT_TRUE(RenderText(
+            image, &t.screen, 14, 500, 0x0A0A0A, u"Track " + Wide(std::to_string(row)), 0, 1, -16, 0xFFFFFF));
     EXPECT_EQ(FontFilesRead(), read);
 }
 
 TEST(RenderText, ScreenshotOfTextPictures)
 {
     const char* buildDir = std::getenv("KIV_BUILD_DIR");
-    const std::string folder = std::string(buildDir ? buildDir : ".") + "/screenshots";
+    const std::string folder
+        = (buildDir ? std::string(buildDir) : std::filesystem::temp_directory_path().string()) + "/screenshots";
     std::filesystem::create_directories(folder);
     TestScreen frame(480, 640, 0x2104);
     struct Line {
@@ -186,19 +190,19 @@ TEST(RenderText, ScreenshotOfTextPictures)
         int boxMode, boxAdjust;
     };
     const Line lines[] = {
-        {30, 700, kDark, kLabelGrey, u"Now Playing", 0, 0, 0},
-        {28, 400, kWhite, 0, u"A rather long title that wraps over several centred lines & keeps its ampersand",
-         17, 1, -140},
-        {28, 500, kDark, kWhite, u"Track 07 - List row, medium weight", 0, 1, -20},
-        {22, 400, 0xC8C8C8, 0, u"kiv 0.38 \u00e9\u00e8\u00fc \u0416\u0437 \u2190\u2192", 32, 0, 0},
+        { 30, 700, kDark, kLabelGrey, u"Now Playing", 0, 0, 0 },
+        { 28, 400, kWhite, 0, u"A rather long title that wraps over several centred lines & keeps its ampersand", 17, 1,
+            -140 },
+        { 28, 500, kDark, kWhite, u"Track 07 - List row, medium weight", 0, 1, -20 },
+        { 22, 400, 0xC8C8C8, 0, u"kiv 0.38 \u00e9\u00e8\u00fc \u0416\u0437 \u2190\u2192", 32, 0, 0 },
     };
     int y = 10;
     for (const Line& l : lines) {
         OwnedImage text;
-        ASSERT_TRUE(RenderText(text, &frame.screen, l.height, l.weight, l.colour, l.text, l.format, l.boxMode,
-                               l.boxAdjust, l.background));
+        ASSERT_TRUE(RenderText(
+            text, &frame.screen, l.height, l.weight, l.colour, l.text, l.format, l.boxMode, l.boxAdjust, l.background));
         DrawImage(text, &frame.screen, 10, y, 0, 0, 0, 0, BlitCopy, 32, 0);
-        DrawImage(text, &frame.screen, 10, y + 320, 0, 0, 0, 0, BlitKeyed, 32, 0);  // keyed over the frame
+        DrawImage(text, &frame.screen, 10, y + 320, 0, 0, 0, 0, BlitKeyed, 32, 0); // keyed over the frame
         y += text.height + 10;
     }
     Image shot;

@@ -26,7 +26,7 @@ LanguageStrings Read(const std::string& bytes)
     return strings;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LanguageStrings, MissingFileOrKeysKeepEnglish)
 {
@@ -58,17 +58,17 @@ TEST(LanguageStrings, ValuesFollowTheFileRules)
         WideString LanguageStrings::*field;
         WideString expected;
     } cases[] = {
-        {"OK is cut to 10", u"s_OK=ABCDEFGHIJKLMN\r\n", &LanguageStrings::ok, u"ABCDEFGHIJ"},
-        {"others are cut to 30", u"s_Cancel=" + WideString(40, u'x') + u"\r\n", &LanguageStrings::cancel,
-         WideString(30, u'x')},
-        {"a leading space stays", u"s_Cancel= Abbrechen\r\n", &LanguageStrings::cancel, u" Abbrechen"},
-        {"the first of two wins", u"s_OK=Ja\r\ns_OK=Nein\r\n", &LanguageStrings::ok, u"Ja"},
-        {"keys are found mid-line", u"xx s_OK=Si\r\n", &LanguageStrings::ok, u"Si"},
-        {"an empty value is empty", u"s_OK=\r\ns_Quit=Q\r\n", &LanguageStrings::ok, u""},
-        {"LF alone runs on", u"s_Quit=Q\ns_OK=Y\r\n", &LanguageStrings::quit, u"Q\ns_OK=Y"},
-        {"case matters", u"S_OK=Nope\r\n", &LanguageStrings::ok, u"OK"},
-        {"the value ends at the text's end", u"s_NowPlaying=Jetzt", &LanguageStrings::nowPlaying, u"Jetzt"},
-        {"a NUL ends a value", WideString(u"s_OK=A\0B", 8), &LanguageStrings::ok, u"A"},
+        { "OK is cut to 10", u"s_OK=ABCDEFGHIJKLMN\r\n", &LanguageStrings::ok, u"ABCDEFGHIJ" },
+        { "others are cut to 30", u"s_Cancel=" + WideString(40, u'x') + u"\r\n", &LanguageStrings::cancel,
+            WideString(30, u'x') },
+        { "a leading space stays", u"s_Cancel= Abbrechen\r\n", &LanguageStrings::cancel, u" Abbrechen" },
+        { "the first of two wins", u"s_OK=Ja\r\ns_OK=Nein\r\n", &LanguageStrings::ok, u"Ja" },
+        { "keys are found mid-line", u"xx s_OK=Si\r\n", &LanguageStrings::ok, u"Si" },
+        { "an empty value is empty", u"s_OK=\r\ns_Quit=Q\r\n", &LanguageStrings::ok, u"" },
+        { "LF alone runs on", u"s_Quit=Q\ns_OK=Y\r\n", &LanguageStrings::quit, u"Q\ns_OK=Y" },
+        { "case matters", u"S_OK=Nope\r\n", &LanguageStrings::ok, u"OK" },
+        { "the value ends at the text's end", u"s_NowPlaying=Jetzt", &LanguageStrings::nowPlaying, u"Jetzt" },
+        { "a NUL ends a value", WideString(u"s_OK=A\0B", 8), &LanguageStrings::ok, u"A" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(Utf16(c.file)).*c.field, c.expected) << c.why;
@@ -88,7 +88,7 @@ TEST(LanguageStrings, FindLangValueStaysInsideItsBound)
 {
     const char16_t text[] = u"s_OK=Hello";
     EXPECT_EQ(FindLangValue(text, 0, u"s_OK=", u"OK", 10), u"OK");
-    EXPECT_EQ(FindLangValue(text, 4, u"s_OK=", u"OK", 10), u"OK");  // the key does not fit
+    EXPECT_EQ(FindLangValue(text, 4, u"s_OK=", u"OK", 10), u"OK"); // the key does not fit
     EXPECT_EQ(FindLangValue(text, 5, u"s_OK=", u"OK", 10), u"");
     EXPECT_EQ(FindLangValue(text, 7, u"s_OK=", u"OK", 10), u"He");
 }

@@ -1,7 +1,7 @@
-#include "platform/registry/Registry.h"
-#include "platform/storage/Storage.h"
 #include "player/LibraryFiles.h"
 #include "TestFolder.h"
+#include "platform/registry/Registry.h"
+#include "platform/storage/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,14 @@ protected:
     }
     void SetProfile(WideView profile, WideView value)
     {
-        ASSERT_TRUE(RegWriteText(HKEY_LOCAL_MACHINE, WideString(u"System\\StorageManager\\Profiles\\") + WideString(profile),
-                                 u"Folder", value));
+        ASSERT_TRUE(RegWriteText(HKEY_LOCAL_MACHINE,
+            WideString(u"System\\StorageManager\\Profiles\\") + WideString(profile), u"Folder", value));
     }
     TestFolder folder;
     const std::string device = "data/Microsoft/Media Player/XMEMediaLibrary";
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LibraryFilesTest, StorageCardFolderComesFromTheProfilesThenTheMusicFolder)
 {
@@ -74,7 +74,7 @@ TEST_F(LibraryFilesTest, ANewLibraryFileIsNeverReplaced)
 {
     folder.Write(device + ".mlb", "old");
     HideMediaLibrary();
-    folder.Write(device + ".mlb", "new");  // made by the player meanwhile
+    folder.Write(device + ".mlb", "new"); // made by the player meanwhile
     RestoreMediaLibrary();
     EXPECT_EQ(folder.Read(device + ".mlb"), "new");
     EXPECT_EQ(folder.Read(device + ".bak"), "old");
@@ -95,7 +95,7 @@ TEST(Storage, MoveFileNeverOverwrites)
 TEST(Storage, MusicFolderPrefersXdgThenHome)
 {
     TestFolder folder;
-    SetRemovableMediaRoots({folder / "media"});
+    SetRemovableMediaRoots({ folder / "media" });
     std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", folder.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
@@ -103,7 +103,7 @@ TEST(Storage, MusicFolderPrefersXdgThenHome)
     EXPECT_EQ(GetMusicFolder(), folder.Wide("Music"));
     folder.Write("config/user-dirs.dirs", "# comment\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n");
     EXPECT_EQ(GetMusicFolder(), folder.Wide("Musik"));
-    folder.Write("config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/\"\n");  // disabled
+    folder.Write("config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/\"\n"); // disabled
     EXPECT_EQ(GetMusicFolder(), folder.Wide("Music"));
     // A folder in the media root that is no mount of its own is not a card.
     folder.Write("media/stick/a.mp3", "x");

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kiv;
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) { return b; }
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b)
+{
+    return b;
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -20,7 +25,7 @@ protected:
     TestFolder folder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RegistryTest, KeysOpenCreateAndReportNewness)
 {
@@ -44,7 +49,7 @@ TEST_F(RegistryTest, ReadsReportSizeAndFailOnSmallBuffers)
 {
     HKEY key = 0;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"K", &key), ERROR_SUCCESS);
-    const uint8_t four[4] = {0x50, 0, 0, 0};
+    const uint8_t four[4] = { 0x50, 0, 0, 0 };
     ASSERT_EQ(RegSetValueEx(key, u"Number", REG_DWORD, four, 4), ERROR_SUCCESS);
 
     uint8_t one = 0xAA;
@@ -76,18 +81,20 @@ TEST_F(RegistryTest, EveryKindSurvivesTheFileByteForByte)
         uint32_t type;
         std::vector<uint8_t> data;
     } cases[] = {
-        {u"Flag", REG_DWORD, Bytes({0x19})},
-        {u"Number", REG_DWORD, Bytes({0x96, 0, 0, 0})},
-        {u"Negative", REG_DWORD, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
-        {u"Text", REG_SZ, Bytes({'a', 0, '"', 0, '\\', 0, 0xAC, 0x20, 0, 0})},
-        {u"Empty", REG_SZ, Bytes({0, 0})},
-        {u"Unterminated", REG_SZ, Bytes({'a', 0})},
-        {u"OddLength", REG_SZ, Bytes({'a', 0, 0})},
-        {u"LineBreak", REG_SZ, Bytes({'a', 0, '\n', 0, 0, 0})},
-        {u"Binary", REG_BINARY, Bytes({1, 2, 3})},
-        {u"NoData", REG_DWORD, {}},
-        {u"Odd type", 11, Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
-        {u"", REG_SZ, Bytes({'x', 0, 0, 0})},
+        { u"Flag", REG_DWORD, Bytes({ 0x19 }) },
+        { u"Number", REG_DWORD, Bytes({ 0x96, 0, 0, 0 }) },
+        { u"Negative", REG_DWORD, Bytes({ 0xFF, 0xFF, 0xFF, 0xFF }) },
+        { u"Text", REG_SZ, Bytes({ 'a', 0, '"', 0, '\\', 0, 0xAC, 0x20, 0, 0 }) },
+        { u"Empty", REG_SZ, Bytes({ 0, 0 }) },
+        { u"Unterminated", REG_SZ, Bytes({ 'a', 0 }) },
+        { u"OddLength", REG_SZ, Bytes({ 'a', 0, 0 }) },
+        { u"LineBreak", REG_SZ, Bytes({ 'a', 0, '\n', 0, 0, 0 }) },
+        { u"Binary", REG_BINARY, Bytes({ 1, 2, 3 }) },
+        { u"NoData", REG_DWORD, {} },
+        { u"Odd type", 11, Bytes({ 1, 2, 3, 4, 5, 6, 7, 8 }) },
+        { u"", REG_SZ, Bytes({ 'x', 0, 0, 0 }) },
+        // A backslash at the end of a line continues only hex data.
+        { u"Name=hex", REG_SZ, Bytes({ 'a', 0, '\\', 0, 0, 0 }) },
     };
     for (const Case& c : cases)
         ASSERT_TRUE(RegWriteValue(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", c.name, c.type, c.data));
@@ -111,6 +118,15 @@ TEST_F(RegistryTest, EveryKindSurvivesTheFileByteForByte)
     EXPECT_NE(text.find("\"Text\"=\"a\\\"\\\\\xE2\x82\xAC\"\n"), std::string::npos);
     EXPECT_NE(text.find("\"LineBreak\"=hex(1):61,00,0a,00,00,00\n"), std::string::npos);
     EXPECT_NE(text.find("@=\"x\"\n"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ValuesOfTheHiveItselfSurvive)
+{
+    ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, u"", u"Top", 9));
+    UseFileRegistry(folder.Path());
+    uint32_t value = 0;
+    EXPECT_TRUE(RegReadDword(HKEY_CURRENT_USER, u"", u"Top", &value));
+    EXPECT_EQ(value, 9u);
 }
 
 TEST_F(RegistryTest, ClosingAKeyFlushesUnsavedChanges)
@@ -153,10 +169,11 @@ TEST_F(RegistryTest, AFileThatDoesNotParseIsSetAsideAndNeverOverwritten)
 
 TEST_F(RegistryTest, ReadsHandWrittenFiles)
 {
-    folder.Write("user.reg", "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n; a comment\r\n"
-                             "[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\r\n"
-                             "\"MusicVolume\"=dword:32\r\n"
-                             "\"Blob\"=hex:01,02,\\\r\n  03\r\n");
+    folder.Write("user.reg",
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n; a comment\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\r\n"
+        "\"MusicVolume\"=dword:32\r\n"
+        "\"Blob\"=hex:01,02,\\\r\n  03\r\n");
     UseFileRegistry(folder.Path());
     uint32_t value = 0;
     EXPECT_TRUE(RegReadDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"MusicVolume", &value));
@@ -164,7 +181,7 @@ TEST_F(RegistryTest, ReadsHandWrittenFiles)
     uint32_t type = 0;
     std::vector<uint8_t> data;
     EXPECT_TRUE(RegReadValue(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"Blob", &type, &data));
-    EXPECT_EQ(data, Bytes({1, 2, 3}));
+    EXPECT_EQ(data, Bytes({ 1, 2, 3 }));
 }
 
 TEST_F(RegistryTest, ACrashBetweenWriteAndRenameLeavesTheOldFile)
@@ -176,7 +193,7 @@ TEST_F(RegistryTest, ACrashBetweenWriteAndRenameLeavesTheOldFile)
     SetRegistryFlushFault(RegistryFlushFault::StopBeforeRename);
     HKEY key = 0;
     RegOpenKeyEx(HKEY_CURRENT_USER, u"K", &key);
-    const uint8_t two[4] = {2, 0, 0, 0};
+    const uint8_t two[4] = { 2, 0, 0, 0 };
     RegSetValueEx(key, u"V", REG_DWORD, two, 4);
     EXPECT_EQ(RegFlushKey(key), ERROR_WRITE_FAULT);
     EXPECT_EQ(folder.Read("user.reg"), before);
@@ -193,7 +210,7 @@ TEST_F(RegistryTest, ACrashBetweenWriteAndRenameLeavesTheOldFile)
 
 TEST_F(RegistryTest, AnUnreadableFileMakesTheHiveUnavailable)
 {
-    std::filesystem::create_directory(folder / "user.reg");  // exists, cannot be read as a file
+    std::filesystem::create_directory(folder / "user.reg"); // exists, cannot be read as a file
     UseFileRegistry(folder.Path());
     HKEY key = 0;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"K", &key), ERROR_ACCESS_DENIED);
@@ -202,10 +219,11 @@ TEST_F(RegistryTest, AnUnreadableFileMakesTheHiveUnavailable)
 
 TEST_F(RegistryTest, MachineFileOverridesAndStateValuesStayInMemory)
 {
-    folder.Write("machine.reg", "Windows Registry Editor Version 5.00\n"
-                                "[HKEY_LOCAL_MACHINE\\System\\StorageManager\\Profiles\\SDMMC]\n"
-                                "\"Folder\"=\"media/card\"\n"
-                                "[HKEY_CLASSES_ROOT\\WMPlayer.OCX\\CLSID]\n@=\"sim\"\n");
+    folder.Write("machine.reg",
+        "Windows Registry Editor Version 5.00\n"
+        "[HKEY_LOCAL_MACHINE\\System\\StorageManager\\Profiles\\SDMMC]\n"
+        "\"Folder\"=\"media/card\"\n"
+        "[HKEY_CLASSES_ROOT\\WMPlayer.OCX\\CLSID]\n@=\"sim\"\n");
     UseFileRegistry(folder.Path());
     WideString text;
     EXPECT_TRUE(RegReadText(HKEY_LOCAL_MACHINE, u"System\\StorageManager\\Profiles\\SDMMC", u"Folder", &text));
@@ -219,6 +237,10 @@ TEST_F(RegistryTest, MachineFileOverridesAndStateValuesStayInMemory)
     RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", &key);
     EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     RegCloseKey(key);
+    uint32_t raw = 0;
+    EXPECT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &raw));
+    EXPECT_EQ(raw, 255u);
+    EXPECT_FALSE(RegReadText(HKEY_LOCAL_MACHINE, u"System\\StorageManager\\Profiles\\SDMMC", u"Folder", &text, 8));
     EXPECT_EQ(folder.Read("machine.reg"), machine);
     EXPECT_FALSE(folder.Exists("user.reg"));
 }
@@ -233,4 +255,23 @@ TEST(SimRegistry, NamesTheSimulatedEngineAndWritesNoFile)
     uint32_t value = 0;
     EXPECT_TRUE(RegReadDword(HKEY_CURRENT_USER, u"K", u"V", &value));
     EXPECT_EQ(value, 3u);
+}
+
+TEST(SimRegistry, StateValuesCanBePublishedFromAnotherThread)
+{
+    UseSimRegistry();
+    std::thread publisher([] {
+        for (uint32_t i = 0; i < 2000; ++i)
+            RegWriteDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", i);
+    });
+    uint32_t last = 0, value = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &value)) {
+            EXPECT_GE(value, last);
+            last = value;
+        }
+    }
+    publisher.join();
+    EXPECT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &value));
+    EXPECT_EQ(value, 1999u);
 }

@@ -1,8 +1,10 @@
-#include "platform/registry/Registry.h"
-#include "platform/storage/Storage.h"
-#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "TestFolder.h"
+#include "library/PlayPosition.h"
+#include "platform/registry/Registry.h"
+#include "platform/storage/Storage.h"
+#include "player/PlaybackState.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,9 @@ protected:
     {
         SetMusicFolderOverride(u"");
         SetScanRootSource(nullptr);
-        SetLastTrackSource(nullptr);
+        trackLoaded = paused = false;
+        positionSeconds = 0;
+        currentTrack.clear();
         UseSimRegistry();
         settings = Settings();
     }
@@ -64,12 +68,12 @@ std::vector<uint8_t> Text(WideView text)
 {
     std::vector<uint8_t> data;
     for (char16_t c : text)
-        data.insert(data.end(), {uint8_t(c), uint8_t(c >> 8)});
-    data.insert(data.end(), {0, 0});
+        data.insert(data.end(), { uint8_t(c), uint8_t(c >> 8) });
+    data.insert(data.end(), { 0, 0 });
     return data;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsStoreTest, FirstRunWritesEveryDefaultInOrderButDebugOn)
 {
@@ -78,20 +82,22 @@ TEST_F(SettingsStoreTest, FirstRunWritesEveryDefaultInOrderButDebugOn)
                                  "\n[HKEY_CURRENT_USER\\Software]\n"
                                  "\n[HKEY_CURRENT_USER\\Software\\Norvel]\n"
                                  "\n[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
-                                 "\"LastFolder\"=\"" + folder / "Music" + "\"\n"
-                                 "\"LastMusic\"=\"\"\n"
-                                 "\"MusicVolume\"=dword:00000050\n"
-                                 "\"OffLCD\"=hex(4):19\n"
-                                 "\"ACOffLCD\"=hex(4):00\n"
-                                 "\"RepeatAlbum\"=hex(4):00\n"
-                                 "\"PlayShuffle\"=hex(4):00\n"
-                                 "\"AlwaysLoadAlbumPic\"=hex(4):01\n"
-                                 "\"SaveLastMusic\"=hex(4):01\n"
-                                 "\"LastPaused\"=hex(4):00\n"
-                                 "\"LastDuration\"=dword:00000000\n"
-                                 "\"SafeMode\"=hex(4):00\n"
-                                 "\"ResumeAfterCall\"=hex(4):01\n"
-                                 "\"FullScreenAlbum\"=hex(4):01\n";
+                                 "\"LastFolder\"=\""
+        + folder / "Music"
+        + "\"\n"
+          "\"LastMusic\"=\"\"\n"
+          "\"MusicVolume\"=dword:00000050\n"
+          "\"OffLCD\"=hex(4):19\n"
+          "\"ACOffLCD\"=hex(4):00\n"
+          "\"RepeatAlbum\"=hex(4):00\n"
+          "\"PlayShuffle\"=hex(4):00\n"
+          "\"AlwaysLoadAlbumPic\"=hex(4):01\n"
+          "\"SaveLastMusic\"=hex(4):01\n"
+          "\"LastPaused\"=hex(4):00\n"
+          "\"LastDuration\"=dword:00000000\n"
+          "\"SafeMode\"=hex(4):00\n"
+          "\"ResumeAfterCall\"=hex(4):01\n"
+          "\"FullScreenAlbum\"=hex(4):01\n";
     EXPECT_EQ(UserFile(), expected);
     EXPECT_EQ(settings.lastFolder, folder.Wide("Music"));
     EXPECT_EQ(settings.timeFormat, u"H':'mm");
@@ -112,9 +118,14 @@ TEST_F(SettingsStoreTest, AMissingValueIsRepairedInItsOwnFormat)
         const char16_t* name;
         std::vector<uint8_t> repaired;
     } cases[] = {
-        {u"OffLCD", {25}},           {u"ACOffLCD", {0}},       {u"RepeatAlbum", {0}},
-        {u"AlwaysLoadAlbumPic", {1}}, {u"SafeMode", {0}},      {u"FullScreenAlbum", {1}},
-        {u"MusicVolume", {80, 0, 0, 0}}, {u"LastDuration", {0, 0, 0, 0}},
+        { u"OffLCD", { 25 } },
+        { u"ACOffLCD", { 0 } },
+        { u"RepeatAlbum", { 0 } },
+        { u"AlwaysLoadAlbumPic", { 1 } },
+        { u"SafeMode", { 0 } },
+        { u"FullScreenAlbum", { 1 } },
+        { u"MusicVolume", { 80, 0, 0, 0 } },
+        { u"LastDuration", { 0, 0, 0, 0 } },
     };
     for (const Case& c : cases) {
         Delete(c.name);
@@ -133,11 +144,11 @@ TEST_F(SettingsStoreTest, AMissingValueIsRepairedInItsOwnFormat)
 TEST_F(SettingsStoreTest, ALoudVolumePlaysAtFullAndStaysStored)
 {
     LoadSettings();
-    Store(u"MusicVolume", {150, 0, 0, 0});
+    Store(u"MusicVolume", { 150, 0, 0, 0 });
     Restart();
     EXPECT_EQ(settings.musicVolume, 100);
-    EXPECT_EQ(Stored(u"MusicVolume"), (std::vector<uint8_t> {150, 0, 0, 0}));
-    Store(u"MusicVolume", {0xFB, 0xFF, 0xFF, 0xFF});  // -5
+    EXPECT_EQ(Stored(u"MusicVolume"), (std::vector<uint8_t> { 150, 0, 0, 0 }));
+    Store(u"MusicVolume", { 0xFB, 0xFF, 0xFF, 0xFF }); // -5
     Restart();
     EXPECT_EQ(settings.musicVolume, 0);
 }
@@ -150,11 +161,11 @@ TEST_F(SettingsStoreTest, LastFolderFallsBackToTheCardWhenEmptyOrTooLong)
         std::vector<uint8_t> data;
         WideString expected;
     } cases[] = {
-        {"a real folder", Text(u"/srv/music"), u"/srv/music"},
-        {"only the terminator", {0, 0}, folder.Wide("Music")},
-        {"259 characters", Text(WideString(259, u'a')), WideString(259, u'a')},
-        {"260 characters", Text(WideString(260, u'a')), folder.Wide("Music")},
-        {"260 without terminator", std::vector<uint8_t>(520, 'a'), folder.Wide("Music")},
+        { "a real folder", Text(u"/srv/music"), u"/srv/music" },
+        { "only the terminator", { 0, 0 }, folder.Wide("Music") },
+        { "259 characters", Text(WideString(259, u'a')), WideString(259, u'a') },
+        { "260 characters", Text(WideString(260, u'a')), folder.Wide("Music") },
+        { "260 without terminator", std::vector<uint8_t>(520, 'a'), folder.Wide("Music") },
     };
     for (const Case& c : cases) {
         Store(u"LastFolder", c.data, REG_SZ);
@@ -173,9 +184,9 @@ TEST_F(SettingsStoreTest, TimeFormatComesFromTheSiblingKey)
         WideString stored;
         WideString expected;
     } cases[] = {
-        {u"hh:mm tt", u"hh:mm tt"},
-        {WideString(33, u'H'), WideString(33, u'H')},
-        {WideString(34, u'H'), u"H':'mm"},
+        { u"hh:mm tt", u"hh:mm tt" },
+        { WideString(33, u'H'), WideString(33, u'H') },
+        { WideString(34, u'H'), u"H':'mm" },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(RegWriteText(HKEY_CURRENT_USER, sibling, u"TimeFormat", c.stored));
@@ -200,24 +211,24 @@ TEST_F(SettingsStoreTest, FourByteTogglesSurviveARestart)
     Restart();
     EXPECT_EQ(settings.repeatAlbum, 1);
     EXPECT_EQ(settings.playShuffle, 1);
-    EXPECT_EQ(Stored(u"RepeatAlbum"), (std::vector<uint8_t> {1, 0, 0, 0}));
+    EXPECT_EQ(Stored(u"RepeatAlbum"), (std::vector<uint8_t> { 1, 0, 0, 0 }));
     // A two-byte flag fits no reading and is repaired.
-    Store(u"SafeMode", {1, 0});
+    Store(u"SafeMode", { 1, 0 });
     Restart();
     EXPECT_EQ(settings.safeMode, 0);
-    EXPECT_EQ(Stored(u"SafeMode"), std::vector<uint8_t> {0});
+    EXPECT_EQ(Stored(u"SafeMode"), std::vector<uint8_t> { 0 });
 }
 
 TEST_F(SettingsStoreTest, AShortNumberOverwritesOnlyItsBytes)
 {
     LoadSettings();
-    Store(u"MusicVolume", {40});
+    Store(u"MusicVolume", { 40 });
     Restart();
     EXPECT_EQ(settings.musicVolume, 40);
-    Store(u"MusicVolume", {1, 2, 3, 4, 5});
+    Store(u"MusicVolume", { 1, 2, 3, 4, 5 });
     Restart();
     EXPECT_EQ(settings.musicVolume, 80);
-    EXPECT_EQ(Stored(u"MusicVolume"), (std::vector<uint8_t> {80, 0, 0, 0}));
+    EXPECT_EQ(Stored(u"MusicVolume"), (std::vector<uint8_t> { 80, 0, 0, 0 }));
 }
 
 TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndTheDefaultsStand)
@@ -249,11 +260,14 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     SaveLastFolder();
     SaveCurrentTitle(u"So What");
     SaveCurrentAlbum(u"");
-    SetLastTrackSource([] { return LastTrackState {true, u"/music/Jazz/01.mp3", true, 61}; });
+    trackLoaded = true;
+    currentTrack = u"/music/Jazz/01.mp3";
+    paused = true;
+    positionSeconds = 61;
     SaveLastTrack();
     EXPECT_EQ(settings.lastMusic, u"/music/Jazz/01.mp3");
 
-    const std::string file = UserFile();  // flushed: no close or restart needed
+    const std::string file = UserFile(); // flushed: no close or restart needed
     EXPECT_NE(file.find("\"LastFolder\"=\"/music/Jazz\"\n"), std::string::npos);
     EXPECT_NE(file.find("\"CurrentTitle\"=\"So What\"\n"), std::string::npos);
     EXPECT_NE(file.find("\"CurrentAlbum\"=\"\"\n"), std::string::npos);
@@ -261,7 +275,9 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     EXPECT_NE(file.find("\"LastPaused\"=hex(4):01\n"), std::string::npos);
     EXPECT_NE(file.find("\"LastDuration\"=dword:0000003d\n"), std::string::npos);
 
-    SetLastTrackSource([] { return LastTrackState {false, u"/music/Jazz/01.mp3", false, 5}; });
+    trackLoaded = false;
+    paused = false;
+    positionSeconds = 5;
     SaveLastTrack();
     EXPECT_EQ(settings.lastMusic, u"");
     Restart();

@@ -17,22 +17,37 @@ Rgb FromHsv(double h, double s, double v)
     h = std::fmod(h, 360.0) / 60.0;
     const double c = v * s;
     const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-    Rgb rgb {0, 0, 0};
+    Rgb rgb { 0, 0, 0 };
     switch (int(h)) {
-    case 0: rgb = {c, x, 0}; break;
-    case 1: rgb = {x, c, 0}; break;
-    case 2: rgb = {0, c, x}; break;
-    case 3: rgb = {0, x, c}; break;
-    case 4: rgb = {x, 0, c}; break;
-    default: rgb = {c, 0, x}; break;
+    case 0:
+        rgb = { c, x, 0 };
+        break;
+    case 1:
+        rgb = { x, c, 0 };
+        break;
+    case 2:
+        rgb = { 0, c, x };
+        break;
+    case 3:
+        rgb = { 0, x, c };
+        break;
+    case 4:
+        rgb = { x, 0, c };
+        break;
+    default:
+        rgb = { c, 0, x };
+        break;
     }
     const double m = v - c;
-    return {rgb.r + m, rgb.g + m, rgb.b + m};
+    return { rgb.r + m, rgb.g + m, rgb.b + m };
 }
 
-uint8_t Byte(double v) { return uint8_t(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255)); }
+uint8_t Byte(double v)
+{
+    return uint8_t(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255));
+}
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> DrawCoverJpeg(int size, unsigned hue, int variant)
 {
@@ -47,12 +62,12 @@ std::vector<uint8_t> DrawCoverJpeg(int size, unsigned hue, int variant)
             const double ring = 0.5 + 0.5 * std::cos(d * 48.0);
             if (ring > 0.92) {
                 Rgb light = FromHsv(hue + 180, 0.3, 1.0);
-                c = {(c.r + light.r) / 2, (c.g + light.g) / 2, (c.b + light.b) / 2};
+                c = { (c.r + light.r) / 2, (c.g + light.g) / 2, (c.b + light.b) / 2 };
             }
             // A diagonal band from the bottom left.
             const double band = (x - (size - y)) / double(size);
             if (std::fabs(band - 0.2) < 0.06)
-                c = {c.r * 0.35, c.g * 0.35, c.b * 0.35};
+                c = { c.r * 0.35, c.g * 0.35, c.b * 0.35 };
             uint8_t* p = &rgb[(size_t(y) * size + x) * 3];
             p[0] = Byte(c.r);
             p[1] = Byte(c.g);
@@ -79,4 +94,4 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return bool(file);
 }
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

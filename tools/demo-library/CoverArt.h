@@ -13,4 +13,4 @@ std::vector<uint8_t> DrawCoverJpeg(int size, unsigned hue, int variant);
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

@@ -25,18 +25,18 @@ bool RunProgram(const std::vector<std::string>& arguments)
 // Constant bitrate without a Xing/Info frame: the length comes from the size.
 bool EncodeMp3Cbr(const std::string& wave, const std::string& mp3)
 {
-    return RunProgram({"lame", "--silent", "-t", "-b", "128", wave, mp3});
+    return RunProgram({ "lame", "--silent", "-t", "-b", "128", wave, mp3 });
 }
 
 // Variable bitrate; lame writes the Xing frame with the frame count.
 bool EncodeMp3Vbr(const std::string& wave, const std::string& mp3)
 {
-    return RunProgram({"lame", "--silent", "-V", "4", wave, mp3});
+    return RunProgram({ "lame", "--silent", "-V", "4", wave, mp3 });
 }
 
 bool EncodeMp2(const std::string& wave, const std::string& mp2)
 {
-    return RunProgram({"twolame", "--quiet", "-b", "192", wave, mp2});
+    return RunProgram({ "twolame", "--quiet", "-b", "192", wave, mp2 });
 }
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

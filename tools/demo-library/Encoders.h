@@ -13,4 +13,4 @@ bool EncodeMp3Cbr(const std::string& wave, const std::string& mp3);
 bool EncodeMp3Vbr(const std::string& wave, const std::string& mp3);
 bool EncodeMp2(const std::string& wave, const std::string& mp2);
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

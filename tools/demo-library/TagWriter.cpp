@@ -34,12 +34,12 @@ ByteBlock TextData(int version, const std::string& utf8)
     data.push_back(0);
     if (ToLatin1(utf8, data))
         return data;
-    data = {1, 0xFF, 0xFE};
+    ByteBlock wide { 1, 0xFF, 0xFE };
     for (char16_t c : Wide(utf8)) {
-        data.push_back(uint8_t(c));
-        data.push_back(uint8_t(c >> 8));
+        wide.push_back(uint8_t(c));
+        wide.push_back(uint8_t(c >> 8));
     }
-    return data;
+    return wide;
 }
 
 void PutFrame(ByteBlock& out, int version, const char* id, const ByteBlock& data)
@@ -56,7 +56,7 @@ void PutFrame(ByteBlock& out, int version, const char* id, const ByteBlock& data
     out.insert(out.end(), data.begin(), data.end());
 }
 
-}  // namespace
+} // namespace
 
 ByteBlock MakeId3v2Tag(int version, const TagText& text, const ByteBlock* jpeg)
 {
@@ -71,18 +71,18 @@ ByteBlock MakeId3v2Tag(int version, const TagText& text, const ByteBlock* jpeg)
     if (text.track)
         PutFrame(frames, version, v22 ? "TRK" : "TRCK", TextData(version, std::to_string(text.track) + "/3"));
     if (jpeg) {
-        ByteBlock data = {0};
+        ByteBlock data = { 0 };
         const std::string head = v22 ? std::string("JPG") : std::string("image/jpeg", 11);
         data.insert(data.end(), head.begin(), head.end());
-        data.push_back(3);  // front cover
+        data.push_back(3); // front cover
         const std::string description("Cover", 6);
         data.insert(data.end(), description.begin(), description.end());
         data.insert(data.end(), jpeg->begin(), jpeg->end());
         PutFrame(frames, version, v22 ? "PIC" : "APIC", data);
     }
-    frames.resize(frames.size() + 64, 0);  // padding, as taggers leave it
+    frames.resize(frames.size() + 64, 0); // padding, as taggers leave it
 
-    ByteBlock tag = {'I', 'D', '3', uint8_t(version), 0, 0};
+    ByteBlock tag = { 'I', 'D', '3', uint8_t(version), 0, 0 };
     PutBigEndian(tag, uint32_t(frames.size()), 4, true);
     tag.insert(tag.end(), frames.begin(), frames.end());
     return tag;
@@ -107,8 +107,8 @@ ByteBlock MakeId3v1Tag(const TagText& text)
         put(93, std::to_string(text.year), 4);
     tag[125] = 0;
     tag[126] = uint8_t(text.track);
-    tag[127] = 12;  // genre: Other
+    tag[127] = 12; // genre: Other
     return tag;
 }
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

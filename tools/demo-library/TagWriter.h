@@ -7,7 +7,7 @@
 namespace kiv::demo {
 
 struct TagText {
-    std::string title, artist, album;  // UTF-8; empty fields are left out
+    std::string title, artist, album; // UTF-8; empty fields are left out
     unsigned track = 0;
     unsigned year = 0;
 };
@@ -23,4 +23,4 @@ ByteBlock MakeId3v2Tag(int version, const TagText& text, const ByteBlock* jpeg);
 // A 128-byte ID3v1.1 tag (Latin-1, fields cut at 30 bytes).
 ByteBlock MakeId3v1Tag(const TagText& text);
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

@@ -21,7 +21,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
-}  // namespace
+} // namespace
 
 long WriteToneWave(const std::string& path, double seconds, double frequency, int rate)
 {
@@ -29,9 +29,9 @@ long WriteToneWave(const std::string& path, double seconds, double frequency, in
     const uint32_t dataBytes = uint32_t(frames) * 4;
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    out.insert(out.end(), { 'R', 'I', 'F', 'F' });
     Put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    out.insert(out.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
     Put32(out, 16);
     Put16(out, 1);
     Put16(out, 2);
@@ -39,15 +39,15 @@ long WriteToneWave(const std::string& path, double seconds, double frequency, in
     Put32(out, uint32_t(rate) * 4);
     Put16(out, 4);
     Put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    out.insert(out.end(), { 'd', 'a', 't', 'a' });
     Put32(out, dataBytes);
     const double fade = 0.03 * rate;
     const double twoPi = 6.283185307179586;
     for (long i = 0; i < frames; ++i) {
         double t = double(i) / rate;
-        double envelope = std::min({1.0, i / fade, (frames - 1 - i) / fade});
-        double wave = std::sin(twoPi * frequency * t) + 0.3 * std::sin(twoPi * 2 * frequency * t) +
-            0.1 * std::sin(twoPi * 3 * frequency * t);
+        double envelope = std::min({ 1.0, i / fade, (frames - 1 - i) / fade });
+        double wave = std::sin(twoPi * frequency * t) + 0.3 * std::sin(twoPi * 2 * frequency * t)
+            + 0.1 * std::sin(twoPi * 3 * frequency * t);
         // A slow pan makes the two channels differ.
         double pan = 0.5 + 0.4 * std::sin(twoPi * 0.5 * t);
         double left = 0.35 * envelope * wave * (1 - pan) * 2;
@@ -60,4 +60,4 @@ long WriteToneWave(const std::string& path, double seconds, double frequency, in
     return file ? frames : -1;
 }
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

@@ -8,4 +8,4 @@ namespace kiv::demo {
 // short fades, the same bytes every time. Returns the sample frames written.
 long WriteToneWave(const std::string& path, double seconds, double frequency, int rate);
 
-}  // namespace kiv::demo
+} // namespace kiv::demo

@@ -42,7 +42,7 @@ bool Encode(Codec codec, const std::string& wave, const std::string& out)
 
 ByteBlock Tagged(const Album& album, const Track& track, const ByteBlock& audio, const ByteBlock* picture)
 {
-    TagText text {track.title, album.artist, album.album, track.track, album.year};
+    TagText text { track.title, album.artist, album.album, track.track, album.year };
     ByteBlock file;
     switch (album.tag) {
     case TagKind::V22:
@@ -73,14 +73,14 @@ bool WriteArt(const Album& album, const fs::path& folder)
     case Art::FolderJpg:
         return WriteBytes(folder / "folder.jpg", DrawCoverJpeg(320, album.hue, 1));
     case Art::AlbumArtLarge:
-        return WriteBytes(folder / albumArtLarge, DrawCoverJpeg(300, album.hue, 2)) &&
-            WriteBytes(folder / albumArtSmall, DrawCoverJpeg(75, album.hue + 90, 0));
+        return WriteBytes(folder / albumArtLarge, DrawCoverJpeg(300, album.hue, 2))
+            && WriteBytes(folder / albumArtSmall, DrawCoverJpeg(75, album.hue + 90, 0));
     default:
         return true;
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -107,10 +107,10 @@ int main(int argc, char** argv)
         for (const Track& track : album.tracks) {
             const std::string wave = (work / "tone.wav").string();
             const std::string encoded = (work / "encoded").string();
-            if (WriteToneWave(wave, track.seconds, track.frequency, sampleRate) < 0 ||
-                !Encode(album.codec, wave, encoded)) {
-                std::fprintf(stderr, "kiv-demo-library: could not make %s (are lame and twolame installed?)\n",
-                    track.file);
+            if (WriteToneWave(wave, track.seconds, track.frequency, sampleRate) < 0
+                || !Encode(album.codec, wave, encoded)) {
+                std::fprintf(
+                    stderr, "kiv-demo-library: could not make %s (are lame and twolame installed?)\n", track.file);
                 ok = false;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "ProbeJson.h"
 
+#include "media/ArtHooks.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
 
@@ -46,10 +47,22 @@ std::string JsonString(std::string_view utf8)
 
 namespace {
 
-std::string Field(const char* key, std::string value) { return std::string("\"") + key + "\":" + value; }
-std::string Number(const char* key, long long value) { return Field(key, std::to_string(value)); }
-std::string Text(const char* key, const WideString& value) { return Field(key, JsonString(Utf8(value))); }
-std::string Flag(const char* key, bool value) { return Field(key, value ? "true" : "false"); }
+std::string Field(const char* key, std::string value)
+{
+    return std::string("\"") + key + "\":" + value;
+}
+std::string Number(const char* key, long long value)
+{
+    return Field(key, std::to_string(value));
+}
+std::string Text(const char* key, const WideString& value)
+{
+    return Field(key, JsonString(Utf8(value)));
+}
+std::string Flag(const char* key, bool value)
+{
+    return Field(key, value ? "true" : "false");
+}
 
 const char* KindName(MediaKind kind)
 {
@@ -68,7 +81,9 @@ const char* KindName(MediaKind kind)
 bool ReadTagsWithPictureSize(MediaFile& media, TrackInfo& info, long long& pictureBytes)
 {
     pictureBytes = 0;
-    char name[] = "/tmp/kiv-probe-picture-XXXXXX";
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "kiv-probe-picture-XXXXXX").string();
+    char* name = pattern.data();
     int fd = ::mkstemp(name);
     if (fd < 0)
         return media.ReadTags(info, nullptr);
@@ -82,7 +97,7 @@ bool ReadTagsWithPictureSize(MediaFile& media, TrackInfo& info, long long& pictu
     return found;
 }
 
-}  // namespace
+} // namespace
 
 std::string ProbeFileJson(const WideString& path)
 {
@@ -93,31 +108,24 @@ std::string ProbeFileJson(const WideString& path)
     TrackInfo info;
     long long pictureBytes = 0;
     const bool tagFound = ReadTagsWithPictureSize(media, info, pictureBytes);
-    std::string line = "{" + Text("path", path) + "," + Field("kind", JsonString(KindName(media.Kind()))) + "," +
-        Number("version", f.version) + "," + Number("layer", f.layer) + "," + Number("channels", f.channels) + "," +
-        Number("sampleRate", f.sampleRate) + "," + Number("bitrate", f.bitrate) + "," +
-        Number("frameLength", f.frameLength) + "," + Number("samplesPerFrame", f.samplesPerFrame) + "," +
-        Number("totalSamples", media.TotalSamples()) + "," + Number("durationMs", durationMs) + "," +
-        Flag("tagFound", tagFound) + "," + Text("title", info.title) + "," + Text("artist", info.artist) + "," +
-        Text("album", info.album) + "," + Number("year", info.year) + "," + Number("track", info.trackNumber) + "," +
-        Number("pictureBytes", pictureBytes) + "}";
+    std::string line = "{" + Text("path", path) + "," + Field("kind", JsonString(KindName(media.Kind()))) + ","
+        + Number("version", f.version) + "," + Number("layer", f.layer) + "," + Number("channels", f.channels) + ","
+        + Number("sampleRate", f.sampleRate) + "," + Number("bitrate", f.bitrate) + ","
+        + Number("frameLength", f.frameLength) + "," + Number("samplesPerFrame", f.samplesPerFrame) + ","
+        + Number("totalSamples", media.TotalSamples()) + "," + Number("durationMs", durationMs) + ","
+        + Flag("tagFound", tagFound) + "," + Text("title", info.title) + "," + Text("artist", info.artist) + ","
+        + Text("album", info.album) + "," + Number("year", info.year) + "," + Number("track", info.trackNumber) + ","
+        + Number("pictureBytes", pictureBytes) + "}";
     media.Close();
     return line;
 }
 
 std::string ProbeArtJson(const WideString& folder)
 {
-    // The player's own embedded-picture file: in KIV_HOME, else beside the program.
-    std::string home;
-    if (const char* env = std::getenv("KIV_HOME"); env && *env) {
-        home = env;
-    } else {
-        std::error_code error;
-        home = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-    }
-    const ArtChoice choice = FindArtPicture(folder, JoinPath(Wide(home), u"kiv.bmp"));
-    return "{" + Text("folder", folder) + "," + Text("picture", choice.path) + "," + Flag("fallback", choice.fallback) +
-        "}";
+    // The player's own embedded-picture file, in its program folder.
+    const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
+    return "{" + Text("folder", folder) + "," + Text("picture", choice.path) + "," + Flag("fallback", choice.fallback)
+        + "}";
 }
 
-}  // namespace kiv::probe
+} // namespace kiv::probe

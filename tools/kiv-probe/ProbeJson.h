@@ -15,4 +15,4 @@ std::string ProbeFileJson(const WideString& path);
 // One line describing the album art chosen for a folder.
 std::string ProbeArtJson(const WideString& folder);
 
-}  // namespace kiv::probe
+} // namespace kiv::probe

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string>
 
-// FIXME: the folder scan (--scan ROOT) dispatches to the library's
-// ScanLibraryJson once src/library/ScanJson.h exists:
-//   #include "library/ScanJson.h"
+#include "library/ScanJson.h"
 
 namespace {
 
@@ -17,12 +15,16 @@ void PrintUsage()
 {
     std::fprintf(stderr,
         "usage: kiv-probe FILE...\n"
-        "       kiv-probe --art FOLDER\n");
+        "       kiv-probe --art FOLDER\n"
+        "       kiv-probe --scan ROOT\n");
 }
 
-void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void PrintLine(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+}
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,8 +42,14 @@ int main(int argc, char** argv)
         PrintLine(probe::ProbeArtJson(Wide(argv[2])));
         return 0;
     }
-    // --scan ROOT goes here:
-    //   if (first == "--scan") { ... PrintLine(ScanLibraryJson(Wide(argv[2]))); return 0; }
+    if (first == "--scan") {
+        if (argc != 3) {
+            PrintUsage();
+            return 2;
+        }
+        PrintLine(ScanLibraryJson(Wide(argv[2])));
+        return 0;
+    }
     if (first.size() > 1 && first[0] == '-' && first != "--") {
         PrintUsage();
         return 2;

@@ -34,7 +34,7 @@ enum class Mode { Copy, Keyed, Blend };
 // picture has alpha), keyed on the source rectangle's top-left colour, or
 // blended at a level 0..32; `twice` doubles every pixel.
 void Draw(Canvas& dst, const Canvas& src, int dx, int dy, Mode mode, int level = 32, bool twice = false, int sx = 0,
-          int sy = 0, int w = 0, int h = 0)
+    int sy = 0, int w = 0, int h = 0)
 {
     w = w ? w : src.Width() - sx;
     h = h ? h : src.Height() - sy;
@@ -54,7 +54,7 @@ void Draw(Canvas& dst, const Canvas& src, int dx, int dy, Mode mode, int level =
                 continue;
             float a = (mode == Mode::Copy ? s.a : 1.0f) * level / 32.0f;
             Rgba d = dst.At(tx, ty);
-            dst.Set(tx, ty, {d.r + (s.r - d.r) * a, d.g + (s.g - d.g) * a, d.b + (s.b - d.b) * a, 1});
+            dst.Set(tx, ty, { d.r + (s.r - d.r) * a, d.g + (s.g - d.g) * a, d.b + (s.b - d.b) * a, 1 });
         }
     }
 }
@@ -65,7 +65,7 @@ void Rect(Canvas& dst, int x0, int y0, int x1, int y1, Rgba c, int level)
     for (int y = std::max(0, y0); y < std::min(dst.Height(), y1); ++y) {
         for (int x = std::max(0, x0); x < std::min(dst.Width(), x1); ++x) {
             Rgba d = dst.At(x, y);
-            dst.Set(x, y, {d.r + (c.r - d.r) * a, d.g + (c.g - d.g) * a, d.b + (c.b - d.b) * a, 1});
+            dst.Set(x, y, { d.r + (c.r - d.r) * a, d.g + (c.g - d.g) * a, d.b + (c.b - d.b) * a, 1 });
         }
     }
 }
@@ -95,7 +95,7 @@ void StatusBar(Canvas& screen, const std::map<std::string, Canvas>& g, int s)
     Draw(screen, strip, statusIconX * s, 0, Mode::Keyed, 28, twice, kGlyphX[0], 0, kGlyphWidth[0], 16);
     Rect(screen, batteryX * s, 5 * s, (batteryX + 10) * s, 11 * s, Hex(0xE6E6E6), 28);
     int cursor = batteryX;
-    for (int k : {2, 4, 5}) {
+    for (int k : { 2, 4, 5 }) {
         cursor -= kGlyphWidth[k] + 2;
         Draw(screen, strip, cursor * s, 0, Mode::Keyed, 28, twice, kGlyphX[k], 0, kGlyphWidth[k], 16);
     }
@@ -142,9 +142,9 @@ Canvas NowPlaying(const std::map<std::string, Canvas>& g, int s)
     int knobY = (s * posOn.Height() - posKnob.Height()) / 2 + s * positionBarY;
     Draw(screen, posKnob, s * (positionBarX + fill) - posKnob.Width() / 2, knobY, Mode::Keyed, 30);
     DrawTinyText(screen, s * (positionBarX - 6) - TinyTextWidth("1:23", s), T + 16 * s + (T - 7 * s) / 2, "1:23",
-                 Hex(0xFFFFFF), s);
-    DrawTinyText(screen, s * (posOn.Width() + positionBarX + 5), T + 16 * s + (T - 7 * s) / 2, "-2:10", Hex(0xFFFFFF),
-                 s);
+        Hex(0xFFFFFF), s);
+    DrawTinyText(
+        screen, s * (posOn.Width() + positionBarX + 5), T + 16 * s + (T - 7 * s) / 2, "-2:10", Hex(0xFFFFFF), s);
     Text(screen, Wp / 2, 2 * T + 15 * s - 8 * s, "3 OF 11", Hex(0xFFFFFF), s);
 
     // The top panel.
@@ -169,7 +169,7 @@ Canvas NowPlaying(const std::map<std::string, Canvas>& g, int s)
     Draw(screen, play, playX, controlsY, Mode::Copy);
     int fx = Wp - int(2.5 * forward.Width());
     Draw(screen, pressed, fx + (forward.Width() - pressed.Width()) / 2,
-         controlsY + (forward.Height() - pressed.Height()) / 2, Mode::Copy);
+        controlsY + (forward.Height() - pressed.Height()) / 2, Mode::Copy);
     const Canvas& volOn = g.at("pbaron.png");
     const Canvas& volOff = g.at("pbaroff.png");
     const Canvas& volKnob = pic("pbarbutton.png", "pvbarbutton.png");
@@ -192,14 +192,14 @@ Canvas ListScreen(const std::map<std::string, Canvas>& g, int s)
     Canvas page = Scaled(g.at("pbg.png"), Wp, Hp);
     Draw(screen, page, 0, 0, Mode::Copy);
     const int Rf = 28 * s;
-    const char* rows[] = {"/HOME/MUSIC", "   /JAZZ", "   /ROCK", "   /CLASSICAL", "   /DEMO ALBUMS"};
+    const char* rows[] = { "/HOME/MUSIC", "   /JAZZ", "   /ROCK", "   /CLASSICAL", "   /DEMO ALBUMS" };
     const Canvas& mark = g.at("subbutton.png");
     for (int i = 0; i < 5; ++i) {
         int y = s * 41 + i * Rf;
         DrawTinyText(screen, 8 * s, y + (Rf / 2 - 7 * s) / 2, rows[i], Hex(0x0A0A0A), s);
         if (i > 0 && i < 4)
             Draw(screen, mark, s * (W - 5) - mark.Width() * s, y + (Rf / 2 - mark.Height() * s) / 2, Mode::Keyed, 32,
-                 twice);
+                twice);
     }
     // The held row.
     Rect(screen, 5 * s, s * 41 + 2 * Rf, s * (W - 17), s * 41 + 3 * Rf - 2 * s, Hex(0x1F99FF), 32);
@@ -261,7 +261,7 @@ int PictureRows(Canvas* sheet, const std::map<std::string, Canvas>& g, const std
     return y + rowHeight + 12;
 }
 
-}  // namespace
+} // namespace
 
 Canvas DrawContactSheet()
 {
@@ -289,7 +289,7 @@ Canvas DrawContactSheet()
     sheet.Clear(Hex(0x24272C));
     DrawTinyText(sheet, kMargin, 14, "KIV SKIN - 240X320 AND 480X640", Hex(0xFFFFFF), 2);
     int x = kMargin;
-    for (int s : {1, 2}) {
+    for (int s : { 1, 2 }) {
         Canvas now = NowPlaying(g, s);
         Draw(sheet, now, x, mockTop, Mode::Copy);
         x += now.Width() + 20;
@@ -306,4 +306,4 @@ Canvas DrawContactSheet()
     return sheet;
 }
 
-}  // namespace skin
+} // namespace skin

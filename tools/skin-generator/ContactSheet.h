@@ -9,4 +9,4 @@ namespace skin {
 // the program lays them out, to judge the skin as a whole.
 Canvas DrawContactSheet();
 
-}  // namespace skin
+} // namespace skin

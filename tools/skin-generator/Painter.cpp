@@ -7,7 +7,10 @@ namespace skin {
 
 namespace {
 
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float Clamp01(float v)
+{
+    return std::min(1.0f, std::max(0.0f, v));
+}
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {
@@ -20,17 +23,17 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 constexpr float kPi = 3.14159265358979f;
 
-}  // namespace
+} // namespace
 
 Rgba Hex(uint32_t rgb, float alpha)
 {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
+    return { ((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha };
 }
 
 Rgba Mix(Rgba a, Rgba b, float t)
 {
     t = Clamp01(t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t };
 }
 
 Shape Circle(float cx, float cy, float r)
@@ -102,8 +105,8 @@ Shape Polyline(std::vector<std::pair<float, float>> points, float width)
     return [points, width](float x, float y) {
         float d = 1e9f;
         for (size_t i = 0; i + 1 < points.size(); ++i)
-            d = std::min(d, SegmentDistance(x, y, points[i].first, points[i].second, points[i + 1].first,
-                                            points[i + 1].second));
+            d = std::min(
+                d, SegmentDistance(x, y, points[i].first, points[i].second, points[i + 1].first, points[i + 1].second));
         return d - width / 2;
     };
 }
@@ -159,7 +162,7 @@ Canvas::Canvas(int width, int height, float scale)
 void Canvas::Clear(Rgba c)
 {
     for (Rgba& p : pixels_)
-        p = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+        p = { c.r * c.a, c.g * c.a, c.b * c.a, c.a };
 }
 
 void Canvas::Fill(const Shape& shape, const Paint& paint)
@@ -200,10 +203,13 @@ Rgba Canvas::At(int x, int y) const
     const Rgba& p = pixels_[size_t(y) * width_ + x];
     if (p.a <= 0)
         return {};
-    return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
+    return { p.r / p.a, p.g / p.a, p.b / p.a, p.a };
 }
 
-void Canvas::Set(int x, int y, Rgba c) { pixels_[size_t(y) * width_ + x] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+void Canvas::Set(int x, int y, Rgba c)
+{
+    pixels_[size_t(y) * width_ + x] = { c.r * c.a, c.g * c.a, c.b * c.a, c.a };
+}
 
 bool Canvas::HasSoftAlpha() const
 {
@@ -230,4 +236,4 @@ std::vector<uint8_t> Canvas::Rgba8() const
     return out;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -12,7 +12,7 @@
 namespace skin {
 
 struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;  // straight (not premultiplied), 0..1
+    float r = 0, g = 0, b = 0, a = 0; // straight (not premultiplied), 0..1
 };
 
 Rgba Hex(uint32_t rgb, float alpha = 1.0f);
@@ -66,7 +66,7 @@ public:
 private:
     int width_, height_;
     float scale_;
-    std::vector<Rgba> pixels_;  // premultiplied
+    std::vector<Rgba> pixels_; // premultiplied
 };
 
-}  // namespace skin
+} // namespace skin

@@ -21,4 +21,4 @@ inline const Rgba buttonBottom = Hex(0xD5D9DF);
 inline const Rgba listDark = Hex(0x1B1F25);
 inline const Rgba listDarkEdge = Hex(0x14171B);
 
-}  // namespace skin::palette
+} // namespace skin::palette

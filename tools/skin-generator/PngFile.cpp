@@ -23,8 +23,8 @@ bool WritePng(const std::string& path, const Canvas& canvas, PngAlpha alpha)
     png_init_io(png, f);
     const bool keep = alpha == PngAlpha::Keep;
     png_set_IHDR(png, info, png_uint_32(canvas.Width()), png_uint_32(canvas.Height()), 8,
-                 keep ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+        keep ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     std::vector<uint8_t> rgba = canvas.Rgba8();
@@ -42,4 +42,4 @@ bool WritePng(const std::string& path, const Canvas& canvas, PngAlpha alpha)
     return std::fclose(f) == 0;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -12,4 +12,4 @@ enum class PngAlpha { Drop, Keep };
 // the picture must be opaque) with Drop. False with a message on stderr.
 bool WritePng(const std::string& path, const Canvas& canvas, PngAlpha alpha);
 
-}  // namespace skin
+} // namespace skin

@@ -26,47 +26,51 @@ void DrawTopBar(Canvas& c)
 
 void DrawPlay(Canvas& c)
 {
-    c.Fill(Circle(20, 18, 16.5f), glyph);
-    c.Fill(Polygon({{16.5f, 11}, {16.5f, 25}, {28, 18}}), glyphDark);
+    c.Fill(Circle(20, 16, 15), glyph);
+    c.Fill(Polygon({ { 16.5f, 9.5f }, { 16.5f, 22.5f }, { 27, 16 } }), glyphDark);
 }
 
 void DrawPause(Canvas& c)
 {
-    c.Fill(Circle(20, 18, 16.5f), glyph);
-    c.Fill(RoundRect(14.5f, 11.5f, 18.5f, 24.5f, 1), glyphDark);
-    c.Fill(RoundRect(21.5f, 11.5f, 25.5f, 24.5f, 1), glyphDark);
+    c.Fill(Circle(20, 16, 15), glyph);
+    c.Fill(RoundRect(14.5f, 10, 18.5f, 22, 1), glyphDark);
+    c.Fill(RoundRect(21.5f, 10, 25.5f, 22, 1), glyphDark);
 }
 
 void DrawForward(Canvas& c)
 {
-    c.Fill(Polygon({{10, 10.5f}, {10, 25.5f}, {22, 18}}), glyph);
-    c.Fill(RoundRect(23, 10.5f, 26, 25.5f, 1), glyph);
+    c.Fill(Polygon({ { 10, 9 }, { 10, 23 }, { 21.5f, 16 } }), glyph);
+    c.Fill(RoundRect(22.5f, 9, 25.5f, 23, 1), glyph);
 }
 
 void DrawBackward(Canvas& c)
 {
-    c.Fill(Polygon({{26, 10.5f}, {26, 25.5f}, {14, 18}}), glyph);
-    c.Fill(RoundRect(10, 10.5f, 13, 25.5f, 1), glyph);
+    c.Fill(Polygon({ { 26, 9 }, { 26, 23 }, { 14.5f, 16 } }), glyph);
+    c.Fill(RoundRect(10.5f, 9, 13.5f, 23, 1), glyph);
 }
 
-void DrawPressed(Canvas& c) { c.Fill(Circle(24, 20, 20), RadialGradient(24, 20, 20, Hex(0xFFFFFF, 0.42f), Hex(0xFFFFFF, 0))); }
+void DrawPressed(Canvas& c)
+{
+    c.Fill(Circle(24, 20, 20), RadialGradient(24, 20, 20, Hex(0xFFFFFF, 0.42f), Hex(0xFFFFFF, 0)));
+}
 
 Shape RepeatIcon()
 {
     Shape loop = Outline(RoundRect(8, 11, 24, 21, 5), 2);
     loop = Subtract(loop, RoundRect(17, 8, 21, 14, 0));
     loop = Subtract(loop, RoundRect(11, 18, 15, 24, 0));
-    loop = Union(loop, Polygon({{17, 7.5f}, {22, 11}, {17, 14.5f}}));
-    return Union(loop, Polygon({{15, 17.5f}, {10, 21}, {15, 24.5f}}));
+    loop = Union(loop, Polygon({ { 17, 7.5f }, { 22, 11 }, { 17, 14.5f } }));
+    return Union(loop, Polygon({ { 15, 17.5f }, { 10, 21 }, { 15, 24.5f } }));
 }
 
 Shape ShuffleIcon()
 {
-    Shape a = Polyline({{7, 11}, {11, 11}, {19, 21}, {22, 21}}, 2);
-    Shape b = Polyline({{7, 21}, {11, 21}, {19, 11}, {22, 11}}, 2);
+    Shape a = Polyline({ { 7, 11 }, { 11, 11 }, { 19, 21 }, { 22, 21 } }, 2);
+    Shape b = Polyline({ { 7, 21 }, { 11, 21 }, { 19, 11 }, { 22, 11 } }, 2);
     // The second strand passes under the first.
     b = Subtract(b, Line(12.5f, 13, 17.5f, 19, 3.2f));
-    Shape heads = Union(Polygon({{21, 7.5f}, {26, 11}, {21, 14.5f}}), Polygon({{21, 17.5f}, {26, 21}, {21, 24.5f}}));
+    Shape heads = Union(
+        Polygon({ { 21, 7.5f }, { 26, 11 }, { 21, 14.5f } }), Polygon({ { 21, 17.5f }, { 26, 21 }, { 21, 24.5f } }));
     return Union(Union(a, b), heads);
 }
 
@@ -78,8 +82,14 @@ void DrawToggle(Canvas& c, const Shape& icon)
     c.Fill(Circle(48, 27.5f, 1.5f), accent);
 }
 
-void DrawRepeat(Canvas& c) { DrawToggle(c, RepeatIcon()); }
-void DrawShuffle(Canvas& c) { DrawToggle(c, ShuffleIcon()); }
+void DrawRepeat(Canvas& c)
+{
+    DrawToggle(c, RepeatIcon());
+}
+void DrawShuffle(Canvas& c)
+{
+    DrawToggle(c, ShuffleIcon());
+}
 
 void DrawVolumeKnob(Canvas& c)
 {
@@ -97,7 +107,7 @@ void DrawPositionKnob(Canvas& c)
 // art over to the album's track list.
 void DrawTopButtons(Canvas& c)
 {
-    c.Fill(Polyline({{12.5f, 10.5f}, {7, 16.5f}, {12.5f, 22.5f}}, 2.5f), glyph);
+    c.Fill(Polyline({ { 12.5f, 10.5f }, { 7, 16.5f }, { 12.5f, 22.5f } }, 2.5f), glyph);
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 2; ++col) {
             float x = 17 + col * 7.5f, y = 10 + row * 7.5f;
@@ -130,10 +140,13 @@ void DrawNoArt(Canvas& c)
     c.Fill(head(145, 138), note);
     c.Fill(RoundRect(113.5f, 86, 118, 148, 1), note);
     c.Fill(RoundRect(155.5f, 76, 160, 138, 1), note);
-    c.Fill(Polygon({{113.5f, 86}, {160, 76}, {160, 89}, {113.5f, 99}}), note);
+    c.Fill(Polygon({ { 113.5f, 86 }, { 160, 76 }, { 160, 89 }, { 113.5f, 99 } }), note);
 }
 
-void DrawPlayingMark(Canvas& c) { c.Fill(Polygon({{3.5f, 2}, {3.5f, 12}, {12, 7}}), accent); }
+void DrawPlayingMark(Canvas& c)
+{
+    c.Fill(Polygon({ { 3.5f, 2 }, { 3.5f, 12 }, { 12, 7 } }), accent);
+}
 
 void DrawPausedMark(Canvas& c)
 {
@@ -143,18 +156,32 @@ void DrawPausedMark(Canvas& c)
 
 // Bars are 4 pixels thick between black rows, so the top-left pixel is
 // always the key.
-void DrawBar(Canvas& c, float width, Rgba colour) { c.Fill(Line(2.5f, 3, width - 2.5f, 3, 4), colour); }
-void DrawVolumeOn(Canvas& c) { DrawBar(c, 160, accent); }
-void DrawVolumeOff(Canvas& c) { DrawBar(c, 160, barOff); }
-void DrawPositionOn(Canvas& c) { DrawBar(c, 90, accent); }
-void DrawPositionOff(Canvas& c) { DrawBar(c, 90, barOff); }
+void DrawBar(Canvas& c, float width, Rgba colour)
+{
+    c.Fill(Line(2.5f, 3, width - 2.5f, 3, 4), colour);
+}
+void DrawVolumeOn(Canvas& c)
+{
+    DrawBar(c, 160, accent);
+}
+void DrawVolumeOff(Canvas& c)
+{
+    DrawBar(c, 160, barOff);
+}
+void DrawPositionOn(Canvas& c)
+{
+    DrawBar(c, 80, accent);
+}
+void DrawPositionOff(Canvas& c)
+{
+    DrawBar(c, 80, barOff);
+}
 
 // Backgrounds are scaled to any height, so they vary only across.
 void DrawListBackground(Canvas& c)
 {
-    c.Fill(RoundRect(-1, -1, 241, 33, 0), [](float x, float) {
-        return Mix(listDark, listDarkEdge, std::fabs(x - 120) / 120);
-    });
+    c.Fill(RoundRect(-1, -1, 241, 33, 0),
+        [](float x, float) { return Mix(listDark, listDarkEdge, std::fabs(x - 120) / 120); });
 }
 
 void DrawFolderBackground(Canvas& c)
@@ -175,41 +202,47 @@ void DrawButtons(Canvas& c)
         c.Fill(Intersect(pill, RoundRect(x, 0, x + 64, 3, 0)), Hex(0xFFFFFF, 0.5f));
     }
     c.Fill(Line(150, 18, 169, 18, 2.6f), glyphDark);
-    c.Fill(Polyline({{156.5f, 11.5f}, {150, 18}, {156.5f, 24.5f}}, 2.6f), glyphDark);
+    c.Fill(Polyline({ { 156.5f, 11.5f }, { 150, 18 }, { 156.5f, 24.5f } }, 2.6f), glyphDark);
 }
 
-void DrawSubfolderMark(Canvas& c) { c.Fill(Polyline({{4, 3}, {8.5f, 7.5f}, {4, 12}}, 2), Hex(0x8A919C)); }
+void DrawSubfolderMark(Canvas& c)
+{
+    c.Fill(Polyline({ { 4, 3 }, { 8.5f, 7.5f }, { 4, 12 } }, 2), Hex(0x8A919C));
+}
 
 const std::vector<SkinPicture> kPictures = {
-    {"sttopbar.png", "stvtopbar.png", 8, 64, 1, Backdrop::None, DrawTopBar},
-    {"pplay.png", "pvplay.png", 40, 36, 1, Backdrop::Clear, DrawPlay},
-    {"ppause.png", "pvpause.png", 40, 36, 1, Backdrop::Clear, DrawPause},
-    {"pforward.png", "pvforward.png", 36, 36, 1, Backdrop::Clear, DrawForward},
-    {"pbackward.png", "pvbackward.png", 36, 36, 1, Backdrop::Clear, DrawBackward},
-    {"ppressed.png", "pvpressed.png", 48, 40, 1, Backdrop::Clear, DrawPressed},
-    {"prepeat.png", "pvrepeat.png", 64, 32, 1, Backdrop::Black, DrawRepeat},
-    {"pshuffle.png", "pvshuffle.png", 64, 32, 1, Backdrop::Black, DrawShuffle},
-    {"pbarbutton.png", "pvbarbutton.png", 14, 14, 1, Backdrop::Black, DrawVolumeKnob},
-    {"psbarbutton.png", "pvsbarbutton.png", 12, 12, 1, Backdrop::Black, DrawPositionKnob},
-    {"pubuttons.png", nullptr, 70, 33, 1, Backdrop::Black, DrawTopButtons},
+    { "sttopbar.png", "stvtopbar.png", 8, 64, 1, Backdrop::None, DrawTopBar },
+    { "pplay.png", "pvplay.png", 40, 32, 1, Backdrop::Clear, DrawPlay },
+    { "ppause.png", "pvpause.png", 40, 32, 1, Backdrop::Clear, DrawPause },
+    { "pforward.png", "pvforward.png", 36, 32, 1, Backdrop::Clear, DrawForward },
+    { "pbackward.png", "pvbackward.png", 36, 32, 1, Backdrop::Clear, DrawBackward },
+    { "ppressed.png", "pvpressed.png", 48, 40, 1, Backdrop::Clear, DrawPressed },
+    { "prepeat.png", "pvrepeat.png", 64, 32, 1, Backdrop::Black, DrawRepeat },
+    { "pshuffle.png", "pvshuffle.png", 64, 32, 1, Backdrop::Black, DrawShuffle },
+    { "pbarbutton.png", "pvbarbutton.png", 14, 14, 1, Backdrop::Black, DrawVolumeKnob },
+    { "psbarbutton.png", "pvsbarbutton.png", 12, 12, 1, Backdrop::Black, DrawPositionKnob },
+    { "pubuttons.png", nullptr, 70, 33, 1, Backdrop::Black, DrawTopButtons },
     // Scaled down into the art box, so it is drawn large.
-    {"pmusic.png", nullptr, 240, 240, 2, Backdrop::None, DrawNoArt},
-    {"pplays.png", nullptr, 14, 14, 1, Backdrop::Clear, DrawPlayingMark},
-    {"ppauses.png", nullptr, 14, 14, 1, Backdrop::Clear, DrawPausedMark},
-    {"pbaron.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOn},
-    {"pbaroff.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOff},
-    {"pbarson.png", nullptr, 90, 6, 1, Backdrop::Black, DrawPositionOn},
-    {"pbarsoff.png", nullptr, 90, 6, 1, Backdrop::Black, DrawPositionOff},
-    {"pabg.png", nullptr, 240, 32, 1, Backdrop::None, DrawListBackground},
-    {"pbg.png", nullptr, 240, 32, 1, Backdrop::None, DrawFolderBackground},
-    {"stbutton.png", nullptr, 192, 36, 1, Backdrop::Black, DrawButtons},
-    {"subbutton.png", nullptr, 12, 14, 1, Backdrop::White, DrawSubfolderMark},
-    {"system.png", nullptr, kStatusStripWidth, 16, 1, Backdrop::Black, DrawStatusGlyphs},
+    { "pmusic.png", nullptr, 240, 240, 2, Backdrop::None, DrawNoArt },
+    { "pplays.png", nullptr, 14, 14, 1, Backdrop::Clear, DrawPlayingMark },
+    { "ppauses.png", nullptr, 14, 14, 1, Backdrop::Clear, DrawPausedMark },
+    { "pbaron.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOn },
+    { "pbaroff.png", nullptr, 160, 6, 1, Backdrop::Black, DrawVolumeOff },
+    { "pbarson.png", nullptr, 80, 6, 1, Backdrop::Black, DrawPositionOn },
+    { "pbarsoff.png", nullptr, 80, 6, 1, Backdrop::Black, DrawPositionOff },
+    { "pabg.png", nullptr, 240, 32, 1, Backdrop::None, DrawListBackground },
+    { "pbg.png", nullptr, 240, 32, 1, Backdrop::None, DrawFolderBackground },
+    { "stbutton.png", nullptr, 192, 36, 1, Backdrop::Black, DrawButtons },
+    { "subbutton.png", nullptr, 12, 14, 1, Backdrop::White, DrawSubfolderMark },
+    { "system.png", nullptr, kStatusStripWidth, 16, 1, Backdrop::Black, DrawStatusGlyphs },
 };
 
-}  // namespace
+} // namespace
 
-const std::vector<SkinPicture>& SkinPictures() { return kPictures; }
+const std::vector<SkinPicture>& SkinPictures()
+{
+    return kPictures;
+}
 
 Canvas DrawPicture(const SkinPicture& picture, float scale)
 {
@@ -235,8 +268,8 @@ Canvas DrawAppIcon(int size)
     c.Fill(Ring(128, 128, 68, 2), Hex(0x20252C));
     c.Fill(Ring(128, 128, 54, 2), Hex(0x20252C));
     c.Fill(Circle(128, 128, 38), VerticalGradient(90, accent, 166, accentDeep));
-    c.Fill(Polygon({{117, 108}, {117, 148}, {150, 128}}), glyph);
+    c.Fill(Polygon({ { 117, 108 }, { 117, 148 }, { 150, 128 } }), glyph);
     return c;
 }
 
-}  // namespace skin
+} // namespace skin

@@ -12,17 +12,17 @@
 namespace skin {
 
 enum class Backdrop {
-    Clear,  // soft edges in an alpha channel (copied pictures)
-    Black,  // opaque on black: drawn keyed on the top-left colour
-    White,  // opaque on white, keyed the same way
-    None,   // the drawing covers every pixel itself
+    Clear, // soft edges in an alpha channel (copied pictures)
+    Black, // opaque on black: drawn keyed on the top-left colour
+    White, // opaque on white, keyed the same way
+    None, // the drawing covers every pixel itself
 };
 
 struct SkinPicture {
     const char* standardName;
-    const char* doubleName;  // nullptr: one file for both classes
-    int width, height;       // design units
-    float drawScale;         // pixels per unit of the standard file
+    const char* doubleName; // nullptr: one file for both classes
+    int width, height; // design units
+    float drawScale; // pixels per unit of the standard file
     Backdrop backdrop;
     void (*draw)(Canvas&);
 };
@@ -36,4 +36,4 @@ PngAlpha AlphaOf(const SkinPicture& picture);
 // The application icon, size x size pixels.
 Canvas DrawAppIcon(int size);
 
-}  // namespace skin
+} // namespace skin

@@ -11,4 +11,4 @@ namespace skin {
 void DrawTinyText(Canvas& canvas, int x, int y, std::string_view text, Rgba colour, int pixelSize = 1);
 int TinyTextWidth(std::string_view text, int pixelSize = 1);
 
-}  // namespace skin
+} // namespace skin

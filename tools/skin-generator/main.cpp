@@ -31,7 +31,7 @@ bool WriteSkin(const std::string& folder)
 bool WriteIcons(const std::string& folder)
 {
     bool ok = true;
-    for (int size : {32, 48, 64, 128, 256}) {
+    for (int size : { 32, 48, 64, 128, 256 }) {
         std::string dir = folder + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::filesystem::create_directories(dir);
         ok &= WritePng(dir + "/kiv.png", DrawAppIcon(size), PngAlpha::Keep);
@@ -39,7 +39,7 @@ bool WriteIcons(const std::string& folder)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 // Reading folders for the library scan: one pass over a folder's entries in
@@ -41,7 +43,7 @@ public:
     // Opens the entry `name` of an open folder as a folder, following a link.
     bool OpenChild(const Directory& parent, const char* name);
     void Close();
-    bool IsOpen() const { return stream != nullptr; }
+    bool IsOpen() const { return fd >= 0; }
 
     // The next entry, without "." and ".."; false at the end or when the
     // folder cannot be read further. The name (NUL-terminated) stays valid
@@ -63,7 +65,13 @@ public:
 private:
     bool Adopt(int fd);
 
-    void* stream = nullptr;  // the C library's DIR
+    int fd = -1;
+    // Entries are read straight from the kernel in batches: the C library's
+    // DIR would cost two more system calls per folder.
+    std::unique_ptr<char[]> buffer;
+    size_t filled = 0;
+    size_t next = 0;
+    bool ended = false;
     FolderIdentity identity;
 };
 

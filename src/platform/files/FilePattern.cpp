@@ -14,7 +14,7 @@ char16_t FoldCase(char16_t c)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 bool MatchesFilePattern(WideView name, WideView pattern)
 {
@@ -40,6 +40,17 @@ bool MatchesFilePattern(WideView name, WideView pattern)
     return p == pattern.size();
 }
 
+bool EqualIgnoringCase(WideView a, WideView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool FindFirstFile(WideView folder, WideView pattern, WideString& name)
 {
     std::vector<WideString> names;
@@ -54,4 +65,4 @@ bool FindFirstFile(WideView folder, WideView pattern, WideString& name)
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

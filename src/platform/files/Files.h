@@ -36,4 +36,4 @@ bool DeleteFile(WideView path);
 // without "." and ".."; false when the folder cannot be read.
 bool ListFolder(WideView folder, std::vector<WideString>& names);
 
-}  // namespace kiv
+} // namespace kiv

@@ -8,12 +8,12 @@
 namespace kiv {
 
 struct GlyphImage {
-    int32_t advance = 0;  // pixels from this glyph's origin to the next one's
-    int32_t left = 0;     // from the origin to the bitmap's first column
-    int32_t top = 0;      // from the baseline up to the bitmap's first row
+    int32_t advance = 0; // pixels from this glyph's origin to the next one's
+    int32_t left = 0; // from the origin to the bitmap's first column
+    int32_t top = 0; // from the baseline up to the bitmap's first row
     int32_t width = 0;
     int32_t height = 0;
-    const uint8_t* coverage = nullptr;  // width x height values 0..255, rows top first
+    const uint8_t* coverage = nullptr; // width x height values 0..255, rows top first
 };
 
 class TextFont {
@@ -36,4 +36,4 @@ TextFont* GetTextFont(int32_t cellHeight, int32_t weight);
 // How many font files the service has read so far.
 int32_t FontFilesRead();
 
-}  // namespace kiv
+} // namespace kiv

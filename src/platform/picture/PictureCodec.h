@@ -18,7 +18,7 @@ constexpr int64_t kMaxPicturePixels = int64_t(64) << 20;
 struct PictureHeader {
     int32_t width = 0;
     int32_t height = 0;
-    bool hasAlpha = false;  // the picture carries transparency (alpha channel or transparent colour)
+    bool hasAlpha = false; // the picture carries transparency (alpha channel or transparent colour)
 };
 
 class PictureSink {
@@ -43,11 +43,11 @@ bool DecodePng(const uint8_t* data, size_t size, PictureSink& sink, std::string*
 // Decodes with the library's scaled IDCT at the smallest scale (1/8 .. 8/8)
 // whose size is still at least minWidth x minHeight (0 x 0: full size).
 // A file that ends early counts as broken.
-bool DecodeJpeg(const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink,
-                std::string* error);
+bool DecodeJpeg(
+    const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink, std::string* error);
 
 // Writes rows of 8-bit RGB (3) or RGBA (4) as a PNG file.
 bool EncodePng(const std::string& utf8Path, int32_t width, int32_t height, int32_t channels, const uint8_t* pixels,
-               size_t stride, std::string* error);
+    size_t stride, std::string* error);
 
-}  // namespace kiv
+} // namespace kiv

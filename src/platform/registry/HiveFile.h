@@ -20,4 +20,4 @@ bool ReplaceHiveFile(const std::string& path, const std::string& text, bool stop
 // exists), never replacing anything; gives the new name or "".
 std::string SetHiveFileAside(const std::string& path);
 
-}  // namespace kiv
+} // namespace kiv

@@ -84,7 +84,10 @@ void AppendNode(std::string* out, const std::string& path, const RegNode& node)
         AppendNode(out, path + "\\" + Utf8(child->name), *child);
 }
 
-bool IsValidUtf8(std::string_view text) { return Utf8(Wide(text)) == text; }
+bool IsValidUtf8(std::string_view text)
+{
+    return Utf8(Wide(text)) == text;
+}
 
 int HexDigit(char c)
 {
@@ -182,7 +185,7 @@ bool ReadData(std::string_view s, uint32_t* type, std::vector<uint8_t>* data)
             v = v << 4 | uint32_t(d);
         }
         *type = REG_DWORD;
-        *data = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        *data = { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
         return true;
     }
     if (s.substr(0, 4) == "hex:") {
@@ -206,13 +209,32 @@ bool ReadData(std::string_view s, uint32_t* type, std::vector<uint8_t>* data)
     return false;
 }
 
-}  // namespace
+// Only hex data continues on the next line; a text or a name may well end
+// in a backslash.
+bool IsHexValueLine(std::string_view line)
+{
+    std::string_view s = TrimSpace(line), rest;
+    std::string name;
+    if (!s.empty() && s[0] == '@')
+        rest = s.substr(1);
+    else if (!ReadQuoted(s, &name, &rest))
+        return false;
+    rest = TrimSpace(rest);
+    return !rest.empty() && rest[0] == '=' && TrimSpace(rest.substr(1)).substr(0, 3) == "hex";
+}
+
+} // namespace
 
 std::string FormatRegFile(const std::vector<RegFileHive>& hives)
 {
     std::string out(kHeader);
     out.push_back('\n');
     for (const RegFileHive& hive : hives) {
+        if (!hive.root->values.empty()) {
+            out.append("\n[").append(hive.rootName).append("]\n");
+            for (const RegValue& value : hive.root->values)
+                AppendValue(&out, value);
+        }
         for (const auto& child : hive.root->children)
             AppendNode(&out, hive.rootName + "\\" + Utf8(child->name), *child);
     }
@@ -244,10 +266,11 @@ bool ParseRegFile(std::string_view text, const std::vector<RegFileHive>& hives, 
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // A hex list may continue on the next lines after a backslash.
-        while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos && pos < text.size()) {
+        while (!line.empty() && line.back() == '\\' && IsHexValueLine(line) && pos < text.size()) {
             line.pop_back();
             size_t next = text.find('\n', pos);
-            std::string_view more = text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
+            std::string_view more
+                = text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
             pos = next == std::string_view::npos ? text.size() : next + 1;
             ++lineNumber;
             if (!more.empty() && more.back() == '\r')
@@ -311,4 +334,4 @@ bool ParseRegFile(std::string_view text, const std::vector<RegFileHive>& hives, 
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

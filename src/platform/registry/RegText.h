@@ -21,7 +21,7 @@
 namespace kiv {
 
 struct RegFileHive {
-    std::string rootName;  // "HKEY_CURRENT_USER"
+    std::string rootName; // "HKEY_CURRENT_USER"
     RegNode* root;
 };
 
@@ -32,4 +32,4 @@ std::string FormatRegFile(const std::vector<RegFileHive>& hives);
 // half taken.
 bool ParseRegFile(std::string_view text, const std::vector<RegFileHive>& hives, std::string* error);
 
-}  // namespace kiv
+} // namespace kiv

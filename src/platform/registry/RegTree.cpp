@@ -6,9 +6,12 @@ namespace kiv {
 
 namespace {
 
-char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+char16_t FoldCase(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
 
-}  // namespace
+} // namespace
 
 bool SameRegName(WideView a, WideView b)
 {
@@ -65,8 +68,8 @@ RegNode* RegNode::AddChild(WideView childName)
 
 bool RegNode::RemoveChild(WideView childName)
 {
-    auto it = std::find_if(children.begin(), children.end(),
-                           [&](const auto& child) { return SameRegName(child->name, childName); });
+    auto it = std::find_if(
+        children.begin(), children.end(), [&](const auto& child) { return SameRegName(child->name, childName); });
     if (it == children.end())
         return false;
     children.erase(it);
@@ -96,12 +99,12 @@ void RegNode::SetValue(WideView valueName, uint32_t type, std::vector<uint8_t> d
 
 bool RegNode::RemoveValue(WideView valueName)
 {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& value) { return SameRegName(value.name, valueName); });
+    auto it = std::find_if(
+        values.begin(), values.end(), [&](const RegValue& value) { return SameRegName(value.name, valueName); });
     if (it == values.end())
         return false;
     values.erase(it);
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -40,4 +40,4 @@ bool SplitKeyPath(WideView path, std::vector<WideString>* parts);
 inline constexpr size_t kMaxRegNameLength = 255;
 inline constexpr size_t kMaxRegValueBytes = 1 << 20;
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,13 +15,13 @@ namespace {
 
 enum HiveIndex { ClassesRoot, CurrentUser, LocalMachine, HiveCount };
 
-const char* const kRootNames[HiveCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
+const char* const kRootNames[HiveCount] = { "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE" };
 
 struct Hive {
     RegNode root;
-    std::string filePath;  // empty: memory only
+    std::string filePath; // empty: memory only
     bool dirty = false;
-    bool unavailable = false;  // its file exists but could not be read
+    bool unavailable = false; // its file exists but could not be read
 };
 
 struct OpenKey {
@@ -51,7 +51,7 @@ std::vector<uint8_t> TextData(WideView text)
         data.push_back(uint8_t(c));
         data.push_back(uint8_t(c >> 8));
     }
-    data.insert(data.end(), {0, 0});
+    data.insert(data.end(), { 0, 0 });
     return data;
 }
 
@@ -88,12 +88,12 @@ bool LoadFile(const std::string& path, const std::vector<int>& hiveIndexes, Regi
     std::vector<RegNode> roots(hiveIndexes.size());
     std::vector<RegFileHive> targets;
     for (size_t i = 0; i < hiveIndexes.size(); ++i)
-        targets.push_back({kRootNames[hiveIndexes[i]], &roots[i]});
+        targets.push_back({ kRootNames[hiveIndexes[i]], &roots[i] });
     std::string error;
     if (!ParseRegFile(text, targets, &error)) {
         std::string aside = SetHiveFileAside(path);
         LogMessage("Registry: %s does not parse (%s); set aside as %s", path.c_str(), error.c_str(),
-                   aside.empty() ? "(failed)" : aside.c_str());
+            aside.empty() ? "(failed)" : aside.c_str());
         // When it cannot even be set aside, keep it from being overwritten.
         *unreadable = aside.empty();
         return false;
@@ -101,14 +101,14 @@ bool LoadFile(const std::string& path, const std::vector<int>& hiveIndexes, Regi
     for (size_t i = 0; i < hiveIndexes.size(); ++i) {
         RegNode& into = s.hives[hiveIndexes[i]].root;
         // Overrides merge over what is already there (the seeded classes).
-        std::vector<std::pair<RegNode*, RegNode*>> stack {{&into, &roots[i]}};
+        std::vector<std::pair<RegNode*, RegNode*>> stack { { &into, &roots[i] } };
         while (!stack.empty()) {
             auto [to, from] = stack.back();
             stack.pop_back();
             for (RegValue& value : from->values)
                 to->SetValue(value.name, value.type, std::move(value.data));
             for (auto& child : from->children)
-                stack.push_back({to->AddChild(child->name), child.get()});
+                stack.push_back({ to->AddChild(child->name), child.get() });
         }
     }
     return true;
@@ -119,10 +119,10 @@ void ConfigureFileLocked(RegistryState& s, const std::string& folder)
     ResetLocked(s);
     SeedClasses(&s.hives[ClassesRoot].root, u"playbin");
     bool unreadable = false;
-    LoadFile(folder + "/machine.reg", {LocalMachine, ClassesRoot}, s, &unreadable);
+    LoadFile(folder + "/machine.reg", { LocalMachine, ClassesRoot }, s, &unreadable);
     Hive& user = s.hives[CurrentUser];
     user.filePath = folder + "/user.reg";
-    LoadFile(user.filePath, {CurrentUser}, s, &unreadable);
+    LoadFile(user.filePath, { CurrentUser }, s, &unreadable);
     user.unavailable = unreadable;
 }
 
@@ -169,8 +169,7 @@ RegNode* NodeOf(RegistryState& s, HKEY key, int* hive)
     return Walk(&s.hives[*hive].root, path, false);
 }
 
-int32_t OpenLocked(RegistryState& s, HKEY parent, WideView subKey, HKEY* result, uint32_t* disposition,
-                   bool create)
+int32_t OpenLocked(RegistryState& s, HKEY parent, WideView subKey, HKEY* result, uint32_t* disposition, bool create)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -185,7 +184,7 @@ int32_t OpenLocked(RegistryState& s, HKEY parent, WideView subKey, HKEY* result,
         return ERROR_ACCESS_DENIED;
     RegNode* base = Walk(&s.hives[hive].root, path, false);
     if (!base)
-        return ERROR_FILE_NOT_FOUND;  // the parent was deleted meanwhile
+        return ERROR_FILE_NOT_FOUND; // the parent was deleted meanwhile
     RegNode* existing = Walk(base, parts, false);
     if (!existing && !create)
         return ERROR_FILE_NOT_FOUND;
@@ -199,7 +198,7 @@ int32_t OpenLocked(RegistryState& s, HKEY parent, WideView subKey, HKEY* result,
     HKEY handle = s.nextKey++;
     if (s.nextKey >= HKEY_CLASSES_ROOT)
         s.nextKey = 1;
-    s.keys[handle] = {hive, std::move(path)};
+    s.keys[handle] = { hive, std::move(path) };
     *result = handle;
     return ERROR_SUCCESS;
 }
@@ -222,7 +221,7 @@ int32_t FlushLocked(RegistryState& s, int hive)
         return ERROR_SUCCESS;
     if (h.unavailable)
         return ERROR_ACCESS_DENIED;
-    std::string text = FormatRegFile({{kRootNames[hive], &h.root}});
+    std::string text = FormatRegFile({ { kRootNames[hive], &h.root } });
     if (!ReplaceHiveFile(h.filePath, text, s.fault == RegistryFlushFault::StopBeforeRename)) {
         LogMessage("Registry: cannot write %s", h.filePath.c_str());
         return ERROR_WRITE_FAULT;
@@ -231,7 +230,7 @@ int32_t FlushLocked(RegistryState& s, int hive)
     return ERROR_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 int32_t RegCreateKeyEx(HKEY parent, WideView subKey, HKEY* result, uint32_t* disposition)
 {
@@ -379,17 +378,18 @@ bool RegReadDword(HKEY root, WideView subKey, WideView name, uint32_t* value)
 {
     std::vector<uint8_t> data;
     uint32_t type = 0;
-    if (!RegReadValue(root, subKey, name, &type, &data) || data.size() != 4)
+    if (!RegReadValue(root, subKey, name, &type, &data) || data.size() > 4)
         return false;
+    data.resize(4);
     *value = data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24;
     return true;
 }
 
-bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text)
+bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text, uint32_t maxBytes)
 {
     std::vector<uint8_t> data;
     uint32_t type = 0;
-    if (!RegReadValue(root, subKey, name, &type, &data))
+    if (!RegReadValue(root, subKey, name, &type, &data) || (maxBytes && data.size() > maxBytes))
         return false;
     text->clear();
     for (size_t i = 0; i + 1 < data.size(); i += 2) {
@@ -414,7 +414,7 @@ bool RegWriteValue(HKEY root, WideView subKey, WideView name, uint32_t type, con
 bool RegWriteDword(HKEY root, WideView subKey, WideView name, uint32_t value)
 {
     return RegWriteValue(root, subKey, name, REG_DWORD,
-                         {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
+        { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) });
 }
 
 bool RegWriteText(HKEY root, WideView subKey, WideView name, WideView text)
@@ -444,4 +444,4 @@ void SetRegistryFlushFault(RegistryFlushFault fault)
     s.fault = fault;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -63,8 +63,12 @@ int32_t RegCloseKey(HKEY key);
 
 // Conveniences over the calls above for one value of one key.
 bool RegReadValue(HKEY root, WideView subKey, WideView name, uint32_t* type, std::vector<uint8_t>* data);
+// As a read into a zeroed four-byte buffer: shorter data succeeds, longer
+// fails.
 bool RegReadDword(HKEY root, WideView subKey, WideView name, uint32_t* value);
-bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text);
+// The text up to its terminator; with maxBytes, a value longer than that
+// fails as a read through a buffer of that size would.
+bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text, uint32_t maxBytes = 0);
 // These create the key if needed and do not flush (state values are not
 // meant to outlive the run).
 bool RegWriteValue(HKEY root, WideView subKey, WideView name, uint32_t type, const std::vector<uint8_t>& data);
@@ -74,11 +78,11 @@ bool RegWriteText(HKEY root, WideView subKey, WideView name, WideView text);
 // Start-up choice of the back end. Without either call the first use opens
 // the file registry in the configuration folder.
 void UseFileRegistry(const std::string& configFolder);
-void UseSimRegistry();  // empty hives in memory
+void UseSimRegistry(); // empty hives in memory
 
 // For tests: make the next flushes stop after the temporary file is written
 // and synced but before it replaces the old file, as a crash there would.
 enum class RegistryFlushFault { None, StopBeforeRename };
 void SetRegistryFlushFault(RegistryFlushFault fault);
 
-}  // namespace kiv
+} // namespace kiv

@@ -32,4 +32,4 @@ void SetMusicFolderOverride(WideView folder);
 void SetRemovableMediaRoots(const std::vector<std::string>& roots);
 void ResetRemovableMediaRoots();
 
-}  // namespace kiv
+} // namespace kiv

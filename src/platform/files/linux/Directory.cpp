@@ -1,17 +1,20 @@
 #include "platform/files/Directory.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kiv {
 
 namespace {
 
-DIR* Stream(void* stream) { return static_cast<DIR*>(stream); }
+// Holds the entries of a folder of a few hundred files in one read.
+constexpr size_t BufferSize = 32 * 1024;
 
 EntryKind KindFromMode(mode_t mode)
 {
@@ -22,79 +25,102 @@ EntryKind KindFromMode(mode_t mode)
     return EntryKind::Other;
 }
 
+EntryKind KindFromType(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+        return EntryKind::Unknown;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+// A walk opens and closes thousands of folders, never more than its depth
+// at once: their buffers go round instead of through the allocator.
+thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
+constexpr size_t MaxSpareBuffers = 32;
+
 }  // namespace
 
 Directory::~Directory() { Close(); }
 
 void Directory::Close()
 {
-    if (stream)
-        ::closedir(Stream(stream));
-    stream = nullptr;
+    if (fd >= 0)
+        ::close(fd);
+    if (buffer && spareBuffers.size() < MaxSpareBuffers)
+        spareBuffers.push_back(std::move(buffer));
+    buffer.reset();
+    fd = -1;
+    filled = next = 0;
+    ended = false;
 }
 
-bool Directory::Adopt(int fd)
+bool Directory::Adopt(int opened)
 {
     Close();
-    if (fd < 0)
+    if (opened < 0)
         return false;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(opened, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        ::close(opened);
         return false;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    stream = dir;
+    fd = opened;
     identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    if (!spareBuffers.empty()) {
+        buffer = std::move(spareBuffers.back());
+        spareBuffers.pop_back();
+    } else {
+        buffer.reset(new char[BufferSize]);
+    }
     return true;
 }
 
-bool Directory::Open(const char* path)
-{
-    return Adopt(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+bool Directory::Open(const char* path) { return Adopt(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
 
 bool Directory::OpenChild(const Directory& parent, const char* name)
 {
-    if (!parent.stream) {
+    if (parent.fd < 0) {
         Close();
         return false;
     }
-    return Adopt(::openat(::dirfd(Stream(parent.stream)), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return Adopt(::openat(parent.fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool Directory::Next(std::string_view& name, EntryKind& kind)
 {
-    if (!stream)
+    if (fd < 0)
         return false;
     for (;;) {
-        const dirent* entry = ::readdir(Stream(stream));
-        if (!entry)
-            return false;
+        if (next >= filled) {
+            if (ended)
+                return false;
+            ssize_t got;
+            do
+                got = ::getdents64(fd, buffer.get(), BufferSize);
+            while (got < 0 && errno == EINTR);
+            if (got <= 0) {
+                // The end, or a folder that cannot be read further: either
+                // way nothing more comes from it.
+                ended = true;
+                return false;
+            }
+            filled = size_t(got);
+            next = 0;
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + next);
+        next += entry->d_reclen;
         const char* text = entry->d_name;
         if (text[0] == '.' && (text[1] == 0 || (text[1] == '.' && text[2] == 0)))
             continue;
-        switch (entry->d_type) {
-        case DT_REG:
-            kind = EntryKind::File;
-            break;
-        case DT_DIR:
-            kind = EntryKind::Folder;
-            break;
-        case DT_LNK:
-            kind = EntryKind::Link;
-            break;
-        case DT_UNKNOWN:
-            kind = EntryKind::Unknown;
-            break;
-        default:
-            kind = EntryKind::Other;
-            break;
-        }
+        kind = KindFromType(entry->d_type);
         name = std::string_view(text, std::strlen(text));
         return true;
     }
@@ -102,20 +128,20 @@ bool Directory::Next(std::string_view& name, EntryKind& kind)
 
 EntryKind Directory::KindOf(const char* name) const
 {
-    if (!stream)
+    if (fd < 0)
         return EntryKind::Unknown;
     struct stat info;
-    if (::fstatat(::dirfd(Stream(stream)), name, &info, 0) != 0)
+    if (::fstatat(fd, name, &info, 0) != 0)
         return EntryKind::Unknown;
     return KindFromMode(info.st_mode);
 }
 
 bool Directory::IsPseudoFileSystem() const
 {
-    if (!stream)
+    if (fd < 0)
         return false;
     struct statfs info;
-    if (::fstatfs(::dirfd(Stream(stream)), &info) != 0)
+    if (::fstatfs(fd, &info) != 0)
         return false;
     // The magic numbers of <linux/magic.h>, spelt out so that no kernel
     // header is needed.

@@ -110,4 +110,4 @@ bool ListFolder(WideView folder, std::vector<WideString>& names)
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -25,7 +25,7 @@ constexpr int32_t kMaxCellHeight = 512;
 
 struct FontFile {
     std::string path;
-    std::vector<uint8_t> bytes;  // FreeType reads faces from here; kept for the run
+    std::vector<uint8_t> bytes; // FreeType reads faces from here; kept for the run
 };
 
 // One face at one size, made from a font file already in memory.
@@ -71,7 +71,9 @@ private:
 class FreeTypeFont : public TextFont {
 public:
     FreeTypeFont(int32_t cellHeight, std::unique_ptr<SizedFace> main, std::unique_ptr<SizedFace> fallback)
-        : cellHeight_(cellHeight), main_(std::move(main)), fallback_(std::move(fallback))
+        : cellHeight_(cellHeight)
+        , main_(std::move(main))
+        , fallback_(std::move(fallback))
     {
     }
 
@@ -107,9 +109,9 @@ private:
         FT_Face f = face->face();
         // Tahoma carries monochrome bitmap strikes for the small sizes; the
         // outlines give the anti-aliased edges the text pictures rely on.
-        if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0 ||
-            FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0)
-            return;  // an empty glyph
+        if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0
+            || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return; // an empty glyph
         const FT_GlyphSlot slot = f->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         glyph.image.advance = int32_t((slot->advance.x + 32) >> 6);
@@ -123,7 +125,8 @@ private:
         glyph.coverage.resize(size_t(bitmap.width) * bitmap.rows);
         const int pitch = bitmap.pitch;
         for (unsigned y = 0; y < bitmap.rows; ++y) {
-            const uint8_t* row = pitch >= 0 ? bitmap.buffer + y * pitch : bitmap.buffer + (bitmap.rows - 1 - y) * -pitch;
+            const uint8_t* row
+                = pitch >= 0 ? bitmap.buffer + y * pitch : bitmap.buffer + (bitmap.rows - 1 - y) * -pitch;
             uint8_t* out = glyph.coverage.data() + y * bitmap.width;
             for (unsigned x = 0; x < bitmap.width; ++x)
                 out[x] = mono ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
@@ -179,7 +182,7 @@ public:
                 font = std::make_unique<FreeTypeFont>(cellHeight, std::move(mainFace), std::move(fallbackFace));
         }
         TextFont* result = font.get();
-        fonts_[key] = std::move(font);  // a failure is remembered too: no retry per row
+        fonts_[key] = std::move(font); // a failure is remembered too: no retry per row
         return result;
     }
 
@@ -254,7 +257,7 @@ FontService& Service()
     return service;
 }
 
-}  // namespace
+} // namespace
 
 TextFont* GetTextFont(int32_t cellHeight, int32_t weight)
 {
@@ -266,4 +269,4 @@ int32_t FontFilesRead()
     return Service().filesRead();
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,6 +1,6 @@
 #include "platform/picture/PictureCodec.h"
 
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -52,15 +52,17 @@ void OnProgress(j_common_ptr info)
 
 bool SizeAllowed(JDIMENSION width, JDIMENSION height)
 {
-    return width > 0 && height > 0 && width <= JDIMENSION(kMaxPictureSide) && height <= JDIMENSION(kMaxPictureSide) &&
-           int64_t(width) * height <= kMaxPicturePixels;
+    return width > 0 && height > 0 && width <= JDIMENSION(kMaxPictureSide) && height <= JDIMENSION(kMaxPictureSide)
+        && int64_t(width) * height <= kMaxPicturePixels;
 }
 
 // Everything that has to outlive a longjmp is a member; the frame with
 // setjmp holds only plain values it does not read after the jump.
 class JpegReader {
 public:
-    JpegReader(const uint8_t* data, size_t size) : data_(data), size_(size)
+    JpegReader(const uint8_t* data, size_t size)
+        : data_(data)
+        , size_(size)
     {
         info_.err = jpeg_std_error(&errors_.base);
         errors_.base.error_exit = OnError;
@@ -175,7 +177,7 @@ void SetError(std::string* error, const std::string& message)
         *error = "JpegCodec: " + message;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadJpegHeader(const uint8_t* data, size_t size, PictureHeader& header, std::string* error)
 {
@@ -186,8 +188,8 @@ bool ReadJpegHeader(const uint8_t* data, size_t size, PictureHeader& header, std
     return false;
 }
 
-bool DecodeJpeg(const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink,
-                std::string* error)
+bool DecodeJpeg(
+    const uint8_t* data, size_t size, int32_t minWidth, int32_t minHeight, PictureSink& sink, std::string* error)
 {
     JpegReader reader(data, size);
     if (reader.Decode(minWidth, minHeight, sink))
@@ -196,4 +198,4 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int32_t minWidth, int32_t minH
     return false;
 }
 
-}  // namespace kiv
+} // namespace kiv

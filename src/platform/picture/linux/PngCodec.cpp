@@ -41,12 +41,12 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp, png_const_charp) { }
 
 bool SizeAllowed(png_uint_32 width, png_uint_32 height)
 {
-    return width > 0 && height > 0 && width <= png_uint_32(kMaxPictureSide) &&
-           height <= png_uint_32(kMaxPictureSide) && int64_t(width) * height <= kMaxPicturePixels;
+    return width > 0 && height > 0 && width <= png_uint_32(kMaxPictureSide) && height <= png_uint_32(kMaxPictureSide)
+        && int64_t(width) * height <= kMaxPicturePixels;
 }
 
 // Owns the libpng structures, so that every way out of a decode (a longjmp
@@ -56,7 +56,7 @@ class PngReader {
 public:
     PngReader(const uint8_t* data, size_t size)
     {
-        context_.input = {data, size, 0};
+        context_.input = { data, size, 0 };
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context_, OnError, OnWarning);
         if (png_)
             info_ = png_create_info_struct(png_);
@@ -151,7 +151,7 @@ void SetError(std::string* error, const std::string& message)
         *error = "PngCodec: " + message;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadPngHeader(const uint8_t* data, size_t size, PictureHeader& header, std::string* error)
 {
@@ -172,7 +172,7 @@ bool DecodePng(const uint8_t* data, size_t size, PictureSink& sink, std::string*
 }
 
 bool EncodePng(const std::string& utf8Path, int32_t width, int32_t height, int32_t channels, const uint8_t* pixels,
-               size_t stride, std::string* error)
+    size_t stride, std::string* error)
 {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !pixels) {
         SetError(error, "nothing to write");
@@ -192,4 +192,4 @@ bool EncodePng(const std::string& utf8Path, int32_t width, int32_t height, int32
     return true;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -46,7 +46,7 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 HiveFileState ReadHiveFile(const std::string& path, std::string* text)
 {
@@ -127,4 +127,4 @@ std::string SetHiveFileAside(const std::string& path)
     return {};
 }
 
-}  // namespace kiv
+} // namespace kiv

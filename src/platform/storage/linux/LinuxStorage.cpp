@@ -93,7 +93,7 @@ std::vector<std::string> MediaRoots()
     std::string user = Env("USER");
     if (user.empty() || user.find('/') != std::string::npos || user == "..")
         return {};
-    return {"/media/" + user, "/run/media/" + user};
+    return { "/media/" + user, "/run/media/" + user };
 }
 
 std::string RemovableMusicFolder()
@@ -158,7 +158,7 @@ std::string XdgMusicFolder()
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string GetConfigFolder()
 {
@@ -254,4 +254,4 @@ void ResetRemovableMediaRoots()
     o.roots.clear();
 }
 
-}  // namespace kiv
+} // namespace kiv

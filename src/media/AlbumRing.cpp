@@ -1,0 +1,149 @@
+#include "media/AlbumRing.h"
+
+#include "app/DebugLog.h"
+#include "media/AlbumSlot.h"
+#include "media/ArtHooks.h"
+#include "platform/files/FilePattern.h"
+#include "settings/Settings.h"
+
+#include <vector>
+
+namespace kiv {
+
+int32_t centreAlbum = -1;
+int32_t centreAlbumIndex = 0;
+AlbumRing albumRing;
+
+namespace {
+
+const std::vector<WideString>& Albums()
+{
+    static const std::vector<WideString> none;
+    const std::vector<WideString>* list = artHooks.albumList ? artHooks.albumList() : nullptr;
+    return list ? *list : none;
+}
+
+void EmptyShaped(ArtSlot& slot)
+{
+    slot.shaped.width = 0;
+    slot.shaped.height = 0;
+    slot.shaped.hasAlpha = 0;
+}
+
+// Loads the album `offset` places from the centre, or empties the slot.
+void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logFormat, SlotSide side, int xShift)
+{
+    const std::vector<WideString>& albums = Albums();
+    const int64_t at = int64_t(centreAlbum) + offset;
+    if (skipped || centreAlbum < 0 || at < 0 || at >= int64_t(albums.size())) {
+        EmptyShaped(slot);
+        return;
+    }
+    const WideString& folder = albums[size_t(at)];
+    if (settings.debugOn)
+        LogMessage(logFormat, Utf8(folder).c_str());
+    LoadAlbumSlot(folder, slot);
+    ShapeSlot(slot, 4, side);
+    slot.x += xShift;
+}
+
+int SideWidth()
+{
+    return artHooks.layout ? artHooks.layout().browserSideWidth : 0;
+}
+
+} // namespace
+
+bool FindCurrentAlbum(WideView trackPath)
+{
+    if (!artHooks.parentFolder)
+        return false;
+    const WideString parent = artHooks.parentFolder(trackPath);
+    const std::vector<WideString>& albums = Albums();
+    for (size_t i = 0; i < albums.size(); ++i) {
+        if (EqualIgnoringCase(albums[i], parent)) {
+            centreAlbum = int32_t(i);
+            centreAlbumIndex = int32_t(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LoadPrevSlot(ArtSlot& slot)
+{
+    LoadNeighbour(slot, -1, centreAlbumIndex == 0, "LoadPrevAF %s", SlotLeft, 0);
+}
+
+void LoadNextSlot(ArtSlot& slot)
+{
+    const int64_t count = int64_t(Albums().size());
+    LoadNeighbour(slot, 1, centreAlbumIndex + 1 >= count, "LoadNextAF %s", SlotRight, 0);
+}
+
+void LoadFarPrevSlot(ArtSlot& slot)
+{
+    LoadNeighbour(slot, -2, centreAlbumIndex < 2, "LoadPPAF %s", SlotLeft, -(SideWidth() / 2));
+}
+
+void LoadFarNextSlot(ArtSlot& slot)
+{
+    const int64_t count = int64_t(Albums().size());
+    LoadNeighbour(slot, 2, centreAlbumIndex >= count - 2, "LoadNNAF %s", SlotRight, SideWidth() / 2);
+}
+
+bool OpenAlbumRing(WideView trackPath)
+{
+    if (!FindCurrentAlbum(trackPath))
+        return false;
+    for (uint8_t i = 0; i < 5; ++i)
+        albumRing.roles[i] = i;
+    ArtSlot& centre = albumRing.Slot(CentreSlot);
+    LoadAlbumSlot(Albums()[size_t(centreAlbum)], centre);
+    ShapeCentreSlot(centre);
+    albumRing.preloadStage = 0;
+    return true;
+}
+
+bool PreloadAlbumRing()
+{
+    if (albumRing.preloadStage == 0) {
+        LoadPrevSlot(albumRing.Slot(LeftSlot));
+        LoadNextSlot(albumRing.Slot(RightSlot));
+        albumRing.preloadStage = 1;
+        return true;
+    }
+    if (albumRing.preloadStage == 1) {
+        LoadFarPrevSlot(albumRing.Slot(FarLeftSlot));
+        LoadFarNextSlot(albumRing.Slot(FarRightSlot));
+        albumRing.preloadStage = 2;
+    }
+    return false;
+}
+
+bool MoveAlbumRing(int direction)
+{
+    const int64_t count = int64_t(Albums().size());
+    if (albumRing.preloadStage <= 1 || centreAlbum < 0 || direction == 0)
+        return false;
+    if (direction > 0) {
+        if (centreAlbum + 1 >= count)
+            return false;
+        for (uint8_t& role : albumRing.roles)
+            role = uint8_t((role + 1) % 5);
+        ++centreAlbum;
+        ++centreAlbumIndex;
+        LoadFarNextSlot(albumRing.Slot(FarRightSlot));
+    } else {
+        if (centreAlbum == 0)
+            return false;
+        for (uint8_t& role : albumRing.roles)
+            role = uint8_t((role + 4) % 5);
+        --centreAlbum;
+        --centreAlbumIndex;
+        LoadFarPrevSlot(albumRing.Slot(FarLeftSlot));
+    }
+    return true;
+}
+
+} // namespace kiv

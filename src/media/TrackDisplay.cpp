@@ -1,0 +1,65 @@
+#include "media/TrackDisplay.h"
+
+#include "app/DebugLog.h"
+#include "media/ArtHooks.h"
+#include "media/MediaFile.h"
+#include "platform/files/Files.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+
+WideString rowTitleText;
+
+namespace {
+
+WideString Capped(WideString text)
+{
+    if (text.size() > TrackInfo::textCapacity - 1)
+        text.resize(TrackInfo::textCapacity - 1);
+    return text;
+}
+
+MediaFile& Reader()
+{
+    static MediaFile own;
+    return artHooks.mediaFile ? *artHooks.mediaFile : own;
+}
+
+} // namespace
+
+WideString FileTitle(WideView path)
+{
+    const size_t slash = path.rfind(u'/');
+    if (slash == WideView::npos || slash < 2)
+        return {};
+    WideView name = path.substr(slash + 1);
+    if (name.size() <= 4)
+        return {};
+    return Capped(WideString(name.substr(0, name.size() - 4)));
+}
+
+bool ReadTrackDisplayInfo(WideView path, TrackInfo& info)
+{
+    if (settings.debugOn)
+        LogMessage("GetMInfo: %s", Utf8(path).c_str());
+    const WideString picture = NowPlayingPictureFile();
+    DeleteFile(picture);
+    Reader().ReadTags(info, &picture);
+    if (!info.title.empty())
+        return true;
+    info.title = FileTitle(path);
+    return !info.album.empty() || !info.artist.empty();
+}
+
+bool ListRowTitle(MediaFile* reader, WideView path)
+{
+    rowTitleText.clear();
+    if (!reader)
+        return false;
+    TrackInfo info;
+    reader->ReadTags(info, nullptr);
+    rowTitleText = info.title.empty() ? FileTitle(path) : Capped(info.title);
+    return true;
+}
+
+} // namespace kiv

@@ -1,0 +1,458 @@
+#include "platform/media/linux/GstEngine.h"
+
+#include "app/DebugLog.h"
+
+#include <gst/gst.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace kiv {
+namespace {
+
+// playbin's GstPlayFlags (not in a public header): audio, and volume done
+// in software so that 0..100 means the same on every sink.
+constexpr guint PlayFlagAudio = 0x2;
+constexpr guint PlayFlagSoftVolume = 0x10;
+
+// Control messages that the engine puts on its own bus, so that they are
+// seen in order with what the pipeline posts.
+constexpr const char* NewItemMark = "kiv-new-item";
+constexpr const char* ClosedMark = "kiv-closed";
+constexpr const char* StoppedMark = "kiv-stopped";
+constexpr const char* WakeMark = "kiv-wake";
+
+bool InitGStreamer()
+{
+    static bool ready = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GError* error = nullptr;
+        ready = gst_init_check(nullptr, nullptr, &error);
+        if (!ready) {
+            LogMessage("GstEngine: cannot start GStreamer: %s", error ? error->message : "?");
+            g_clear_error(&error);
+        }
+    });
+    return ready;
+}
+
+// A path the engine can hand to GStreamer at all: absolute, within the
+// phone's path length and not a folder. A file that is missing or broken is
+// still taken; it fails later, as a media error, like any unplayable file.
+bool IsPlayablePath(const WideString& path)
+{
+    if (path.empty() || path[0] != u'/' || path.size() > 259 || path.find(u'\0') != WideString::npos)
+        return false;
+    struct stat info { };
+    return stat(Utf8(path).c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+}
+
+class GstEngine final : public MediaEngine {
+public:
+    GstEngine(GstElement* playbin, std::string elementName)
+        : pipeline(playbin)
+        , bus(gst_element_get_bus(playbin))
+        , elementName(std::move(elementName))
+    {
+        busThread = std::thread([this] { BusLoop(); });
+    }
+
+    ~GstEngine() override
+    {
+        Unadvise();
+        quitting = true;
+        PostMark(WakeMark);
+        busThread.join();
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(bus);
+        gst_object_unref(pipeline);
+        if (tags)
+            gst_tag_list_unref(tags);
+    }
+
+    WideString VersionInfo() override
+    {
+        gchar* version = gst_version_string();
+        WideString text = Wide(std::string(version) + " " + elementName);
+        g_free(version);
+        return text;
+    }
+
+    bool Advise(MediaEventSink* value) override
+    {
+        std::lock_guard lock(sinkMutex);
+        sink = value;
+        return sink != nullptr;
+    }
+
+    void Unadvise() override
+    {
+        std::lock_guard lock(sinkMutex);
+        sink = nullptr;
+    }
+
+    bool SetUrl(const WideString& path) override
+    {
+        if (!IsPlayablePath(path))
+            return false;
+        GError* error = nullptr;
+        gchar* uri = gst_filename_to_uri(Utf8(path).c_str(), &error);
+        if (!uri) {
+            LogMessage("GstEngine: no URI for %s: %s", Utf8(path).c_str(), error ? error->message : "?");
+            g_clear_error(&error);
+            return false;
+        }
+        LetGoOfItem(NewItemMark);
+        g_object_set(pipeline, "uri", uri, nullptr);
+        g_free(uri);
+        hasItem = true;
+        GstState target = autoStart ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+        requested = target;
+        gst_element_set_state(pipeline, target);
+        return true;
+    }
+
+    void SetAutoStart(bool value) override { autoStart = value; }
+    int32_t GetPlayState() override { return playState; }
+
+    void Play() override
+    {
+        if (!hasItem)
+            return;
+        requested = GST_STATE_PLAYING;
+        if (atEnd.exchange(false)) {
+            // Played out: start again from the beginning, as a stopped
+            // player would.
+            gst_element_set_state(pipeline, GST_STATE_READY);
+            lastPosition = 0;
+        }
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    }
+
+    void Pause() override
+    {
+        if (!hasItem)
+            return;
+        requested = GST_STATE_PAUSED;
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    }
+
+    void Stop() override
+    {
+        if (!hasItem)
+            return;
+        requested = GST_STATE_READY;
+        gst_element_set_state(pipeline, GST_STATE_READY);
+        atEnd = false;
+        lastPosition = 0;
+        PostMark(StoppedMark);
+    }
+
+    double GetCurrentPosition() override
+    {
+        gint64 position = 0;
+        if (hasItem && gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0)
+            lastPosition = double(position) / GST_SECOND;
+        return lastPosition;
+    }
+
+    void SetCurrentPosition(double seconds) override
+    {
+        if (!hasItem || !std::isfinite(seconds))
+            return;
+        seconds = std::max(0.0, seconds);
+        atEnd = false;
+        if (Seek(seconds)) {
+            lastPosition = seconds;
+            return;
+        }
+        // Not prerolled yet (or stopped): the seek waits for the preroll.
+        pendingSeek = seconds;
+    }
+
+    int32_t GetPlaylistCount() override { return hasItem ? 1 : 0; }
+
+    double GetDuration() override
+    {
+        gint64 duration = 0;
+        if (hasItem && gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0)
+            return double(duration) / GST_SECOND;
+        return 0;
+    }
+
+    WideString GetItemInfo(const WideString& attribute) override
+    {
+        const char* tag = attribute == u"Title" ? GST_TAG_TITLE
+            : attribute == u"Album"             ? GST_TAG_ALBUM
+            : attribute == u"Artist"            ? GST_TAG_ARTIST
+                                                : nullptr;
+        std::lock_guard lock(tagMutex);
+        gchar* text = nullptr;
+        if (!tag || !tags || !gst_tag_list_get_string(tags, tag, &text))
+            return {};
+        WideString value = Wide(text ? text : "");
+        g_free(text);
+        return value;
+    }
+
+    int32_t GetVolume() override
+    {
+        gdouble volume = 0;
+        g_object_get(pipeline, "volume", &volume, nullptr);
+        return int32_t(std::lround(volume * 100));
+    }
+
+    void SetVolume(int32_t volume) override
+    {
+        g_object_set(pipeline, "volume", std::clamp(volume, 0, 100) / 100.0, nullptr);
+    }
+
+    std::string TakeErrorText() override
+    {
+        std::lock_guard lock(errorMutex);
+        return std::exchange(errorText, {});
+    }
+
+    void Close() override
+    {
+        LetGoOfItem(ClosedMark);
+        hasItem = false;
+    }
+
+private:
+    // Stops the pipeline and marks everything it has posted so far as
+    // stale: an end or error of the old item must not count for the next.
+    // The bus thread takes messages as current again once it sees the mark
+    // of the newest item; a mark that the flush below drops is made good by
+    // the next one, since only the newest counts.
+    void LetGoOfItem(const char* mark)
+    {
+        uint32_t item = ++itemNumber;
+        // Down to NULL: an item that failed can leave playbin's elements
+        // half set up, and only NULL resets them all. NULL also drops what
+        // is still on the bus; READY again so that the mark gets through.
+        requested = GST_STATE_READY;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_element_set_state(pipeline, GST_STATE_READY);
+        {
+            std::lock_guard lock(tagMutex);
+            if (tags)
+                gst_tag_list_unref(tags);
+            tags = nullptr;
+        }
+        atEnd = false;
+        pendingSeek = -1;
+        lastPosition = 0;
+        PostMark(mark, item);
+    }
+
+    bool Seek(double seconds)
+    {
+        return gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), gint64(seconds * GST_SECOND));
+    }
+
+    void PostMark(const char* name, uint32_t item = 0)
+    {
+        GstStructure* mark = gst_structure_new(name, "item", G_TYPE_UINT, guint(item), nullptr);
+        gst_bus_post(bus, gst_message_new_application(nullptr, mark));
+    }
+
+    void BusLoop()
+    {
+        while (!quitting) {
+            GstMessage* message = gst_bus_timed_pop(bus, 100 * GST_MSECOND);
+            if (!message)
+                continue;
+            HandleMessage(message);
+            gst_message_unref(message);
+        }
+    }
+
+    // Runs on the bus thread: turns what the pipeline did into the play
+    // states the phone's player reported.
+    void HandleMessage(GstMessage* message)
+    {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
+            const GstStructure* mark = gst_message_get_structure(message);
+            const char* name = gst_structure_get_name(mark);
+            if (!std::strcmp(name, NewItemMark) || !std::strcmp(name, ClosedMark)) {
+                guint item = 0;
+                gst_structure_get_uint(mark, "item", &item);
+                busItemNumber = item;
+                if (item != itemNumber)
+                    return; // another item came since; its own mark follows
+                prerollPending = !std::strcmp(name, NewItemMark);
+                errorReported = false;
+                if (prerollPending)
+                    Report(PlayStateStopped);
+            } else if (!std::strcmp(name, StoppedMark)) {
+                Report(PlayStateStopped);
+            }
+            return;
+        }
+        if (busItemNumber != itemNumber)
+            return;
+        bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_TAG: {
+            GstTagList* list = nullptr;
+            gst_message_parse_tag(message, &list);
+            std::lock_guard lock(tagMutex);
+            if (!tags) {
+                tags = list;
+            } else {
+                GstTagList* merged = gst_tag_list_merge(tags, list, GST_TAG_MERGE_KEEP);
+                gst_tag_list_unref(tags);
+                gst_tag_list_unref(list);
+                tags = merged;
+            }
+            break;
+        }
+        case GST_MESSAGE_ASYNC_DONE:
+            if (!fromPipeline)
+                break;
+            if (double seconds = pendingSeek.exchange(-1); seconds >= 0)
+                Seek(seconds);
+            ReportPrerolled();
+            break;
+        case GST_MESSAGE_STATE_CHANGED: {
+            if (!fromPipeline)
+                break;
+            GstState oldState, newState;
+            gst_message_parse_state_changed(message, &oldState, &newState, nullptr);
+            if (newState == GST_STATE_PLAYING && oldState != GST_STATE_PLAYING) {
+                ReportPrerolled();
+                if (lastReported != PlayStatePlaying)
+                    Report(PlayStatePlaying);
+            } else if (newState == GST_STATE_PAUSED && oldState == GST_STATE_PLAYING && requested == GST_STATE_PAUSED
+                && lastReported == PlayStatePlaying) {
+                Report(PlayStatePaused);
+            }
+            break;
+        }
+        case GST_MESSAGE_EOS:
+            atEnd = true;
+            Report(PlayStateMediaEnded);
+            Report(PlayStateStopped);
+            break;
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gchar* details = nullptr;
+            gst_message_parse_error(message, &error, &details);
+            {
+                std::lock_guard lock(errorMutex);
+                errorText = std::string("GstEngine: ") + GST_OBJECT_NAME(GST_MESSAGE_SRC(message)) + ": "
+                    + (error ? error->message : "?");
+            }
+            g_clear_error(&error);
+            g_free(details);
+            // One item fails once, however many elements complain.
+            if (!errorReported) {
+                errorReported = true;
+                prerollPending = false;
+                std::lock_guard lock(sinkMutex);
+                if (sink)
+                    sink->MediaError();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The new item is open: its duration and tags are known. Reported once
+    // per item, before it is reported playing.
+    void ReportPrerolled()
+    {
+        if (!prerollPending)
+            return;
+        prerollPending = false;
+        Report(PlayStateBuffering);
+    }
+
+    void Report(int32_t state)
+    {
+        lastReported = state;
+        playState = state;
+        std::lock_guard lock(sinkMutex);
+        if (sink)
+            sink->PlayStateChange(state);
+    }
+
+    GstElement* pipeline;
+    GstBus* bus;
+    std::string elementName;
+    std::thread busThread;
+    std::atomic<bool> quitting { false };
+
+    std::mutex sinkMutex;
+    MediaEventSink* sink = nullptr;
+    std::mutex tagMutex;
+    GstTagList* tags = nullptr;
+    std::mutex errorMutex;
+    std::string errorText;
+
+    // Shared between the main thread and the bus thread.
+    std::atomic<uint32_t> itemNumber { 0 }; // bumped by the main thread per item
+    std::atomic<GstState> requested { GST_STATE_NULL };
+    std::atomic<bool> hasItem { false };
+    std::atomic<bool> atEnd { false };
+    std::atomic<double> pendingSeek { -1 };
+    std::atomic<double> lastPosition { 0 };
+    std::atomic<int32_t> playState { PlayStateUndefined };
+    bool autoStart = true; // main thread
+
+    // Bus thread only.
+    uint32_t busItemNumber = 0; // the item whose mark was seen last
+    bool prerollPending = false;
+    bool errorReported = false;
+    int32_t lastReported = PlayStateUndefined;
+};
+
+GstElement* CreateAudioSink()
+{
+    const char* description = std::getenv("KIV_AUDIO_SINK");
+    if (!description || !*description)
+        description = "autoaudiosink";
+    GError* error = nullptr;
+    GstElement* audioSink = gst_parse_bin_from_description(description, TRUE, &error);
+    if (error) {
+        LogMessage("GstEngine: audio sink \"%s\": %s", description, error->message);
+        g_clear_error(&error);
+        if (audioSink)
+            gst_object_unref(audioSink);
+        audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+    }
+    return audioSink;
+}
+
+} // namespace
+
+std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
+{
+    if (!InitGStreamer())
+        return nullptr;
+    GstElement* playbin = gst_element_factory_make(elementName.c_str(), nullptr);
+    if (!playbin) {
+        LogMessage("GstEngine: no element %s", elementName.c_str());
+        return nullptr;
+    }
+    gst_object_ref_sink(playbin);
+    g_object_set(playbin, "flags", PlayFlagAudio | PlayFlagSoftVolume, nullptr);
+    if (GstElement* audioSink = CreateAudioSink())
+        g_object_set(playbin, "audio-sink", audioSink, nullptr);
+    return std::make_unique<GstEngine>(playbin, elementName);
+}
+
+} // namespace kiv

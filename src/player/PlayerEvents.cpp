@@ -1,0 +1,108 @@
+#include "app/DebugLog.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/MessageLoop.h"
+#include "player/PlayerHost.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+namespace {
+
+// A track that ends or fails sooner than this after its start is left only
+// when this much time has passed, so an album of broken files is walked
+// through at most once a second instead of as fast as the engine can fail.
+constexpr uint32_t MinimumTrackMs = 1000;
+// On Windows Mobile 5 a stopped event counts as the end of a track only
+// this long after the start.
+constexpr uint32_t StoppedIsEndAfterMs = 1500;
+
+bool IsWindowsMobile6()
+{
+    return playerHooks.osMinorVersion() >= 2;
+}
+
+void GoToNextTrack()
+{
+    if (settings.playShuffle)
+        playerHooks.shuffleTrack();
+    else
+        playerHooks.nextTrack();
+}
+
+void LeaveEndedTrack()
+{
+    restorePositionPending = false;
+    uint32_t elapsed = GetTickCount() - trackStartTick;
+    if (elapsed < MinimumTrackMs) {
+        SetTimer(MainWindowId, SkipDelayTimer, MinimumTrackMs - elapsed);
+        return;
+    }
+    GoToNextTrack();
+}
+
+void LogMediaError()
+{
+    if (!playerHost.player)
+        return;
+    std::string error = playerHost.player->TakeErrorText();
+    if (!error.empty())
+        LogMessage("MediaError %s", error.c_str());
+}
+
+} // namespace
+
+bool HandlePlayerCommand(uint32_t code)
+{
+    bool windowsMobile6 = IsWindowsMobile6();
+    switch (code) {
+    case PlayStatePaused:
+        if (!windowsMobile6) {
+            RefreshMediaInfo();
+            if (restorePositionPending) {
+                if (!paused && playerHost.player)
+                    playerHost.player->Play();
+                restorePositionPending = false;
+            }
+        }
+        return true;
+    case PlayStatePlaying:
+        if (!paused)
+            SetTimer(MainWindowId, PositionTickerTimer, 1000);
+        return true;
+    case PlayStateBuffering:
+        if (windowsMobile6) {
+            RestorePosition();
+            RefreshMediaInfo();
+        }
+        return true;
+    case PlayStateMediaEnded:
+        LogMediaError();
+        if (windowsMobile6 && trackLoaded)
+            LeaveEndedTrack();
+        return true;
+    case FirstPlayingCommand:
+        if (!windowsMobile6)
+            RestorePosition();
+        return true;
+    case AfterStoppedCommand:
+        if (!windowsMobile6) {
+            if (trackJustStarted)
+                trackJustStarted = false;
+            else if (GetTickCount() - trackStartTick > StoppedIsEndAfterMs && trackLoaded)
+                LeaveEndedTrack();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HandlePlayerTimer(uint32_t id)
+{
+    if (id != SkipDelayTimer)
+        return false;
+    KillTimer(MainWindowId, SkipDelayTimer);
+    GoToNextTrack();
+    return true;
+}
+
+} // namespace kiv

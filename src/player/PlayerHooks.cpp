@@ -1,0 +1,7 @@
+#include "player/PlayerHooks.h"
+
+namespace kiv {
+
+PlayerHostHooks playerHooks;
+
+} // namespace kiv

@@ -1,0 +1,288 @@
+#include "player/PlayerHost.h"
+
+#include "app/DebugLog.h"
+#include "platform/clock/Clock.h"
+#include "platform/registry/Registry.h"
+#include "platform/window/MessageLoop.h"
+#include "player/LibraryFiles.h"
+#include "player/SharedMediaFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kiv {
+
+PlayerHost playerHost;
+
+namespace {
+
+// Title, album and artist wrap, centred, in a box 70 pixels narrower than
+// the display; the full title and the track count stand on one line.
+constexpr TextPictureStyle WrappedText { 17, true, -70 };
+constexpr TextPictureStyle LineText { 0, false, 0 };
+
+// Registry texts are read into buffers of 260 characters.
+constexpr size_t MaxRegistryText = 259;
+constexpr char16_t SkinsKey[] = u"SOFTWARE\\Microsoft\\MediaPlayer\\Skins";
+
+MediaEngine* Player()
+{
+    return playerHost.player.get();
+}
+
+void ReleaseEngine()
+{
+    if (playerHost.player && playerHost.advised)
+        playerHost.player->Unadvise();
+    playerHost.advised = false;
+    playerHost.player.reset();
+    playerHost.sink.reset();
+}
+
+} // namespace
+
+int32_t CreatePlayer()
+{
+    // Settings are loaded by now; a pending seek starts from the position
+    // the last run ended at.
+    resumePosition = settings.lastDuration;
+
+    HideMediaLibrary();
+    if (settings.debugOn)
+        LogMessage("Init WMP");
+
+    // The name of the engine stands where the phone kept the player
+    // control's class identifier.
+    WideString engineName;
+    if (!RegReadText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", &engineName)
+        || engineName.size() > MaxRegistryText) {
+        LogMessage("Init WMP: no engine named");
+        return -1;
+    }
+
+    LogMessage("Init WMP 0");
+    playerHost.player = CreateMediaEngine(engineName);
+    if (!playerHost.player) {
+        WideString skin;
+        if (RegReadText(HKEY_LOCAL_MACHINE, SkinsKey, u"DefaultPortraitSkin", &skin) && skin.size() <= MaxRegistryText)
+            RegWriteText(HKEY_LOCAL_MACHINE, SkinsKey, u"OCXSkin", skin);
+        playerHost.player = CreateMediaEngine(engineName);
+        if (!playerHost.player) {
+            LogMessage("Init WMP: no engine %s", Utf8(engineName).c_str());
+            return -1;
+        }
+    }
+
+    LogMessage("Init WMP 1");
+    LogMessage("Init WMP 2");
+    LogMessage("Init WMP 3");
+    playerHost.sink = std::make_unique<PlayerEventSink>();
+    LogMessage("WMP %s", Utf8(playerHost.player->VersionInfo()).c_str());
+    LogMessage("Init WMP 4");
+    LogMessage("Init WMP 5");
+    if (!playerHost.player->Advise(playerHost.sink.get())) {
+        ReleaseEngine();
+        return -1;
+    }
+    playerHost.advised = true;
+    LogMessage("Init WMP Good");
+    return 0;
+}
+
+bool ApplyPlayerSettings()
+{
+    if (MediaEngine* player = Player()) {
+        player->SetVolume(settings.musicVolume & 0xFF);
+        player->SetAutoStart(false);
+    }
+    return CreateSharedMediaFile();
+}
+
+int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused)
+{
+    if (settings.debugOn)
+        LogMessage("Play:%s %d", Utf8(path).c_str(), startSeconds);
+    KillTimer(MainWindowId, PositionTickerTimer);
+    TrackInfo info;
+
+    MediaEngine* player = Player();
+    if (!player || !player->SetUrl(path)) {
+        LogMessage("Play refused: %s", Utf8(path).c_str());
+        return -1;
+    }
+    // A delayed move past the previous track is overtaken by this start.
+    KillTimer(MainWindowId, SkipDelayTimer);
+    trackLoaded = true;
+
+    if (startPaused) {
+        paused = true;
+    } else {
+        player->Play();
+        paused = false;
+    }
+    SaveNumber(u"Status", paused ? 1 : 0);
+
+    if (startSeconds != 0) {
+        positionSeconds = startSeconds;
+        // The pending seek goes where this start asks, whatever an earlier
+        // drag left in resumePosition.
+        resumePosition = startSeconds;
+        restorePositionPending = true;
+    } else {
+        positionSeconds = 0;
+    }
+
+    MediaFile* mediaFile = SharedMediaFile();
+    durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
+
+    bool tagged = playerHooks.readTrackDisplayInfo(path, info);
+    if (tagged) {
+        playerHooks.renderTrackText(TrackTextPicture::Album, info.album, WrappedText);
+        playerHooks.renderTrackText(TrackTextPicture::Artist, info.artist, WrappedText);
+    } else {
+        for (TrackTextPicture picture :
+            { TrackTextPicture::Title, TrackTextPicture::TitleFull, TrackTextPicture::Album, TrackTextPicture::Artist })
+            playerHooks.renderTrackText(picture, {}, picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
+    }
+    useMediaMetadata = !tagged;
+    playerHooks.renderTrackText(TrackTextPicture::Title, info.title, WrappedText);
+    playerHooks.renderTrackText(TrackTextPicture::TitleFull, info.title, LineText);
+    if (mediaFile)
+        mediaFile->Close();
+
+    playerHooks.centreTrackTexts();
+    playerHooks.updateTimeTexts(positionSeconds);
+    int32_t row = -1, count = 0;
+    playerHooks.albumPosition(row, count);
+    char trackCount[32];
+    std::snprintf(trackCount, sizeof trackCount, "%d of %d", row + 1, count);
+    playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(trackCount), LineText);
+
+    SaveCurrentTitle(info.title);
+    trackStartTick = GetTickCount();
+    trackJustStarted = true;
+    return 1;
+}
+
+void TogglePause()
+{
+    MediaEngine* player = Player();
+    if (!player)
+        return;
+    if (paused) {
+        SetTimer(MainWindowId, PositionTickerTimer, 1000);
+        player->Play();
+        paused = false;
+        SaveNumber(u"Status", 0);
+        LogMessage("unpaused");
+    } else {
+        KillTimer(MainWindowId, PositionTickerTimer);
+        player->Pause();
+        paused = true;
+        SaveNumber(u"Status", 1);
+        LogMessage("paused");
+    }
+}
+
+int32_t GetPositionSeconds()
+{
+    MediaEngine* player = Player();
+    double seconds = player ? player->GetCurrentPosition() : 0;
+    if (!(seconds > 0))
+        return 0;
+    return seconds >= 2147483647.0 ? 2147483647 : int32_t(seconds);
+}
+
+void SeekTo(int32_t seconds)
+{
+    MediaEngine* player = Player();
+    if (!player)
+        return;
+    if (settings.debugOn)
+        LogMessage("playState %d %d", player->GetPlayState(), seconds);
+    player->SetCurrentPosition(double(seconds));
+}
+
+int32_t GetVolume()
+{
+    MediaEngine* player = Player();
+    return player ? (player->GetVolume() & 0xFF) : 0;
+}
+
+void SetVolume(uint8_t value)
+{
+    if (MediaEngine* player = Player())
+        player->SetVolume(value);
+}
+
+void RestorePosition()
+{
+    MediaEngine* player = Player();
+    if (!restorePositionPending || !player)
+        return;
+    bool windowsMobile6 = playerHooks.osMinorVersion() >= 2;
+    if (paused) {
+        SeekTo(resumePosition);
+    } else {
+        player->Pause();
+        SeekTo(resumePosition);
+        if (windowsMobile6)
+            player->Play();
+    }
+    // On Windows Mobile 5 the paused event that the pause brings finishes
+    // the job.
+    if (windowsMobile6)
+        restorePositionPending = false;
+}
+
+void RefreshMediaInfo()
+{
+    MediaEngine* player = Player();
+    if (!player)
+        return;
+    int32_t count = player->GetPlaylistCount();
+    if (settings.debugOn)
+        LogMessage("PlayList: %d %d", count, restorePositionPending ? 1 : 0);
+    if (count > 0) {
+        // An engine that does not know the length yet says 0; the length
+        // the file's headers gave stands until it does.
+        double seconds = player->GetDuration();
+        if (seconds >= 1 && seconds < 2147483647.0)
+            durationSeconds = int32_t(seconds);
+    }
+    if (useMediaMetadata) {
+        WideString title = player->GetItemInfo(u"Title");
+        WideString album = player->GetItemInfo(u"Album");
+        WideString artist = player->GetItemInfo(u"Artist");
+        if (!title.empty()) {
+            playerHooks.renderTrackText(TrackTextPicture::Title, title, WrappedText);
+            playerHooks.renderTrackText(TrackTextPicture::TitleFull, title, LineText);
+        }
+        if (!album.empty())
+            playerHooks.renderTrackText(TrackTextPicture::Album, album, WrappedText);
+        if (!artist.empty())
+            playerHooks.renderTrackText(TrackTextPicture::Artist, artist, WrappedText);
+        playerHooks.centreTrackTexts();
+    }
+    useMediaMetadata = false;
+}
+
+void StopPlayback()
+{
+    if (MediaEngine* player = Player())
+        player->Stop();
+}
+
+void ReleasePlayer()
+{
+    if (playerHost.player && playerHost.advised)
+        playerHost.player->Unadvise();
+    playerHost.advised = false;
+    if (MediaEngine* player = Player())
+        player->Close();
+    ReleaseEngine();
+}
+
+} // namespace kiv

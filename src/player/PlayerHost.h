@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Text.h"
+#include "platform/media/MediaEngine.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerEventSink.h"
+#include "player/PlayerHooks.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kiv {
+
+// The one media player of the run, with the event connection. player is
+// null until CreatePlayer succeeds and after ReleasePlayer.
+struct PlayerHost {
+    std::unique_ptr<MediaEngine> player;
+    std::unique_ptr<PlayerEventSink> sink;
+    bool advised = false;
+};
+
+extern PlayerHost playerHost;
+
+// Timers of the main window that the player uses.
+enum : uint32_t {
+    PositionTickerTimer = 1034, // 1000 ms while playing; its handler reads the position
+    SkipDelayTimer = 1033, // once: the delayed move past a track that ended at once
+};
+
+// Creates the engine named by "WMPlayer.OCX\CLSID" and connects its events.
+// 0 on success, -1 on failure.
+int32_t CreatePlayer();
+// Volume, no auto-start; creates the shared MediaFile. False without it.
+bool ApplyPlayerSettings();
+// 1, or -1 when the player refuses the path (then nothing changes).
+int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused);
+void TogglePause();
+int32_t GetPositionSeconds();
+void SeekTo(int32_t seconds);
+// The player's volume, its low byte.
+int32_t GetVolume();
+void SetVolume(uint8_t value);
+// Makes the pending seek to resumePosition.
+void RestorePosition();
+// Reads the duration and, when the tags had none, the texts from the player.
+void RefreshMediaInfo();
+void StopPlayback();
+void ReleasePlayer();
+
+// The main window's reactions to the player's WM_COMMAND codes (2, 3, 6, 8,
+// 201, 204) and to SkipDelayTimer. False for a code or timer that is not
+// the player's.
+bool HandlePlayerCommand(uint32_t code);
+bool HandlePlayerTimer(uint32_t id);
+
+} // namespace kiv

@@ -1,0 +1,31 @@
+#include "ui/FirstPaint.h"
+
+#include "app/ViewMode.h"
+#include "platform/window/MessageLoop.h"
+#include "render/Layout.h"
+#include "render/Screen.h"
+#include "settings/Settings.h"
+#include "ui/RedrawScreen.h"
+#include "ui/ScreenHooks.h"
+#include "ui/UiState.h"
+
+namespace kiv {
+
+void FirstPaint()
+{
+    UiState& ui = uiState;
+    if (ui.firstShowPending) {
+        if (settings.saveLastMusic && !settings.lastMusic.empty()) {
+            SetTimer(MainWindowId, kResumeLastTrackTimer, 0);
+            viewMode = NowPlaying;
+        }
+        screenHooks.ShowMainWindow();
+        ui.firstShowPending = false;
+    }
+    ComposeScreen();
+    FadeIn(screen, 3 * scale);
+    ui.screenLive = true;
+    screenHooks.StartPeriodicTimers();
+}
+
+} // namespace kiv

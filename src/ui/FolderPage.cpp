@@ -1,0 +1,70 @@
+#include "ui/FolderPage.h"
+
+#include "library/FolderBrowser.h"
+#include "library/LibraryLists.h"
+#include "render/DrawImage.h"
+#include "render/ImageOps.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
+#include "render/Skin.h"
+#include "ui/UiState.h"
+
+#include <algorithm>
+
+namespace kiv {
+
+Image imgFolderPage;
+
+namespace {
+
+constexpr uint32_t kRowTextColour = 0x0A0A0A;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+Image imgFolderText;
+Image imgMarkScaled;
+
+void DrawRowText(int y, int rowHeight)
+{
+    DrawImageInto(imgFolderPage, &screen, imgFolderText, 8 * scale, y + (rowHeight / 2 - imgFolderText.height) / 2, 0,
+        0, 0, 0, BlitKeyed, 32);
+}
+
+} // namespace
+
+void BuildFolderPage()
+{
+    const int s = scale;
+    const int Rf = uiState.folderRowHeight;
+    const WideString& folder = browseFolder;
+    const int n = std::max(int(folderEntries.size()), 1);
+    if (!ScaleImage(imgFolderPage, imgFolderBackground, screenWidth, screenHeight + (n + 1) * Rf, false)) {
+        ResetImage(imgFolderPage, false);
+        return;
+    }
+
+    // The subfolder mark is a single-resolution picture: doubled on the
+    // double class like every other one.
+    const Image* mark = &imgSubfolderMark;
+    if (s == 2 && imgSubfolderMark.width > 0
+        && ScaleImage(imgMarkScaled, imgSubfolderMark, 2 * imgSubfolderMark.width, 2 * imgSubfolderMark.height, false))
+        mark = &imgMarkScaled;
+
+    int y = s * (layoutHeight / 2 + 25);
+    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, 16, 1, -16, kWhite))
+        DrawRowText(y, Rf);
+    y += Rf;
+
+    for (int i = 1; i < n; ++i) {
+        const WideString& entry = folderEntries[size_t(i)];
+        WideString text = u"   " + entry;
+        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, 32, 0, 0, kWhite))
+            DrawRowText(y, Rf);
+        WideString path = folder == u"/" ? entry : folder + entry;
+        if (mark->width > 0 && HasSubfolders(path))
+            DrawImageInto(imgFolderPage, &screen, *mark, s * (layoutWidth - 5) - mark->width,
+                y + (Rf / 2 - mark->height) / 2, 0, 0, 0, 0, BlitKeyed, 32);
+        y += Rf;
+    }
+}
+
+} // namespace kiv

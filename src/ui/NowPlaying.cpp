@@ -1,0 +1,127 @@
+#include "ui/NowPlaying.h"
+
+#include "library/PlayPosition.h"
+#include "media/NowPlayingArt.h"
+#include "player/PlaybackState.h"
+#include "render/Layout.h"
+#include "render/Skin.h"
+#include "settings/Settings.h"
+#include "ui/Fades.h"
+#include "ui/NowPlayingControls.h"
+#include "ui/ScreenDraw.h"
+#include "ui/TimeTexts.h"
+#include "ui/TrackListPicture.h"
+#include "ui/TrackTexts.h"
+#include "ui/UiState.h"
+
+#include <algorithm>
+
+namespace kiv {
+
+namespace {
+
+void DrawTrackListBody(int x0)
+{
+    const UiState& ui = uiState;
+    const int s = scale;
+    const int T = imgInfoBand.height;
+    const int R = listRowHeight;
+    int listY = T + s * (ui.trackListScroll + 32);
+    DrawPixels(imgTrackList, x0, listY, BlitCopy, 32);
+
+    if (ui.trackRowHeld) {
+        // The list's background colour is the key: the text stays and the
+        // background turns blue.
+        const PixelRect& row = ui.trackRowRect;
+        FillPixels(brushBlue, row.left + x0, row.top, row.right + x0, row.bottom, 32);
+        int sy = row.top - listY;
+        int h = R;
+        if (sy < 0) {
+            h += sy;
+            sy = 0;
+        }
+        if (h > 0 && sy < imgTrackList.height)
+            DrawPixels(imgTrackList, x0, row.top + (R - h), 0, h, 0, sy, BlitKeyed, 32);
+    }
+
+    if (currentRow >= 0) {
+        const Image& mark = paused ? imgPausedMark : imgPlayingMark;
+        if (s == 2)
+            DrawUnitsAtPixels(mark, 46 + x0, T + currentRow * R + 2 * ui.trackListScroll + 74, BlitCopy, 32);
+        else
+            DrawUnitsAtPixels(mark, 18 + x0, T + currentRow * R + ui.trackListScroll + 37, BlitCopy, 32);
+    }
+}
+
+void DrawDetails(int x0)
+{
+    UiState& ui = uiState;
+    const int s = scale;
+    const int T = imgInfoBand.height;
+    const int d = ui.detailsAlpha;
+    if (d > 0) {
+        FillPixels(brushBlack, x0, T + 16 * s, screenWidth, 2 * T + 16 * s, std::min(d, 14));
+        DrawPixels(imgRepeat, repeatX + x0, repeatShuffleY, repeatCellWidth, 0,
+            settings.repeatAlbum ? repeatCellWidth : 0, 0, BlitKeyed, d);
+        DrawPixels(imgShuffle, shuffleX + x0, repeatShuffleY, shuffleCellWidth, 0,
+            settings.playShuffle ? shuffleCellWidth : 0, 0, BlitKeyed, d);
+
+        int barX = positionBarX + x0 / s;
+        DrawUnits(imgPositionBarOff, barX, positionBarY, BlitKeyed, std::min(d, 20));
+        int barWidth = imgPositionBarOn.width;
+        int fill;
+        int knob;
+        if (ui.seekDragging) {
+            knob = ui.seekKnobX;
+            fill = knob - positionBarX;
+        } else {
+            fill = 0;
+            if (durationSeconds > 0 && positionSeconds > 0)
+                fill = int(uint64_t(barWidth) * uint32_t(positionSeconds) / uint32_t(durationSeconds));
+            // A position reported past the end keeps the knob on the bar.
+            fill = std::min(fill, barWidth);
+            knob = positionBarX + fill - imgPositionKnob.width / (2 * s);
+        }
+        if (fill > 0)
+            DrawUnits(imgPositionBarOn, barX, positionBarY, fill, 0, 0, 0, BlitKeyed, d);
+        ui.positionKnobX = knob;
+        DrawPixels(imgPositionKnob, s * knob + x0, positionKnobY, BlitKeyed, d);
+
+        DrawPixels(imgTrackCountText, trackCountX + x0, 2 * T + 15 * s - imgTrackCountText.height, BlitKeyed, d);
+        int timeY = T + 16 * s + (T - imgElapsedText.height) / 2;
+        DrawPixels(imgElapsedText, elapsedTextX + x0, timeY, BlitKeyed, d);
+        DrawPixels(imgRemainingText, remainingTextX + x0, timeY, BlitKeyed, d);
+    }
+    ui.detailsAlpha = StepDetailsFade(ui.detailsShown, d);
+}
+
+void DrawArtBody(int x0)
+{
+    // The art loader places the art it loaded; the layout places the
+    // stand-in.
+    const NowPlayingArt& loaded = nowPlayingArt;
+    if (loaded.artLoaded) {
+        DrawPixels(loaded.imgArt, loaded.artX + x0, loaded.artY, BlitCopy, 32);
+        DrawPixels(loaded.imgArtReflection, loaded.artX + x0, loaded.reflectionY, BlitCopy, 32);
+    } else {
+        DrawPixels(imgNoArt, artX + x0, artY, BlitCopy, 32);
+        DrawPixels(loaded.imgArtReflection, artX + x0, reflectionY, BlitCopy, 32);
+    }
+    if (uiState.detailsShown || uiState.detailsAlpha > 0)
+        DrawDetails(x0);
+}
+
+} // namespace
+
+void DrawNowPlaying(int x0)
+{
+    if (x0 <= -screenWidth)
+        return;
+    if (uiState.trackListShown)
+        DrawTrackListBody(x0);
+    else
+        DrawArtBody(x0);
+    DrawNowPlayingControls(x0);
+}
+
+} // namespace kiv

@@ -1,0 +1,7 @@
+#include "ui/ScreenHooks.h"
+
+namespace kiv {
+
+ScreenHooks screenHooks;
+
+} // namespace kiv

@@ -1,0 +1,85 @@
+#include "ui/TrackListPicture.h"
+
+#include "library/PlayPosition.h"
+#include "media/TrackDisplay.h"
+#include "player/SharedMediaFile.h"
+#include "render/DrawImage.h"
+#include "render/ImageOps.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
+#include "render/Skin.h"
+#include "ui/FormatTime.h"
+#include "ui/UiState.h"
+
+#include <algorithm>
+
+namespace kiv {
+
+Image imgTrackList;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0;
+
+Image imgScratch;
+MediaFile rowReader; // the rows' titles and lengths
+
+// Draws the scratch text into the list, its first `maxHeight` rows centred
+// in the band that starts at bandTop.
+void DrawText(int x, int bandTop, int bandHeight, int maxHeight)
+{
+    int h = std::min(imgScratch.height, maxHeight);
+    if (h <= 0)
+        return;
+    DrawImageInto(imgTrackList, &screen, imgScratch, x, bandTop + (bandHeight - h) / 2, 0, h, 0, 0, BlitKeyed, 32);
+}
+
+} // namespace
+
+void BuildTrackListPicture()
+{
+    const int s = scale;
+    const int R = listRowHeight;
+    const int n = int(albumTracks.size());
+    int width = drawRotation != 0 ? screenHeight : screenWidth;
+    // An empty album has no rows; ScaleImage would take a zero height as
+    // the background's own.
+    if (n == 0 || !ScaleImage(imgTrackList, imgListBackground, width, n * R, false)) {
+        ResetImage(imgTrackList, false);
+        uiState.trackListImageValid = true;
+        return;
+    }
+    int titleBoxAdjust = -68 * s;
+    if (displayRotation != 0)
+        titleBoxAdjust -= screenHeight - screenWidth;
+
+    for (int i = 0; i < n; ++i) {
+        int bandTop = R * i + 6;
+        int bandHeight = R / 2;
+        WideString number = Wide(std::to_string(i + 1));
+        if (RenderText(imgScratch, &screen, 14 * s, 500, kWhite, number, 32, 0, 0, kBlack))
+            DrawText(3 * s, bandTop, bandHeight, imgScratch.height);
+
+        const WideString& path = albumTracks[size_t(i)];
+        WideString title;
+        int32_t durationMs = 0;
+        if (MediaFile* reader = SharedMediaFile()) {
+            reader->Open(path);
+            ListRowTitle(reader, path);
+            title = rowTitleText;
+            durationMs = reader->GetDurationMs();
+            reader->Close();
+        }
+        if (!title.empty()
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, 16, 1, titleBoxAdjust, kBlack))
+            DrawText(35 * s, bandTop, bandHeight, 30 * s);
+
+        int seconds = durationMs / 1000;
+        if (seconds >= 1 && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), 32, 0, 0, kBlack))
+            DrawText(imgTrackList.width - 33 * s + 2, bandTop, bandHeight, imgScratch.height);
+    }
+    uiState.trackListImageValid = true;
+}
+
+} // namespace kiv
