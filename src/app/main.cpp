@@ -21,7 +21,7 @@ void WireDisplayPower()
 
 } // namespace
 
-// The program: each Part's handlers are wired into the entry's hooks here,
+// The program: each subsystem's handlers are wired into the entry's hooks here,
 // before the entry runs (setting a pointer opens nothing, so --help and
 // --version still answer at once).
 int main(int argc, char** argv)
