@@ -269,10 +269,12 @@ private:
         gst_bus_post(bus, gst_message_new_application(nullptr, mark));
     }
 
+    // Sleeps until the pipeline posts; the destructor's wake mark ends it
+    // (it is posted while the bus is not flushing, so it always arrives).
     void BusLoop()
     {
         while (!quitting) {
-            GstMessage* message = gst_bus_timed_pop(bus, 100 * GST_MSECOND);
+            GstMessage* message = gst_bus_timed_pop(bus, GST_CLOCK_TIME_NONE);
             if (!message)
                 continue;
             HandleMessage(message);
