@@ -8,7 +8,7 @@
 namespace kiv {
 
 // The main window, class and title "KIV". `mainWindow` is set on WM_CREATE
-// before anything else runs; every Part that posts to the window, starts
+// before anything else runs; everything that posts to the window, starts
 // its timers or draws on its screen reads it.
 extern uint32_t mainWindow;
 // The size the window was created with: the display mode's, swapped when

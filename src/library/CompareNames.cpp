@@ -1,15 +1,11 @@
 #include "library/CompareNames.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace kiv {
 
-char16_t LowerCase(char16_t c)
+char16_t LowerCaseBeyondAscii(char16_t c)
 {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return char16_t(c + 32);
     if (c >= 0x100 && c <= 0x17F) {
@@ -30,29 +26,6 @@ char16_t LowerCase(char16_t c)
     if (c >= 0x400 && c <= 0x40F)
         return char16_t(c + 80);
     return c;
-}
-
-bool CompareNames(WideView a, WideView b)
-{
-    // Paths of one library share long beginnings; equal characters need no
-    // case.
-    const size_t length = std::min(a.size(), b.size());
-    size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, sizeof x);
-        std::memcpy(&y, b.data() + i, sizeof y);
-        if (x != y)
-            break;
-    }
-    for (; i < length; ++i) {
-        if (a[i] == b[i])
-            continue;
-        char16_t x = LowerCase(a[i]), y = LowerCase(b[i]);
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
 }
 
 bool EqualNamesIgnoringCase(WideView a, WideView b)

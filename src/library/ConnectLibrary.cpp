@@ -19,22 +19,10 @@ void ConnectLibrary()
     playOrderHooks.isPaused = [] { return paused; };
     playOrderHooks.getPositionSeconds = [] { return GetPositionSeconds(); };
     playOrderHooks.rememberPosition = [](int32_t seconds) { positionSeconds = seconds; };
-    playOrderHooks.restartTrack = [] {
-        if (playerHost.player) {
-            playerHost.player->Stop();
-            playerHost.player->Play();
-        }
-    };
+    playOrderHooks.restartTrack = [] { RestartTrack(); };
     playOrderHooks.dropPendingStart = [] { restorePositionPending = false; };
     playOrderHooks.loadNowPlayingArt = [](const WideString& folder) { LoadNowPlayingArt(folder); };
     playOrderHooks.centreAlbumIndex = [] { return int(centreAlbumIndex); };
-
-    playerHooks.nextTrack = NextTrack;
-    playerHooks.shuffleTrack = ShuffleTrack;
-    playerHooks.albumPosition = [](int32_t& row, int32_t& count) {
-        row = currentRow;
-        count = int32_t(albumTracks.size());
-    };
 
     ConnectScanRootToSettings();
 }

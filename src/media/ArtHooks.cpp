@@ -6,8 +6,10 @@
 #include "media/ArtPicture.h"
 #include "platform/system/System.h"
 #include "render/ImageOps.h"
+#include "render/Layout.h"
 #include "render/LoadImage.h"
 #include "render/Screen.h"
+#include "render/Skin.h"
 #include "settings/SettingsStore.h"
 
 namespace kiv {
@@ -39,11 +41,26 @@ const std::vector<WideString>* AlbumList()
     return &albumList;
 }
 
-// Everything whose owner is in the program already; the skin's pictures and
-// the layout metrics come with the skin.
+ArtLayout CurrentLayout()
+{
+    ArtLayout layout;
+    layout.screenWidth = screenWidth;
+    layout.screenHeight = screenHeight;
+    layout.artSize = artSize;
+    layout.smallArtSize = smallArtSize;
+    layout.browserArtSize = browserArtSize;
+    layout.browserSideWidth = browserSideWidth;
+    layout.browserBandHeight = browserBandHeight;
+    return layout;
+}
+
+// The program's own parts; tests put fakes in their place.
 ArtHooks DefaultHooks()
 {
     ArtHooks hooks;
+    hooks.imgNoArt = &imgNoArt;
+    hooks.imgControlBand = &imgControlBand;
+    hooks.layout = CurrentLayout;
     hooks.loadImage = LoadPicture;
     hooks.warpImage = WarpImage;
     hooks.saveCurrentAlbum = SaveCurrentAlbumValue;

@@ -21,9 +21,10 @@ struct ArtLayout {
     int32_t browserBandHeight = 0;
 };
 
-// What the album-art code takes from other subsystems. Start-up fills it in
-// once they are running; what is missing degrades as a missing picture or
-// an empty album list does.
+// What the album-art code takes from other subsystems: the picture decoder,
+// the settings writer, the library's lists and rules, the skin and the
+// layout. Each defaults to the program's own; tests put fakes in. A hook
+// left empty degrades as a missing picture or an empty album list does.
 struct ArtHooks {
     // Picture decoding: LoadImage with a path, a fit mode and a box.
     bool (*loadImage)(Image& image, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight) = nullptr;

@@ -3,6 +3,7 @@
 #include "media/ArtHooks.h"
 #include "media/ArtPicture.h"
 #include "render/ImageOps.h"
+#include "render/Layout.h"
 
 namespace kiv {
 
@@ -31,6 +32,10 @@ void Place(const Image& art, const ArtLayout& layout)
     } else {
         a.reflectionY = a.artY + art.height;
     }
+    // The layout's copies, which the screens place the default picture by.
+    artX = a.artX;
+    artY = a.artY;
+    reflectionY = a.reflectionY;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/DebugLog.h"
+#include "library/PlayOrder.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
@@ -23,9 +24,9 @@ bool IsWindowsMobile6()
 void GoToNextTrack()
 {
     if (settings.playShuffle)
-        playerHooks.shuffleTrack();
+        ShuffleTrack();
     else
-        playerHooks.nextTrack();
+        NextTrack();
 }
 
 void LeaveEndedTrack()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "media/TrackInfo.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -27,12 +26,6 @@ struct PlayerHostHooks {
     // 1 on Windows Mobile 5, 2 or more on Windows Mobile 6.
     std::function<uint32_t()> osMinorVersion = [] { return 2u; };
 
-    // The current-track information reader: fills the texts (the file name
-    // as title when the tag has none) and writes the current-track picture;
-    // true when the tag has a title, an artist or an album.
-    std::function<bool(const WideString&, TrackInfo&)> readTrackDisplayInfo
-        = [](const WideString&, TrackInfo&) { return false; };
-
     // Renders the text into the picture in the given style, white on black
     // at textSize, weight 400; an empty text empties the picture.
     std::function<void(TrackTextPicture, const WideString&, TextPictureStyle)> renderTrackText
@@ -41,15 +34,6 @@ struct PlayerHostHooks {
     std::function<void()> centreTrackTexts = [] {};
     // Renders the elapsed and remaining times for a position.
     std::function<void(int32_t)> updateTimeTexts = [](int32_t) {};
-    // The current track's row in its album and the album's track count.
-    std::function<void(int32_t&, int32_t&)> albumPosition = [](int32_t& row, int32_t& count) {
-        row = -1;
-        count = 0;
-    };
-
-    // The play order's moves at the end of a track.
-    std::function<void()> nextTrack = [] {};
-    std::function<void()> shuffleTrack = [] {};
 };
 
 extern PlayerHostHooks playerHooks;

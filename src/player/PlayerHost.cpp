@@ -1,6 +1,8 @@
 #include "player/PlayerHost.h"
 
 #include "app/DebugLog.h"
+#include "library/PlayPosition.h"
+#include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -137,7 +139,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     MediaFile* mediaFile = SharedMediaFile();
     durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
 
-    bool tagged = playerHooks.readTrackDisplayInfo(path, info);
+    bool tagged = ReadTrackDisplayInfo(path, info);
     if (tagged) {
         playerHooks.renderTrackText(TrackTextPicture::Album, info.album, WrappedText);
         playerHooks.renderTrackText(TrackTextPicture::Artist, info.artist, WrappedText);
@@ -154,10 +156,8 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
 
     playerHooks.centreTrackTexts();
     playerHooks.updateTimeTexts(positionSeconds);
-    int32_t row = -1, count = 0;
-    playerHooks.albumPosition(row, count);
     char trackCount[32];
-    std::snprintf(trackCount, sizeof trackCount, "%d of %d", row + 1, count);
+    std::snprintf(trackCount, sizeof trackCount, "%d of %d", currentRow + 1, int(albumTracks.size()));
     playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(trackCount), LineText);
 
     SaveCurrentTitle(info.title);
@@ -267,6 +267,19 @@ void RefreshMediaInfo()
         playerHooks.centreTrackTexts();
     }
     useMediaMetadata = false;
+}
+
+void RestartTrack()
+{
+    MediaEngine* player = Player();
+    if (!player)
+        return;
+    player->Stop();
+    player->Play();
+    // A start like any other: the stopped event the stop brings must not
+    // count as the end of the track on Windows Mobile 5.
+    trackStartTick = GetTickCount();
+    trackJustStarted = true;
 }
 
 void StopPlayback()

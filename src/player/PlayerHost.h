@@ -44,6 +44,8 @@ void SetVolume(uint8_t value);
 void RestorePosition();
 // Reads the duration and, when the tags had none, the texts from the player.
 void RefreshMediaInfo();
+// The current track again from its start (the player stopped and played).
+void RestartTrack();
 void StopPlayback();
 void ReleasePlayer();
 

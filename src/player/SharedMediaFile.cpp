@@ -1,5 +1,7 @@
 #include "player/SharedMediaFile.h"
 
+#include "media/ArtHooks.h"
+
 #include <memory>
 #include <new>
 
@@ -17,6 +19,8 @@ bool CreateSharedMediaFile()
 {
     if (!sharedMediaFile)
         sharedMediaFile.reset(new (std::nothrow) MediaFile);
+    // The current-track reader reads the tags of the file this one opened.
+    artHooks.mediaFile = sharedMediaFile.get();
     return sharedMediaFile != nullptr;
 }
 

@@ -205,12 +205,25 @@ struct Block {
     }
 };
 
-template <typename PixelOp> void BlockRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
+// The same on an unturned surface, where each half of the block is one
+// 32-bit word.
+struct PairBlock {
+    ptrdiff_t stepX, stepY;
+    void Put(uint8_t* d, uint16_t v) const
+    {
+        const uint32_t pair = uint32_t(v) * 0x10001u;
+        std::memcpy(d, &pair, 4);
+        std::memcpy(d + stepY, &pair, 4);
+    }
+};
+
+template <typename BlockType, typename PixelOp>
+void BlockRowsOf(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
 {
     const size_t offset = size_t(span.sy) * size_t(image.width) + size_t(span.sx);
     const uint16_t* src = image.pixels + offset;
     const uint8_t* alpha = HasAlphaPlane(image) ? image.alpha + offset : nullptr;
-    const Block block { surface.stepX, surface.stepY };
+    const BlockType block { surface.stepX, surface.stepY };
     const ptrdiff_t blockX = 2 * surface.stepX;
     uint8_t* dst = surface.origin + 2 * span.dy * surface.stepY + 2 * span.dx * surface.stepX;
     for (int j = 0; j < span.h; ++j) {
@@ -226,33 +239,40 @@ template <typename PixelOp> void BlockRows(const Surface& surface, const Image& 
     }
 }
 
+template <typename PixelOp> void BlockRows(const Surface& surface, const Image& image, const Span& span, PixelOp pixel)
+{
+    if (surface.stepX == 2)
+        BlockRowsOf<PairBlock>(surface, image, span, pixel);
+    else
+        BlockRowsOf<Block>(surface, image, span, pixel);
+}
+
 void DrawBlocks(const Surface& surface, const Image& image, const Span& span, uint32_t op, uint32_t level)
 {
     const uint16_t key = span.key;
     if (HasAlphaPlane(image)) {
-        BlockRows(
-            surface, image, span, [level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t* a, int i) {
-                uint32_t l = (a[i] * level) >> 5;
-                if (l == 32)
-                    b.Put(d, s[i]);
-                else if (l != 0)
-                    b.Put(d, Blend565(s[i], PixelAt(d), l));
-            });
+        BlockRows(surface, image, span, [level](const auto& b, uint8_t* d, const uint16_t* s, const uint8_t* a, int i) {
+            uint32_t l = (a[i] * level) >> 5;
+            if (l == 32)
+                b.Put(d, s[i]);
+            else if (l != 0)
+                b.Put(d, Blend565(s[i], PixelAt(d), l));
+        });
     } else if (op == BlitCopy) {
         BlockRows(surface, image, span,
-            [](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) { b.Put(d, s[i]); });
+            [](const auto& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) { b.Put(d, s[i]); });
     } else if (op == BlitBlend) {
-        BlockRows(surface, image, span, [level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
+        BlockRows(surface, image, span, [level](const auto& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
             b.Put(d, Blend565(s[i], PixelAt(d), level));
         });
     } else if (op == BlitKeyed && level == 32) {
-        BlockRows(surface, image, span, [key](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
+        BlockRows(surface, image, span, [key](const auto& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
             if (s[i] != key)
                 b.Put(d, s[i]);
         });
     } else if (op == BlitKeyed) {
         BlockRows(
-            surface, image, span, [key, level](const Block& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
+            surface, image, span, [key, level](const auto& b, uint8_t* d, const uint16_t* s, const uint8_t*, int i) {
                 if (s[i] != key)
                     b.Put(d, Blend565(s[i], PixelAt(d), level));
             });

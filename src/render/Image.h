@@ -5,6 +5,11 @@
 
 namespace kiv {
 
+// The operations on Images live beside this record: DrawImage.h (drawing
+// onto the Screen or into another Image), ImageOps.h (copy, scale, warp,
+// reflect, rotate, snapshot), FillRect.h (fills and brushes), LoadImage.h
+// (decoding picture files, SaveImagePng) and RenderText.h (text pictures).
+//
 // An RGB565 picture with an optional per-pixel opacity plane (0..32, 32
 // opaque). An Image owns both planes; operations grow a plane only when it
 // is too small and never shrink it, so long-lived pictures stop allocating

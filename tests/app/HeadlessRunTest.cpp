@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -132,6 +133,22 @@ TEST_F(HeadlessRunTest, SecondStartExitsAndLeavesTheLogAlone)
 
     kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0);
+}
+
+TEST_F(HeadlessRunTest, NoWindowClassEndsWithEFailAndALogLine)
+{
+    // Something that is not our folder sits where the sockets go.
+    {
+        std::ofstream(runtime.path + "/kiv") << "x";
+    }
+    EXPECT_EQ(Wait(Start({ "--headless" })), 0x05) << "E_FAIL, as far as an exit status carries it";
+    auto lines = LogLines();
+    bool said = false;
+    for (const std::string& line : lines)
+        said = said || line.find("cannot register the window class \"KIV\"") != std::string::npos;
+    EXPECT_TRUE(said);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(" \tquit"));
 }
 
 TEST_F(HeadlessRunTest, AnswersWithoutOpeningAnything)

@@ -39,10 +39,6 @@ TEST_F(ConnectLibraryTest, PlayerAndPlayOrderReachEachOther)
     RebuildAlbumTracks(RowChoice::FindCurrent);
 
     ConnectLibrary();
-    int32_t row = -5, count = -5;
-    playerHooks.albumPosition(row, count);
-    EXPECT_EQ(row, 1);
-    EXPECT_EQ(count, 2);
 
     paused = true;
     EXPECT_TRUE(playOrderHooks.isPaused());
@@ -52,11 +48,4 @@ TEST_F(ConnectLibraryTest, PlayerAndPlayOrderReachEachOther)
     playOrderHooks.rememberPosition(42);
     EXPECT_EQ(positionSeconds, 42);
     playOrderHooks.restartTrack();  // no player created: nothing to restart
-
-    // The player's end-of-track move is the play order's. Starting and the
-    // art want an engine, a message loop and a skin this test has not.
-    playOrderHooks.startTrack = nullptr;
-    playOrderHooks.loadNowPlayingArt = nullptr;
-    playerHooks.nextTrack();
-    EXPECT_EQ(currentIndex, 0);
 }

@@ -6,6 +6,7 @@
 #include "media/NowPlayingArt.h"
 #include "media/TrackDisplay.h"
 #include "render/Image.h"
+#include "render/Layout.h"
 
 #include "MediaFixtures.h"
 
@@ -233,6 +234,9 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         EXPECT_EQ(nowPlayingArt.artX, c.artX) << c.name;
         EXPECT_EQ(nowPlayingArt.artY, c.artY) << c.name;
         EXPECT_EQ(nowPlayingArt.reflectionY, c.reflectionY) << c.name;
+        EXPECT_EQ(kiv::artX, c.artX) << c.name; // the layout's copies follow
+        EXPECT_EQ(kiv::artY, c.artY) << c.name;
+        EXPECT_EQ(kiv::reflectionY, c.reflectionY) << c.name;
         EXPECT_EQ(nowPlayingArt.imgArtReflection.height, c.reflectionHeight) << c.name;
     }
     // The two decodes of a found picture: the art box, then the small box.

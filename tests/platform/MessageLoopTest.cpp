@@ -208,6 +208,23 @@ TEST(LinuxMessageLoopTest, WaitsForATimerAndRunsSources)
     close(fd);
 }
 
+TEST(LinuxMessageLoopTest, TimerSetFromAnotherThreadWakesALongWait)
+{
+    // The main thread sleeps until a timer an hour away; another thread
+    // then starts a 5 ms timer, which must fire without waiting the hour.
+    LinuxMessageLoop loop;
+    loop.SetTimer(1, 1, 3600 * 1000);
+    Message message;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.SetTimer(1, 2, 5);
+    });
+    ASSERT_TRUE(loop.GetMessage(message));  // before the fix: hangs for the hour
+    other.join();
+    EXPECT_EQ(message.message, uint32_t(WM_TIMER));
+    EXPECT_EQ(message.wParam, 2u);
+}
+
 TEST(WindowProcTest, DispatchGoesToTheWindowsProcedure)
 {
     RegisterWindowProc(

@@ -5,6 +5,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/linux/LinuxMessageLoop.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -29,15 +31,6 @@ protected:
         setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
         SetClock(nullptr);
         PreparePlayer(loop, u"playbin");
-        playerHooks.nextTrack = [this] {
-            ++nextTrackCalls;
-            if (current + 1 >= tracks.size()) {
-                ranOut = true;
-                return;
-            }
-            ++current;
-            Start();
-        };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());
         // Wakes the loop now and then, so that a wait can end.
@@ -58,9 +51,30 @@ protected:
 
     void OnCommand(uint32_t code) override { seen.push_back({ code, current }); }
 
-    void Start()
+    // The play order wraps round at the end of the list: there the test's
+    // music has run out, and the start is refused.
+    int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused) override
     {
-        ASSERT_EQ(StartTrack(Wide(tracks[current]), 0, paused), 1);
+        ++nextTrackCalls;
+        if (currentIndex == 0) {
+            ranOut = true;
+            return -1;
+        }
+        current = size_t(currentIndex);
+        int result = StartTrack(path, startSeconds, startPaused);
+        startTicks.push_back(trackStartTick);
+        return result;
+    }
+
+    // The play list is the test's tracks; the first starts.
+    void Start(int32_t startSeconds = 0, bool startPaused = false)
+    {
+        std::vector<WideString> list;
+        for (const std::string& track : tracks)
+            list.push_back(Wide(track));
+        UsePlayList(list);
+        MoveCurrentTrack(int32_t(current));
+        ASSERT_EQ(StartTrack(Wide(tracks[current]), startSeconds, startPaused), 1);
         startTicks.push_back(trackStartTick);
     }
 
@@ -228,14 +242,15 @@ TEST_F(GstPlaybackTest, QuickSuccessiveStartsLeaveTheLastOnePlaying)
     tracks = { folder.File("a.wav"), folder.File("b.wav"), folder.File("c.wav") };
     for (const std::string& track : tracks)
         WriteWav(track, 1.5);
+    current = 2;
+    Start();
     for (int round = 0; round < 5; ++round)
         for (const std::string& track : tracks)
             ASSERT_EQ(StartTrack(Wide(track), 0, false), 1);
-    current = 2;
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     EXPECT_EQ(nextTrackCalls, 1);
+    // (A start that opened before the next one came may have reported too.)
     EXPECT_GE(Count(PlayStatePlaying, 2), 1);
-    EXPECT_EQ(Count(PlayStateBuffering, 2), 1);
 }
 
 // The last run's position restored on the real engine, with either
@@ -253,7 +268,7 @@ TEST_F(GstPlaybackTest, ResumesAtASavedPositionOnBothVersions)
         ranOut = false;
         seen.clear();
 
-        ASSERT_EQ(StartTrack(Wide(tracks[0]), 2, false), 1);
+        Start(2);
         ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() >= 2; }));
         EXPECT_FALSE(paused);
         ASSERT_TRUE(RunUntil([&] { return current == 1; }));
@@ -265,7 +280,7 @@ TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
 {
     tracks = { folder.File("long.wav") };
     WriteWav(tracks[0], 4);
-    ASSERT_EQ(StartTrack(Wide(tracks[0]), 3, true), 1);
+    Start(3, true);
     ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() == 3; }));
     EXPECT_TRUE(paused);
     EXPECT_EQ(Count(PlayStatePlaying, 0), 0);
@@ -276,8 +291,10 @@ TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
 
 TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
 {
-    for (const std::string& path :
-        { std::string(), std::string("relative/song.mp3"), folder.Path(), "/" + std::string(300, 'a') + ".mp3" })
+    // A named pipe would block whoever opens it until someone writes.
+    ASSERT_EQ(mkfifo(folder.File("pipe.mp3").c_str(), 0600), 0);
+    for (const std::string& path : { std::string(), std::string("relative/song.mp3"), folder.Path(),
+             folder.File("pipe.mp3"), "/" + std::string(300, 'a') + ".mp3" })
         EXPECT_EQ(StartTrack(Wide(path), 0, false), -1) << path;
     EXPECT_FALSE(trackLoaded);
 }
@@ -288,6 +305,28 @@ TEST_F(GstPlaybackTest, VolumeRunsFromZeroToAHundred)
     EXPECT_EQ(GetVolume(), 40);
     SetVolume(250);
     EXPECT_EQ(GetVolume(), 100);
+}
+
+} // namespace
+} // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST(GstEngineTest, AnAudioSinkThatDoesNotParseFallsBackToTheDefault)
+{
+    const char* before = getenv("KIV_AUDIO_SINK");
+    std::string kept = before ? before : "";
+    setenv("KIV_AUDIO_SINK", "no-such-sink ! !", 1);
+    std::unique_ptr<MediaEngine> engine = CreateMediaEngine(u"playbin");
+    if (before)
+        setenv("KIV_AUDIO_SINK", kept.c_str(), 1);
+    else
+        unsetenv("KIV_AUDIO_SINK");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(Utf8(engine->VersionInfo()).rfind("GStreamer 1.", 0), 0u);
+    EXPECT_EQ(CreateMediaEngine(u"playbin3"), nullptr);
+    EXPECT_EQ(CreateMediaEngine(u""), nullptr);
 }
 
 } // namespace

@@ -100,22 +100,56 @@ TEST_F(PlayerEventsTest, WindowsMobile5IgnoresMediaEndedAndErrors)
     EXPECT_EQ(nextTrackCalls, 0);
 }
 
-TEST_F(PlayerEventsTest, WindowsMobile6EndOfTrackGoesToNextOrShuffle)
+TEST_F(PlayerEventsTest, WindowsMobile6EndOfTrackGoesToTheNextTrack)
 {
-    for (uint8_t shuffle : { 0, 1 }) {
-        SCOPED_TRACE(int(shuffle));
-        settings.playShuffle = shuffle;
-        nextTrackCalls = shuffleTrackCalls = 0;
-        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
-        Pump();
-        restorePositionPending = true;
-        AdvanceMs(5000);
-        engine->EndItem();
-        Pump();
-        EXPECT_FALSE(restorePositionPending);
-        EXPECT_EQ(nextTrackCalls, shuffle ? 0 : 1);
-        EXPECT_EQ(shuffleTrackCalls, shuffle ? 1 : 0);
-    }
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    Pump();
+    restorePositionPending = true;
+    AdvanceMs(5000);
+    engine->EndItem();
+    Pump();
+    EXPECT_FALSE(restorePositionPending);
+    EXPECT_EQ(orderStarts, (std::vector<std::string> { "/music/a/02.mp3" }));
+    EXPECT_EQ(engine->url, u"/music/a/02.mp3");
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(PlayerEventsTest, EndOfTrackWithShuffleGoesToAnotherTrack)
+{
+    settings.playShuffle = 1;
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    AdvanceMs(5000);
+    engine->EndItem();
+    Pump();
+    ASSERT_EQ(orderStarts.size(), 1u);
+    EXPECT_NE(orderStarts[0], "/music/a/01.mp3");
+}
+
+TEST_F(PlayerEventsTest, PausedPlayerStaysPausedOnTheNextTrack)
+{
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true), 1);
+    AdvanceMs(5000);
+    engine->EndItem();
+    Pump();
+    EXPECT_EQ(orderStarts, (std::vector<std::string> { "/music/a/02.mp3" }));
+    EXPECT_TRUE(paused);
+}
+
+// Restarting the track (the previous-track key far into it) stops and plays
+// again; on Windows Mobile 5 that stop is not the end of the track.
+TEST_F(PlayerEventsTest, RestartIsNotTheEndOfTheTrack)
+{
+    UseWindowsMobile5();
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    Pump();
+    AdvanceMs(10000);
+    TakeCalls();
+    RestartTrack();
+    EXPECT_EQ(TakeCalls(), (Calls { "stop", "play" }));
+    Pump();
+    AdvanceMs(5000);
+    Pump();
+    EXPECT_EQ(nextTrackCalls, 0);
 }
 
 TEST_F(PlayerEventsTest, WindowsMobile6StoppedEventsNeverSkip)
@@ -151,19 +185,18 @@ TEST_F(PlayerEventsTest, MediaErrorWithNothingLoadedDoesNothing)
 TEST_F(PlayerEventsTest, BrokenAlbumIsWalkedAtMostOncePerSecond)
 {
     engine->SetAllBroken(true);
-    int starts = 0;
-    playerHooks.nextTrack = [&] {
-        ++starts;
-        StartTrack(u"/music/broken/" + Wide(std::to_string(starts)) + u".mp3", 0, paused);
-    };
-    ASSERT_EQ(StartTrack(u"/music/broken/0.mp3", 0, false), 1);
+    std::vector<WideString> album;
+    for (int i = 0; i < 40; ++i)
+        album.push_back(u"/music/broken/" + Wide(std::to_string(i)) + u".mp3");
+    UsePlayList(album);
+    ASSERT_EQ(StartTrack(album[0], 0, false), 1);
     for (int step = 0; step < 100; ++step) { // 10 s in steps of 100 ms
         Pump();
         AdvanceMs(100);
     }
     Pump();
-    EXPECT_GE(starts, 9);
-    EXPECT_LE(starts, 10);
+    EXPECT_GE(nextTrackCalls, 9);
+    EXPECT_LE(nextTrackCalls, 10);
 }
 
 TEST_F(PlayerEventsTest, EarlyEndWaitsAndAStartInBetweenCancelsTheMove)
@@ -228,9 +261,12 @@ TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)
 
 TEST_F(PlayerEventsTest, TaggedTrackKeepsItsOwnTexts)
 {
-    tags["/music/a/01.mp3"] = { u"Tag Title", u"Tag Artist", u"Tag Album" };
-    engine->SetItem(u"/music/a/01.mp3", { 200, u"Engine Title", u"Engine Album", {}, false });
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    TempFolder folder;
+    std::string path = folder.File("01.wav");
+    WriteWav(path, 0.5);
+    AppendId3v1(path, "Tag Title", "Tag Artist", "Tag Album");
+    engine->SetItem(Wide(path), { 200, u"Engine Title", u"Engine Album", {}, false });
+    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
     Pump();
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Tag Title");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Tag Album");

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "TestAudioFiles.h"
+
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "library/PlayPosition.h"
+#include "media/ArtHooks.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
@@ -24,6 +30,8 @@ protected:
     {
         SetMessageLoop(&loop);
         UseSimRegistry();
+        // Where the current track's embedded picture goes.
+        artHooks.programFolder = Wide(programFolder.Path());
         RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", engine);
         ResetPlaybackState();
         InstallRecorders();
@@ -48,6 +56,11 @@ protected:
         UnregisterWindowProc(MainWindowId);
         SetMessageLoop(nullptr);
         playerHooks = PlayerHostHooks {};
+        playOrderHooks = PlayOrderHooks {};
+        artHooks.programFolder.clear();
+        playList.clear();
+        ResetPlayPosition();
+        active = nullptr;
     }
 
     virtual void OnCommand(uint32_t) { }
@@ -74,18 +87,31 @@ protected:
             pictures[picture] = Utf8(text);
             styles[picture] = style;
         };
-        playerHooks.readTrackDisplayInfo = [this](const WideString& path, TrackInfo& info) {
-            auto found = tags.find(Utf8(path));
-            if (found != tags.end()) {
-                info = found->second;
-                return true;
-            }
-            WideString name = path.substr(path.rfind(u'/') + 1);
-            info.title = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-            return false;
+        // The real play order moves through playList; its starts are
+        // counted on their way to the player.
+        ResetPlayPosition();
+        playList.clear();
+        active = this;
+        playOrderHooks.isPaused = [] { return paused; };
+        playOrderHooks.dropPendingStart = [] { restorePositionPending = false; };
+        playOrderHooks.startTrack = [](const WideString& path, int32_t startSeconds, bool startPaused) {
+            return active->StartFromPlayOrder(path, startSeconds, startPaused);
         };
-        playerHooks.nextTrack = [this] { ++nextTrackCalls; };
-        playerHooks.shuffleTrack = [this] { ++shuffleTrackCalls; };
+    }
+
+    // Every move of the play order lands here.
+    virtual int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused)
+    {
+        ++nextTrackCalls;
+        orderStarts.push_back(Utf8(path));
+        return StartTrack(path, startSeconds, startPaused);
+    }
+
+    static void UsePlayList(const std::vector<WideString>& paths)
+    {
+        playList = paths;
+        ResetPlayPosition();
+        MoveCurrentTrack(0);
     }
 
     // What the settings writers stored; -1 or "(none)" when nothing was.
@@ -100,23 +126,15 @@ protected:
         return RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"CurrentTitle", &text) ? Utf8(text) : "(none)";
     }
 
-    static TrackInfo Tags(const WideString& title, const WideString& artist, const WideString& album)
-    {
-        TrackInfo info;
-        info.title = title;
-        info.artist = artist;
-        info.album = album;
-        return info;
-    }
-
     static bool TimerRunning(uint32_t id) { return GetMessageLoop().HasTimer(MainWindowId, id); }
 
     std::map<TrackTextPicture, std::string> pictures;
     std::map<TrackTextPicture, TextPictureStyle> styles;
-    std::map<std::string, TrackInfo> tags;
+    TempFolder programFolder;
     std::vector<uint32_t> commands;
-    int nextTrackCalls = 0;
-    int shuffleTrackCalls = 0;
+    int nextTrackCalls = 0; // starts the play order asked for
+    std::vector<std::string> orderStarts;
+    static inline PlayerFixture* active = nullptr;
 };
 
 } // namespace kiv::test

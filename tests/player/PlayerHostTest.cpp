@@ -34,15 +34,13 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     TempFolder folder;
     std::string path = folder.File("03.wav");
     WriteWav(path, 2.7);
-    tags[path] = Tags(u"Third", u"The Artist", u"The Album");
+    AppendId3v1(path, "Third", "The Artist", "The Album");
     int32_t timeTextsAt = -1;
     playerHooks.updateTimeTexts = [&](int32_t seconds) { timeTextsAt = seconds; };
     int centred = 0;
     playerHooks.centreTrackTexts = [&] { ++centred; };
-    playerHooks.albumPosition = [](int32_t& row, int32_t& count) {
-        row = 2;
-        count = 11;
-    };
+    albumTracks.assign(11, u"/music/a/x.mp3");
+    currentRow = 2;
     SetTimer(MainWindowId, PositionTickerTimer, 1000);
 
     ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);

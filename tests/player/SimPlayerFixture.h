@@ -19,6 +19,7 @@ protected:
     {
         SetClock(&clock);
         PreparePlayer(loop, u"sim");
+        UsePlayList({ u"/music/a/01.mp3", u"/music/a/02.mp3", u"/music/a/03.mp3" });
         playerHooks.osMinorVersion = [this] { return osMinorVersion; };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());

@@ -63,6 +63,18 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+void AppendId3v1(const std::string& path, const std::string& title, const std::string& artist, const std::string& album)
+{
+    auto field = [](const std::string& text, size_t size) {
+        std::string out = text.substr(0, size);
+        out.resize(size, '\0');
+        return out;
+    };
+    std::string tag = "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + "2026" + field("", 30);
+    tag.push_back(char(255));
+    std::ofstream(path, std::ios::binary | std::ios::app) << tag;
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

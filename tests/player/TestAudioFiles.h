@@ -22,6 +22,9 @@ private:
 // seconds the header lies about the length, as a truncated copy would.
 void WriteWav(const std::string& path, double seconds, double claimedSeconds = 0);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Appends an ID3v1 tag (texts of at most 30 bytes).
+void AppendId3v1(
+    const std::string& path, const std::string& title, const std::string& artist, const std::string& album);
 std::string ReadBytes(const std::string& path);
 // Encodes a WAV as a tagged MP3 with lame; false when lame is not there.
 bool EncodeMp3(const std::string& wav, const std::string& mp3, const std::string& title, const std::string& artist,

@@ -23,7 +23,7 @@ public:
     virtual void Sleep(uint32_t milliseconds) = 0;
 };
 
-// The clock every Part reads. Defaults to the Linux clock.
+// The clock all of the program reads. Defaults to the Linux clock.
 Clock& GetClock();
 void SetClock(Clock* clock);  // nullptr restores the default
 

@@ -46,14 +46,16 @@ bool InitGStreamer()
 }
 
 // A path the engine can hand to GStreamer at all: absolute, within the
-// phone's path length and not a folder. A file that is missing or broken is
-// still taken; it fails later, as a media error, like any unplayable file.
+// phone's path length, and, when it exists, a regular file: opening a named
+// pipe would block the main thread for as long as nobody writes to it. A
+// file that is missing or broken is still taken; it fails later, as a media
+// error, like any unplayable file.
 bool IsPlayablePath(const WideString& path)
 {
     if (path.empty() || path[0] != u'/' || path.size() > 259 || path.find(u'\0') != WideString::npos)
         return false;
     struct stat info { };
-    return stat(Utf8(path).c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+    return stat(Utf8(path).c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
 class GstEngine final : public MediaEngine {
@@ -267,10 +269,12 @@ private:
         gst_bus_post(bus, gst_message_new_application(nullptr, mark));
     }
 
+    // Sleeps until the pipeline posts; the destructor's wake mark ends it
+    // (it is posted while the bus is not flushing, so it always arrives).
     void BusLoop()
     {
         while (!quitting) {
-            GstMessage* message = gst_bus_timed_pop(bus, 100 * GST_MSECOND);
+            GstMessage* message = gst_bus_timed_pop(bus, GST_CLOCK_TIME_NONE);
             if (!message)
                 continue;
             HandleMessage(message);

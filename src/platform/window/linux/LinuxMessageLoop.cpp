@@ -1,5 +1,7 @@
 #include "platform/window/linux/LinuxMessageLoop.h"
 
+#include <thread>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -35,6 +37,11 @@ void LinuxMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LP
         std::lock_guard lock(mutex);
         queue.push_back({ window, message, wParam, lParam });
     }
+    Wake();
+}
+
+void LinuxMessageLoop::Wake()
+{
     if (wakeFd >= 0) {
         uint64_t one = 1;
         // A full counter still wakes the reader; nothing to do on failure.
@@ -44,8 +51,14 @@ void LinuxMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LP
 
 void LinuxMessageLoop::SetTimer(uint32_t window, uint32_t id, uint32_t periodMs)
 {
-    std::lock_guard lock(mutex);
-    timers.Set(window, id, periodMs, NowMs());
+    {
+        std::lock_guard lock(mutex);
+        timers.Set(window, id, periodMs, NowMs());
+    }
+    // The power watcher starts timers from its own thread while the main
+    // thread may be asleep until a much later timer: wake it to re-plan.
+    if (std::this_thread::get_id() != loopThread.load())
+        Wake();
 }
 
 void LinuxMessageLoop::KillTimer(uint32_t window, uint32_t id)
@@ -122,6 +135,7 @@ void LinuxMessageLoop::PumpSources()
 
 void LinuxMessageLoop::Wait()
 {
+    loopThread = std::this_thread::get_id();
     int timeout = -1;
     {
         std::lock_guard lock(mutex);

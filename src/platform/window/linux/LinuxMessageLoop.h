@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <thread>
+
 #include "platform/window/MessageLoop.h"
 #include "platform/window/TimerTable.h"
 
@@ -41,6 +44,7 @@ private:
     bool TakeTimer(Message& out);
     void PumpSources();
     void Wait();
+    void Wake();
     static uint64_t NowMs();
 
     std::mutex mutex;
@@ -49,6 +53,7 @@ private:
     std::vector<Source> sources;
     int nextSourceId = 1;
     int wakeFd = -1;
+    std::atomic<std::thread::id> loopThread {};
 };
 
 } // namespace kiv

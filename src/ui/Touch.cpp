@@ -1,0 +1,1018 @@
+#include "ui/Touch.h"
+
+#include "app/DebugLog.h"
+#include "app/MainWindow.h"
+#include "app/ViewMode.h"
+#include "library/LibraryHooks.h"
+#include "library/FolderBrowser.h"
+#include "library/FolderPath.h"
+#include "library/LibraryLists.h"
+#include "library/PlayFrom.h"
+#include "library/PlayOrder.h"
+#include "library/PlayPosition.h"
+#include "library/ScanLibrary.h"
+#include "media/AlbumRing.h"
+#include "media/NowPlayingArt.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Messages.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+#include "render/ImageOps.h"
+#include "render/Layout.h"
+#include "render/Skin.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "ui/AlbumBrowser.h"
+#include "ui/FolderPage.h"
+#include "ui/Kinetic.h"
+#include "ui/RedrawScreen.h"
+#include "ui/ScreenHooks.h"
+#include "ui/TimeTexts.h"
+#include "ui/TouchState.h"
+#include "ui/TrackListPicture.h"
+#include "ui/Transitions.h"
+#include "ui/UiState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kiv {
+
+TouchHooks touchHooks;
+
+namespace {
+
+constexpr uint32_t kQuitTimer = 1030;
+constexpr int32_t kTapDistance = 10;
+constexpr uint32_t kRowHoldMs = 50;
+constexpr double kFlickDistance = 100;
+
+bool In(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+int32_t FloorDiv(int32_t a, int32_t b)
+{
+    if (b <= 0)
+        return 0;
+    int32_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+int S()
+{
+    return scale > 0 ? scale : 1;
+}
+
+int32_t T()
+{
+    return imgInfoBand.height;
+}
+
+bool IsTap(int32_t x, int32_t y)
+{
+    const TouchState& t = touchState;
+    return std::abs(x - t.downX) < kTapDistance && std::abs(y - t.downY) < kTapDistance;
+}
+
+bool HeldForRow()
+{
+    return GetTickCount() - touchState.downTime > kRowHoldMs;
+}
+
+bool WithinTapDistance(int32_t x, int32_t y)
+{
+    return IsTap(x, y);
+}
+
+void StartDrag(int32_t x, int32_t y, bool bothDirections)
+{
+    TouchState& t = touchState;
+    t.dragging = true;
+    t.downX = t.lastX = x;
+    t.downY = t.lastY = y;
+    t.downTime = t.lastMoveTime = GetTickCount();
+    t.velY = 0;
+    t.timeY = 0;
+    if (bothDirections) {
+        t.velX = 0;
+        t.timeX = 0;
+    }
+}
+
+ScrollList ListScreenList()
+{
+    return viewMode == FolderBrowser ? FolderPageList : TrackListScreen;
+}
+
+void ClearListMotion(ScrollList list)
+{
+    touchState.velY = 0;
+    touchState.timeY = 0;
+    touchState.lists[list].springing = false;
+}
+
+// Rows of the lists in pixels, as the drawing places them.
+PixelRect TrackScreenRow(int32_t y)
+{
+    const int s = S(), R = listRowHeight;
+    const int32_t top = R * FloorDiv(s * (y - uiState.listScroll - 20), R) + s * (uiState.listScroll + 20);
+    return { 0, top, screenWidth, top + R };
+}
+
+PixelRect FolderRow(int32_t y)
+{
+    const int s = S(), Rf = uiState.folderRowHeight;
+    const int32_t top = Rf * FloorDiv(s * (y - uiState.listScroll - 20), Rf) + s * (uiState.listScroll + 20);
+    return { 5 * s, top, s * (layoutWidth - imgSubfolderMark.width - 5), top + Rf };
+}
+
+int32_t NowPlayingRowAt(int32_t y)
+{
+    return FloorDiv(S() * (y - uiState.trackListScroll - 32) - T(), listRowHeight);
+}
+
+PixelRect NowPlayingRow(int32_t i)
+{
+    const int32_t top = T() + S() * (uiState.trackListScroll + 32) + listRowHeight * i;
+    return { 0, top, screenWidth, top + listRowHeight };
+}
+
+int32_t BackRowAt(int32_t y)
+{
+    return FloorDiv(S() * (y - albumBrowser.backScroll - 10) - 2 * listRowHeight, listRowHeight);
+}
+
+PixelRect BackRow(int32_t i)
+{
+    const int32_t left = (screenWidth - imgAlbumBack.width) / 2;
+    const int32_t top = listRowHeight * (i + 2) + S() * (albumBrowser.backScroll + 10);
+    return { left, top, left + imgAlbumBack.width, top + listRowHeight };
+}
+
+// The centre column of the album browser's back: as wide as the back.
+int32_t BackColumnInset()
+{
+    return (layoutWidth - imgAlbumBack.width / S()) / 2;
+}
+
+void PenDownListBar(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    ui.barLeftPressed = ui.barMiddlePressed = ui.barRightPressed = false;
+    const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
+    if (In(x, y, outerLeftButtonX, top, outerLeftButtonX + bw, top + bh))
+        ui.barLeftPressed = true;
+    else if (In(x, y, outerRightButtonX, top, outerRightButtonX + bw, top + bh))
+        ui.barRightPressed = true;
+    else if (trackLoaded && In(x, y, middleButtonX, top, middleButtonX + bw, top + bh))
+        ui.barMiddlePressed = true;
+}
+
+bool InButton(int32_t x, int32_t y, const Image& picture, int32_t pixelX)
+{
+    const int s = S();
+    return In(x, y, pixelX / s, controlsY / s, (pixelX + picture.width) / s, (controlsY + picture.height) / s);
+}
+
+void PenDownNowPlaying(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    const int s = S();
+    const int32_t W = layoutWidth, H = layoutHeight;
+    if (ui.detailsShown) {
+        const int32_t k = ui.positionKnobX;
+        const int32_t kw = imgPositionKnob.width, kh = imgPositionKnob.height;
+        if (In(x, y, k - kw / s, (positionKnobY - kh) / s, k + 2 * kw / s, (positionKnobY + 2 * kh) / s)) {
+            ui.seekDragging = true;
+            ui.seekKnobX = k;
+            // The drag starts from where the knob stands: a knob touched and
+            // let go, or dragged back to the start, must not seek to a target
+            // left over from an earlier drag.
+            const int32_t barWidth = imgPositionBarOn.width;
+            int32_t fill = 0;
+            if (durationSeconds > 0 && positionSeconds > 0)
+                fill = int32_t(int64_t(barWidth) * positionSeconds / durationSeconds);
+            t.seekLastFill = std::min(fill, barWidth);
+            resumePosition = positionSeconds;
+            return;
+        }
+    }
+    if (y <= 49) {
+        if (In(x, y, 0, 0, 40, 50))
+            t.backPressed = true;
+        else if (In(x, y, W - 40, 0, W, 50))
+            t.flipPressed = true;
+        return;
+    }
+    if (y > volumeKnobY / s) {
+        const int32_t vx = ui.volumeKnobPixelX, vw = imgVolumeKnob.width;
+        if (x >= (vx - vw) / s && x < (vx + 2 * vw) / s)
+            t.volumeDragging = true;
+        return;
+    }
+    if (y > H - 50) {
+        if (InButton(x, y, imgPlay, playButtonX))
+            ui.playPressed = true;
+        else if (InButton(x, y, imgForward, forwardButtonX))
+            ui.nextPressed = true;
+        else if (InButton(x, y, imgBackward, backwardButtonX))
+            ui.prevPressed = true;
+        return;
+    }
+    const int32_t band = T() / s;
+    if (ui.detailsShown && !ui.trackListShown) {
+        const int32_t cell = repeatCellWidth / s;
+        if (In(x, y, 0, band + 16, cell, 2 * band + 16)) {
+            t.repeatPressed = true;
+            return;
+        }
+        if (In(x, y, W - cell, band + 16, W, 2 * band + 16)) {
+            t.shufflePressed = true;
+            return;
+        }
+    }
+    if (In(x, y, 0, 50, W, H - 50)) {
+        StartDrag(x, y, true);
+        if (ui.trackListShown && y >= band + ui.trackListScroll + 32) {
+            const int32_t i = NowPlayingRowAt(y);
+            if (i >= 0 && i < int32_t(albumTracks.size())) {
+                ui.trackRowHeld = true;
+                ui.trackRowRect = NowPlayingRow(i);
+            }
+        }
+    }
+}
+
+void PenDownAlbumBrowser(int32_t x, int32_t y)
+{
+    TouchState& t = touchState;
+    const int s = S();
+    const int32_t q = BackColumnInset();
+    StartDrag(x, y, true);
+    if (albumBrowser.backSideShown && In(x, y, q, 0, layoutWidth - q, layoutHeight)
+        && y >= 2 * listRowHeight / s + albumBrowser.backScroll + 16) {
+        const int32_t i = BackRowAt(y);
+        if (i >= 0 && i < int32_t(albumBrowser.backTracks.size())) {
+            t.backRowHeld = true;
+            t.backRowRect = BackRow(i);
+        }
+    }
+}
+
+void MoveNowPlayingArt(int32_t x, int32_t y)
+{
+    TouchState& t = touchState;
+    const int32_t H = layoutHeight;
+    if (!(y > 50 && y < H - 50))
+        return;
+    const int32_t belowDetails = 2 * T() / S() + 16;
+    bool called = false;
+    if (t.velX < -kFlickDistance && y > belowDetails) {
+        PreviousAlbum();
+        called = true;
+    } else if (t.velX > kFlickDistance && y > belowDetails) {
+        NextAlbum();
+        called = true;
+    }
+    int rotation = 0;
+    if (x < tapZoneLeftX) {
+        if (t.velY < -kFlickDistance)
+            rotation = 1;
+        else if (t.velY > kFlickDistance)
+            rotation = 4;
+    } else if (x > tapZoneRightX) {
+        if (t.velY < -kFlickDistance)
+            rotation = 4;
+        else if (t.velY > kFlickDistance)
+            rotation = 1;
+    }
+    if (rotation != 0) {
+        EnterAlbumBrowser(rotation);
+        called = true;
+    }
+    if (called)
+        ZeroDragMotion(); // a long drag may trigger again after another 100 pixels
+}
+
+void MoveAlbumBrowserFront(int32_t x)
+{
+    TouchState& t = touchState;
+    if (std::abs(int32_t(t.velY)) < 20) {
+        if (t.velX < -30) {
+            BrowsePrevious(true);
+            return;
+        }
+        if (t.velX > 30) {
+            BrowseNext(true);
+            return;
+        }
+    }
+    const int32_t third = layoutWidth / 3; // the turned width: the portrait height's third
+    bool leave = false;
+    if (x < third)
+        leave = (drawRotation == 4 && t.velY < -kFlickDistance) || (drawRotation == 1 && t.velY > kFlickDistance);
+    else if (x > layoutWidth - third)
+        leave = (drawRotation == 1 && t.velY < -kFlickDistance) || (drawRotation == 4 && t.velY > kFlickDistance);
+    if (leave)
+        LeaveAlbumBrowser();
+}
+
+void MoveHeldRows(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    const bool near = WithinTapDistance(x, y);
+    switch (viewMode) {
+    case NowPlaying:
+        if (ui.trackListShown && ui.trackRowHeld) {
+            if (near)
+                ui.trackRowRect = NowPlayingRow(NowPlayingRowAt(y));
+            else
+                ui.trackRowHeld = false;
+        }
+        break;
+    case AlbumBrowser:
+        if (albumBrowser.backSideShown && t.backRowHeld) {
+            if (near)
+                t.backRowRect = BackRow(BackRowAt(y));
+            else
+                t.backRowHeld = false;
+        }
+        break;
+    case MusicList:
+        if (ui.listRowHeld) {
+            if (near)
+                ui.listRowRect = TrackScreenRow(y);
+            else
+                ui.listRowHeld = false;
+        }
+        break;
+    case FolderBrowser:
+        if (ui.folderRowHeld) {
+            if (near)
+                ui.folderRowRect = FolderRow(y);
+            else
+                ui.folderRowHeld = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The switches between screens that a tap makes.
+
+void BackToTrackList()
+{
+    ClearListMotion(TrackListScreen);
+    viewMode = MusicList;
+    CaptureListScreen();
+    SlideScreens({ &imgListSnapshot, 0 }, {}, 2, false, 15, false, FollowA, FollowB);
+    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+}
+
+void FlipNowPlaying()
+{
+    UiState& ui = uiState;
+    if (!ui.trackListImageValid)
+        BuildTrackListPicture();
+    ComputeListLimits(NowPlayingList, int(albumTracks.size()));
+    const bool loaded = nowPlayingArt.artLoaded;
+    const Image& art = loaded ? nowPlayingArt.imgArt : imgNoArt;
+    const int32_t artTop = loaded ? nowPlayingArt.artY : artY;
+    const int32_t listTop = T() + S() * (ui.trackListScroll + 32);
+    if (ui.trackListShown)
+        FlipPictures(imgTrackList, listTop, art, artTop, false, true, 2, false);
+    else
+        FlipPictures(art, artTop, imgTrackList, listTop, true, false, 1, false);
+}
+
+void ResetListScreen()
+{
+    UiState& ui = uiState;
+    ClearListMotion(ListScreenList());
+    ui.listBarShown = true;
+    ui.listScroll = 0;
+    ui.dialogKind = 0;
+}
+
+void ListBarBack()
+{
+    const int32_t pageY = -screenHeight / 2;
+    if (viewMode == MusicList) {
+        CaptureListScreen();
+        viewMode = FolderBrowser;
+        browseFolder = savedBrowseFolder;
+        ResetListScreen();
+        ListFolderEntries();
+        SlideScreens({ &imgFolderPage, pageY }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
+    } else {
+        CapturePageSnapshot();
+        WideString parent = ParentFolder(browseFolder);
+        browseFolder = parent.empty() ? WideString(u"/") : parent;
+        ResetListScreen();
+        ListFolderEntries();
+        SlideScreens({ &imgFolderPage, pageY }, { &imgPageSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
+    }
+    ComputeListLimits(FolderPageList, int(folderEntries.size()));
+}
+
+void ListBarNowPlaying()
+{
+    UiState& ui = uiState;
+    if (viewMode == MusicList) {
+        CaptureListScreen();
+        SlideScreens({ &imgListSnapshot, 0 }, {}, 1, true, 15, false, FollowA, FollowB);
+    } else {
+        SlideScreens({ &imgFolderPage, S() * ui.listScroll - screenHeight / 2 }, {}, 1, false, 15, false, FollowA,
+            FollowB);
+    }
+    ui.listRowHeld = ui.folderRowHeld = ui.trackRowHeld = false;
+    touchState.lists[NowPlayingList].springing = false;
+    viewMode = NowPlaying;
+}
+
+void TapListBar(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
+    if (ui.barLeftPressed && In(x, y, outerLeftButtonX, top, outerLeftButtonX + bw, top + bh))
+        ListBarBack();
+    else if (ui.barMiddlePressed && In(x, y, middleButtonX, top, middleButtonX + bw, top + bh))
+        ListBarNowPlaying();
+    else if (ui.barRightPressed && In(x, y, outerRightButtonX, top, outerRightButtonX + bw, top + bh))
+        ui.dialogKind = 3;
+}
+
+void TapFolderRow(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    if (HeldForRow() && y >= ui.listScroll + 25) {
+        savedBrowseFolder = browseFolder;
+        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 25), ui.folderRowHeight);
+        if (i == 0) {
+            CapturePageSnapshot();
+            ChooseFolder();
+        } else if (i > 0 && i < int32_t(folderEntries.size())) {
+            browseFolder += folderEntries[size_t(i)];
+            CapturePageSnapshot();
+            ListFolderEntries();
+            if (x <= layoutWidth - 40 || folderEntries.size() == 1) {
+                ChooseFolder();
+            } else {
+                ui.listScroll = 0;
+                ComputeListLimits(FolderPageList, int(folderEntries.size()));
+                SlideScreens({ &imgPageSnapshot, 0 }, { &imgFolderPage, -screenHeight / 2 }, 1, false, 15, false,
+                    FollowFixed, FollowNone);
+                t.velY = 0;
+                t.timeY = 0;
+            }
+        }
+    }
+    ResetImage(imgPageSnapshot, false);
+    ResetImage(imgListSnapshot, false);
+    ui.folderRowHeld = false;
+    t.downX = t.downY = 0;
+}
+
+void TapTrackRow(int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    if (HeldForRow() && y >= ui.listScroll + 50) {
+        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 50), listRowHeight);
+        if (settings.debugOn)
+            LogMessage("pressed music %d", i);
+        if (i >= 0 && i < int32_t(shownTracks.size())) {
+            ui.listRowRect = TrackScreenRow(y);
+            PlayFromList(i);
+        }
+    }
+    t.downX = t.downY = 0;
+}
+
+void TapNowPlaying(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    const int s = S();
+    const int32_t W = layoutWidth, H = layoutHeight;
+    if (ui.seekDragging) {
+        ui.seekDragging = false;
+        const int32_t kh = imgPositionKnob.height;
+        if (s * y > positionKnobY - kh && s * y < positionKnobY + 2 * kh) {
+            restorePositionPending = true;
+            positionSeconds = resumePosition;
+            RestorePosition();
+        }
+        return;
+    }
+    if (y > 49) {
+        if (t.volumeDragging) {
+            t.volumeDragging = false;
+            SaveNumber(u"MusicVolume", settings.musicVolume);
+            return;
+        }
+        if (y > H - 50) {
+            if (ui.playPressed) {
+                ui.playPressed = false;
+                if (InButton(x, y, imgPlay, playButtonX))
+                    TogglePause();
+            } else if (ui.nextPressed) {
+                ui.nextPressed = false;
+                if (InButton(x, y, imgForward, forwardButtonX)) {
+                    if (settings.playShuffle)
+                        ShuffleTrack();
+                    else
+                        NextTrack();
+                }
+            } else if (ui.prevPressed) {
+                ui.prevPressed = false;
+                if (InButton(x, y, imgBackward, backwardButtonX))
+                    PreviousTrack();
+            }
+            return;
+        }
+        const int32_t band = T() / s;
+        if (ui.detailsShown && !ui.trackListShown) {
+            const int32_t cell = repeatCellWidth / s;
+            if (t.repeatPressed) {
+                t.repeatPressed = false;
+                if (In(x, y, 0, band + 16, cell, 2 * band + 16)) {
+                    settings.repeatAlbum = settings.repeatAlbum ? 0 : 1;
+                    SaveNumber(u"RepeatAlbum", settings.repeatAlbum);
+                    return;
+                }
+            }
+            if (t.shufflePressed) {
+                t.shufflePressed = false;
+                if (In(x, y, W - cell, band + 16, W, 2 * band + 16)) {
+                    settings.playShuffle = settings.playShuffle ? 0 : 1;
+                    SaveNumber(u"PlayShuffle", settings.playShuffle);
+                    return;
+                }
+            }
+        }
+        if (t.dragging && IsTap(x, y)) {
+            if (ui.trackRowHeld && HeldForRow()) {
+                if (y >= band + ui.trackListScroll + 32) {
+                    const int32_t i = NowPlayingRowAt(y);
+                    if (i >= 0 && i < int32_t(albumTracks.size())) {
+                        ui.trackRowRect = NowPlayingRow(i);
+                        PlayFromAlbumTracks(i);
+                    }
+                }
+            } else if (!ui.trackListShown && HeldForRow()) {
+                ui.detailsShown = !ui.detailsShown;
+                if (ui.detailsShown) {
+                    if (!paused)
+                        positionSeconds = GetPositionSeconds();
+                    UpdateTimeTexts(positionSeconds);
+                }
+            }
+        }
+        ui.trackRowHeld = false;
+        t.dragging = false;
+        return;
+    }
+    if (t.backPressed) {
+        t.backPressed = false;
+        if (In(x, y, 0, 0, 40, 50))
+            BackToTrackList();
+        return;
+    }
+    if (t.flipPressed) {
+        t.flipPressed = false;
+        if (In(x, y, W - 40, 0, W, 50))
+            FlipNowPlaying();
+    }
+}
+
+void TapAlbumBrowser(int32_t x, int32_t y)
+{
+    TouchState& t = touchState;
+    AlbumBrowserState& b = albumBrowser;
+    if (!IsTap(x, y))
+        return;
+    t.dragging = false;
+    const int32_t W = layoutWidth, H = layoutHeight;
+    if (t.backRowHeld && HeldForRow()) {
+        if (y >= b.backScroll + 16) {
+            const int32_t i = BackRowAt(y);
+            if (i >= 0 && i < int32_t(b.backTracks.size())) {
+                t.backRowRect = BackRow(i);
+                PlayFromBrowsedAlbum(i, b.backTracks[size_t(i)]);
+            }
+        }
+    }
+    ArtSlot& centre = albumRing.Slot(CentreSlot);
+    if (b.backSideShown) {
+        const int32_t q = BackColumnInset();
+        if (!In(x, y, q, 0, W - q, H) && !In(t.downX, t.downY, q, 0, W - q, H)) {
+            FlipPictures(imgAlbumBack, S() * (b.backScroll + 16), centre.shaped, centre.y, false, false, 2, true);
+            b.backSideShown = false;
+        }
+        return;
+    }
+    const int32_t q = centre.x / S();
+    auto both = [&](int32_t left, int32_t right) {
+        return In(x, y, left, 0, right, H) && In(t.downX, t.downY, left, 0, right, H);
+    };
+    if (both(q, W - q)) {
+        BuildBackPicture();
+        FlipPictures(centre.shaped, centre.y, imgAlbumBack, S() * (b.backScroll + 16), false, false, 1, true);
+        ZeroDragMotion();
+        b.backSideShown = true;
+    } else if (both(0, q)) {
+        BrowsePrevious(false);
+    } else if (both(W - q, W)) {
+        BrowseNext(false);
+    }
+}
+
+// A track tapped in the track list: the now-playing screen slides in over
+// the list, the held row's shade going with it.
+void SlideToNowPlaying()
+{
+    UiState& ui = uiState;
+    ui.trackListShown = false;
+    ui.detailsShown = false;
+    ui.detailsAlpha = 0;
+    const bool held = ui.listRowHeld;
+    ui.listRowHeld = false; // the slide shades the row itself
+    CaptureListScreen();
+    ui.listRowHeld = held;
+    SlideScreens({ &imgListSnapshot, 0 }, {}, 1, true, 15, false, FollowA, FollowB);
+    ui.listRowHeld = false;
+    touchState.lists[NowPlayingList].springing = false;
+    viewMode = NowPlaying;
+}
+
+// A folder chosen in the folder browser: its track list slides in.
+void SlideInChosenFolder()
+{
+    uiState.listScroll = 0;
+    ClearListMotion(TrackListScreen);
+    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+    CaptureListScreen();
+    SlideScreens({ &imgPageSnapshot, 0 }, { &imgListSnapshot, 0 }, 1, false, 15, false, FollowFixed, FollowNone);
+}
+
+void (*previousTrackListScanned)(int) = nullptr;
+void (*previousFolderListFilled)(int) = nullptr;
+void (*previousAlbumTracksRebuilt)(int, int) = nullptr;
+
+void TrackListScanned(int count)
+{
+    if (previousTrackListScanned)
+        previousTrackListScanned(count);
+    ComputeListLimits(TrackListScreen, count);
+}
+
+void FolderListFilled(int count)
+{
+    if (previousFolderListFilled)
+        previousFolderListFilled(count);
+    ComputeListLimits(FolderPageList, count);
+}
+
+void AlbumTracksRebuilt(int row, int count)
+{
+    if (previousAlbumTracksRebuilt)
+        previousAlbumTracksRebuilt(row, count);
+    ComputeListLimits(NowPlayingList, count);
+}
+
+} // namespace
+
+void PenToLayout(int32_t& x, int32_t& y)
+{
+    if (square320) {
+        x = x * 4 / 3;
+        y = y * 4 / 3;
+    }
+    const int32_t W = layoutWidth, H = layoutHeight;
+    const int32_t px = x, py = y;
+    const bool browser = viewMode == AlbumBrowser;
+    if (displayRotation == 0) {
+        if (browser && drawRotation == 1) {
+            x = W - py;
+            y = px;
+        } else if (browser && drawRotation == 4) {
+            x = py;
+            y = H - px;
+        }
+    } else if (displayRotation == 1 || displayRotation == 4) {
+        if (!browser) {
+            if (drawRotation == 4) {
+                x = W - py;
+                y = px;
+            } else {
+                x = py;
+                y = H - px;
+            }
+        } else if (drawRotation != displayRotation) {
+            x = W - px;
+            y = H - py;
+        }
+    }
+}
+
+void PenDown(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    if (ui.dialogKind != 0) {
+        const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
+        if (In(x, y, innerLeftButtonX, top, innerLeftButtonX + bw, top + bh))
+            ui.okPressed = true;
+        else if (In(x, y, innerRightButtonX, top, innerRightButtonX + bw, top + bh))
+            ui.cancelPressed = true;
+        return;
+    }
+    const int s = S();
+    switch (viewMode) {
+    case FolderBrowser:
+        if (y >= buttonRowY) {
+            PenDownListBar(x, y);
+        } else if (In(x, y, 0, 16, layoutWidth, layoutHeight - 50)) {
+            StartDrag(x, y, false);
+            if (y >= ui.listScroll + 25) {
+                const int32_t i = FloorDiv(s * (y - ui.listScroll - 25), ui.folderRowHeight);
+                if (i >= 0 && i < int32_t(folderEntries.size()) && x < layoutWidth - 40) {
+                    ui.folderRowHeld = true;
+                    ui.folderRowRect = FolderRow(y);
+                }
+            }
+        }
+        break;
+    case MusicList:
+        if (y >= buttonRowY) {
+            PenDownListBar(x, y);
+        } else if (In(x, y, 0, 56, layoutWidth, layoutHeight - 50)) {
+            StartDrag(x, y, false);
+            if (y >= ui.listScroll + 50) {
+                const int32_t i = FloorDiv(s * (y - ui.listScroll - 50), listRowHeight);
+                if (i >= 0 && i < int32_t(shownTracks.size())) {
+                    ui.listRowHeld = true;
+                    ui.listRowRect = TrackScreenRow(y);
+                }
+            }
+        }
+        break;
+    case NowPlaying:
+        PenDownNowPlaying(x, y);
+        break;
+    case AlbumBrowser:
+        PenDownAlbumBrowser(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void PenMove(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    const int s = S();
+    if (t.volumeDragging) {
+        if (y < volumeKnobY / s)
+            return; // above the knob the volume stays where it is
+        const int32_t width = std::max(imgVolumeBarOn.width, 1);
+        const int32_t v = std::clamp(x - volumeBarX, 0, imgVolumeBarOn.width);
+        settings.musicVolume = v * 100 / width;
+        SetVolume(uint8_t(settings.musicVolume));
+        return;
+    }
+    if (ui.seekDragging) {
+        const int32_t kh = imgPositionKnob.height;
+        if (!(y > (positionKnobY - kh) / s && y < (positionKnobY + 2 * kh) / s))
+            return;
+        const int32_t barWidth = std::max(imgPositionBarOn.width, 1);
+        const int32_t f = std::clamp(x - positionBarX, 0, imgPositionBarOn.width);
+        if (f != t.seekLastFill) {
+            resumePosition = int32_t(int64_t(f) * durationSeconds / barWidth);
+            UpdateTimeTexts(resumePosition);
+            t.seekLastFill = f;
+        }
+        ui.seekKnobX = positionBarX + f - (imgPositionKnob.width / 2) / s;
+        return;
+    }
+    if (!t.dragging)
+        return;
+
+    const uint32_t now = GetTickCount();
+    const uint32_t dt = now - t.lastMoveTime;
+    const int32_t dy = t.lastY - y, dx = t.lastX - x;
+    t.lastMoveInterval = dt;
+    t.prevSpeedX = t.speedX;
+    t.prevSpeedY = t.speedY;
+    if (dt > 0) {
+        t.speedY = std::fabs(dy * 1000.0 / dt);
+        t.speedX = std::fabs(dx * 1000.0 / dt);
+    } else {
+        t.speedY = t.speedX = 0;
+    }
+    t.velY += dy;
+    t.timeY += int32_t(dt);
+    t.velX += dx;
+    t.timeX += int32_t(dt);
+    t.lastMoveTime = now;
+
+    switch (viewMode) {
+    case FolderBrowser:
+    case MusicList:
+        ScrollBy(ListScreenList(), dy);
+        break;
+    case NowPlaying:
+        if (ui.trackListShown)
+            ScrollBy(NowPlayingList, dy);
+        break;
+    case AlbumBrowser:
+        if (albumBrowser.backSideShown)
+            ScrollBy(BackList, dy);
+        break;
+    default:
+        break;
+    }
+    t.lastY = y;
+    t.lastX = x;
+
+    if (viewMode == NowPlaying && !ui.trackListShown) {
+        MoveNowPlayingArt(x, y);
+        return;
+    }
+    if (viewMode == AlbumBrowser && !albumBrowser.backSideShown) {
+        MoveAlbumBrowserFront(x);
+        return;
+    }
+    MoveHeldRows(x, y);
+}
+
+void PenUp(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    if (touchHooks.armBacklightTimers)
+        touchHooks.armBacklightTimers();
+    auto settle = [&](ScrollList list, int32_t span) {
+        if (t.lists[list].springing)
+            SetUpSpringBack(list, span);
+        else
+            ApplyFlingTest();
+    };
+    switch (viewMode) {
+    case NowPlaying:
+        if (ui.trackListShown && t.dragging)
+            settle(NowPlayingList, screenHeight);
+        TapAction(x, y);
+        break;
+    case AlbumBrowser:
+        if (albumBrowser.backSideShown && t.dragging)
+            settle(BackList, layoutHeight);
+        TapAction(x, y);
+        t.backRowHeld = false;
+        break;
+    case FolderBrowser:
+    case MusicList:
+        if (t.dragging)
+            settle(ListScreenList(), screenHeight);
+        TapAction(x, y);
+        ui.folderRowHeld = ui.listRowHeld = false;
+        break;
+    default:
+        break;
+    }
+    if (t.volumeDragging) // released over the top panel: the volume set is kept all the same
+        SaveNumber(u"MusicVolume", settings.musicVolume);
+    // No press outlives the pen.
+    t.dragging = false;
+    ui.playPressed = ui.nextPressed = ui.prevPressed = false;
+    ui.barLeftPressed = ui.barMiddlePressed = ui.barRightPressed = false;
+    ui.okPressed = ui.cancelPressed = false;
+    ui.seekDragging = false;
+    ui.trackRowHeld = false;
+    t.volumeDragging = t.repeatPressed = t.shufflePressed = t.backPressed = t.flipPressed = false;
+}
+
+void TapAction(int32_t x, int32_t y)
+{
+    UiState& ui = uiState;
+    TouchState& t = touchState;
+    const int32_t W = layoutWidth;
+    if (y <= 19) {
+        if (In(x, y, W - 20, 0, W, 20) && touchHooks.hidePlayer)
+            touchHooks.hidePlayer();
+        return;
+    }
+    if (ui.dialogKind != 0) {
+        const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
+        if (ui.okPressed) {
+            ui.okPressed = false;
+            if (In(x, y, innerLeftButtonX, top, innerLeftButtonX + bw, top + bh)) {
+                if (ui.dialogKind == 3) {
+                    t.dragging = false;
+                    SetTimer(MainWindowId, kQuitTimer, 0);
+                } else {
+                    ui.dialogKind = 0;
+                }
+            }
+        }
+        if (ui.cancelPressed) {
+            ui.cancelPressed = false;
+            if (In(x, y, innerRightButtonX, top, innerRightButtonX + bw, top + bh))
+                ui.dialogKind = 0;
+        }
+        return;
+    }
+    switch (viewMode) {
+    case NowPlaying:
+        TapNowPlaying(x, y);
+        break;
+    case FolderBrowser:
+    case MusicList:
+        if (y >= buttonRowY && ui.listBarShown) {
+            TapListBar(x, y);
+            break;
+        }
+        if (!t.dragging || !IsTap(x, y))
+            break;
+        if (viewMode == FolderBrowser)
+            TapFolderRow(x, y);
+        else
+            TapTrackRow(y);
+        break;
+    case AlbumBrowser:
+        TapAlbumBrowser(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnPenMessage(uint32_t message, uintptr_t, intptr_t lParam)
+{
+    int32_t x = PointX(LParam(lParam));
+    int32_t y = PointY(LParam(lParam));
+    PenToLayout(x, y);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        PenDown(x, y);
+        break;
+    case WM_MOUSEMOVE:
+        PenMove(x, y);
+        break;
+    case WM_LBUTTONUP:
+        PenUp(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void UiTick()
+{
+    RedrawScreen();
+    KineticStep();
+}
+
+void ConnectTouch()
+{
+    screenHooks.DrawAlbumBrowser = DrawAlbumBrowser;
+    layoutPictures.browserAlbumText = &imgBrowserAlbumText;
+    layoutPictures.browserArtistText = &imgBrowserArtistText;
+    GetMainWindowRoutes().pen = [](uint32_t message, WParam wParam, LParam lParam) {
+        OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
+    };
+
+    playOrderHooks.bringAlbumBrowserTo = [](const WideString& path) { return BringAlbumBrowserTo(path); };
+    playOrderHooks.resetNowPlayingDrag = [] {
+        ZeroDragMotion();
+        touchState.lists[NowPlayingList].springing = false;
+    };
+    playOrderHooks.showNowPlaying = SlideToNowPlaying;
+    libraryHooks.slideInTrackList = SlideInChosenFolder;
+
+    // The lists' limits follow their contents; the screens' own reactions
+    // to the same changes run first.
+    if (libraryHooks.trackListScanned != TrackListScanned) {
+        previousTrackListScanned = libraryHooks.trackListScanned;
+        libraryHooks.trackListScanned = TrackListScanned;
+    }
+    if (libraryHooks.folderListFilled != FolderListFilled) {
+        previousFolderListFilled = libraryHooks.folderListFilled;
+        libraryHooks.folderListFilled = FolderListFilled;
+    }
+    if (playOrderHooks.albumTracksRebuilt != AlbumTracksRebuilt) {
+        previousAlbumTracksRebuilt = playOrderHooks.albumTracksRebuilt;
+        playOrderHooks.albumTracksRebuilt = AlbumTracksRebuilt;
+    }
+}
+
+} // namespace kiv
