@@ -31,6 +31,7 @@
 #include "ui/FirstPaint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace kiv {
@@ -135,6 +136,17 @@ void OnCreate()
     }
     StartPowerWatcher();
     StartMprisBridge();
+    // A loop that ends without the shut-down (a failed script, a quit
+    // posted by someone else) must still not leave these threads running
+    // into the end of the process, which would abort it.
+    static bool exitHandlerSet = false;
+    if (!exitHandlerSet) {
+        exitHandlerSet = true;
+        std::atexit([] {
+            StopMprisBridge();
+            StopPowerWatcher();
+        });
+    }
 }
 
 } // namespace kiv

@@ -41,10 +41,20 @@ TrackInfo currentTexts;
 void WirePlayer()
 {
     playerHooks.osMinorVersion = [] { return osMinorVersion; };
-    playerHooks.readTrackDisplayInfo = [](const WideString& path, TrackInfo& info) {
-        bool tagged = ReadTrackDisplayInfo(path, info);
-        currentTexts = info;
-        return tagged;
+}
+
+// What the now-playing screen is given to show is what MPRIS shows too.
+void WatchTrackTexts()
+{
+    auto screens = playerHooks.renderTrackText;
+    playerHooks.renderTrackText = [screens](TrackTextPicture which, const WideString& text, TextPictureStyle style) {
+        if (which == TrackTextPicture::Title)
+            currentTexts.title = text;
+        else if (which == TrackTextPicture::Album)
+            currentTexts.album = text;
+        else if (which == TrackTextPicture::Artist)
+            currentTexts.artist = text;
+        screens(which, text, style);
     };
 }
 
@@ -52,11 +62,6 @@ void WirePlayer()
 // library and the layout.
 void WireScreens()
 {
-    screenHooks.ShowMainWindow = [] {
-        EnableMainWindow(true);
-        ShowMainWindow(SW_SHOW);
-        SetForegroundMainWindow();
-    };
     screenHooks.StartPeriodicTimers = StartPeriodicTimers;
     skinHooks.readSignalStrength = ReadSignalStrength;
     skinHooks.announceStart = [] { NotifyKeyhold(KeyholdPlayerStarted); };
@@ -97,6 +102,7 @@ void WireSubsystems()
     ConnectScanRootToSettings();
     WireDevice();
     WireScreens();
+    WatchTrackTexts();
     shellHooks.NowPlaying = [] {
         NowPlayingInfo info;
         info.path = currentTrack;

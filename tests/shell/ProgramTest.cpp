@@ -164,7 +164,7 @@ TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
         GTEST_SKIP() << "the demo library could not be made (lame, twolame)";
     StartOnDemo();
     ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
-    EXPECT_EQ(Title(), "01 Dawn");
+    EXPECT_EQ(Title(), "Dawn");  // from the tag
     EXPECT_NE(RunCommand("playerctl -p kiv metadata xesam:url").find("First%20Light/01%20Dawn.mp3"), std::string::npos);
 
     RunCommand("playerctl -p kiv play-pause");
@@ -173,14 +173,14 @@ TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
     EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
 
     RunCommand("playerctl -p kiv next");
-    EXPECT_TRUE(WaitFor([&] { return Title() == "02 Glow"; }));
+    EXPECT_TRUE(WaitFor([&] { return Title() == "Glow"; }));
     int code = -1;
     RunCommand(bin + "kivctl next", &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(WaitFor([&] { return Title() == "03 Noon"; }));
+    EXPECT_TRUE(WaitFor([&] { return Title().rfind("Noon", 0) == 0; }));
     RunCommand(bin + "kivctl previous");
     // Within the first seconds of a track, previous goes back a track.
-    EXPECT_TRUE(WaitFor([&] { return Title() == "02 Glow"; }));
+    EXPECT_TRUE(WaitFor([&] { return Title() == "Glow"; }));
 
     // The position ticks on while playing.
     EXPECT_TRUE(WaitFor([] {

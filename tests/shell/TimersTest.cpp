@@ -163,7 +163,7 @@ TEST_F(TimersTest, AlbumPreloadLoadsNeighboursThenTwoAwayAndStops)
 
 TEST_F(TimersTest, UnknownTimerDoesNothing)
 {
-    Send(WM_TIMER, 1033);
+    Send(WM_TIMER, 1042);
     Send(WM_TIMER, 0);
     EXPECT_TRUE(NoCalls());
 }
