@@ -233,8 +233,9 @@ TEST_F(GstDemoLibraryTest, EveryFormatPlaysToItsEnd)
         EXPECT_GE(Count(PlayStateMediaEnded, i), 1);
         // No tag reader is wired: what shows is the file name, then the
         // engine's title where the tags have one.
-        if (!titles[i].empty())
+        if (!titles[i].empty()) {
             EXPECT_EQ(shownTitles.at(i), titles[i]);
+        }
     }
 }
 
