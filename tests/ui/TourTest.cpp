@@ -7,11 +7,13 @@
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "platform/display/PenCoordinates.h"
+#include "platform/display/PngWriter.h"
 #include "platform/media/sim/SimEngine.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerHost.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "render/SkinConnections.h"
 #include "ui/AlbumBrowser.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace kiv::test {
 namespace {
@@ -99,7 +102,23 @@ protected:
     {
         loop->Post(MainWindowId, message, WParam(wParam), LParam(lParam));
     }
-    bool SaveShot(const std::string& path) override { return display->SavePng(shots + "/" + path); }
+    // The album browser is drawn turned for a phone held sideways; its
+    // pictures are saved the way up they are seen.
+    bool SaveShot(const std::string& path) override
+    {
+        if (viewMode != AlbumBrowser || (drawRotation != 1 && drawRotation != 4))
+            return display->SavePng(shots + "/" + path);
+        const int w = screen.width, h = screen.height;
+        std::vector<uint16_t> upright(size_t(w) * size_t(h));
+        for (int y = 0; y < w; ++y) {
+            for (int x = 0; x < h; ++x) {
+                const int px = drawRotation == 1 ? y : w - 1 - y;
+                const int py = drawRotation == 1 ? h - 1 - x : x;
+                upright[size_t(y) * size_t(h) + size_t(x)] = display->PixelAt(px, py);
+            }
+        }
+        return WriteRgb565Png(shots + "/" + path, upright.data(), h, w, h * 2);
+    }
     uint8_t CurrentView() override { return viewMode; }
     bool Paused() override { return paused; }
     bool TrackLoaded() override { return trackLoaded; }
@@ -143,10 +162,10 @@ tick 12
 expect view MusicList
 shot 01-track-list.png
 # A row held, then let go: it plays and the now-playing screen slides in.
-down 120 122
+down 120 176
 tick 2
 shot 02-row-tap.png
-up 120 122
+up 120 176
 tick 14
 expect view NowPlaying
 expect playing
