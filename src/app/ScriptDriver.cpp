@@ -1,11 +1,22 @@
 #include "app/ScriptDriver.h"
 
+#include "app/Entry.h"
 #include "app/ViewMode.h"
+#include "platform/display/PenCoordinates.h"
+#include "platform/display/sim/MemoryDisplay.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
+#include "player/PlaybackState.h"
+#include "render/Screen.h"
+#include "ui/TrackTexts.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -299,6 +310,88 @@ int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std:
         if (!runFor(uint32_t(wait)))
             return 0; // the program ended itself (the quit dialog, the end-call key)
     }
+}
+
+} // namespace kiv
+
+namespace kiv {
+
+namespace {
+
+// The driver's own window: it has no picture, only the timer that moves the
+// script on while the program's message loop runs.
+constexpr uint32_t kScriptWindow = 90;
+constexpr uint32_t kScriptTimer = 1;
+
+class ProgramHost final : public ScriptHost {
+public:
+    void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+    {
+        PostMessage(MainWindowId, message, wParam, lParam);
+    }
+    bool SaveShot(const std::string& path) override
+    {
+        MemoryDisplay* display = GetHeadlessDisplay();
+        return display && display->presentCount > 0 && display->SavePng(path);
+    }
+    uint8_t CurrentView() override { return viewMode; }
+    bool Paused() override { return paused; }
+    bool TrackLoaded() override { return trackLoaded; }
+    WideString Title() override { return trackTitleText; }
+    void PenPoint(int& x, int& y) override
+    {
+        kiv::PenPoint pen = PhysicalToPen(x, y, screen.width, screen.height);
+        x = pen.x;
+        y = pen.y;
+    }
+};
+
+ProgramHost programHost;
+std::unique_ptr<ScriptRunner> scriptRunner;
+
+void ContinueScript()
+{
+    int64_t wait = scriptRunner->Step();
+    if (wait >= 0) {
+        SetTimer(kScriptWindow, kScriptTimer, uint32_t(wait));
+        return;
+    }
+    if (scriptRunner->Status() != 0)
+        GetMessageLoop().PostQuit(scriptRunner->Status());
+    else if (!scriptRunner->QuitRequested())
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0); // the end of the script ends the run
+}
+
+LResult ScriptWindowProc(uint32_t, uint32_t message, WParam wParam, LParam)
+{
+    if (message == WM_TIMER && wParam == kScriptTimer) {
+        KillTimer(kScriptWindow, kScriptTimer);
+        ContinueScript();
+    }
+    return 0;
+}
+
+} // namespace
+
+bool StartScript(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "kiv: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!ParseScript(in, commands, error)) {
+        std::fprintf(stderr, "kiv: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    scriptRunner = std::make_unique<ScriptRunner>(std::move(commands), programHost, std::cerr);
+    RegisterWindowProc(kScriptWindow, ScriptWindowProc);
+    // Timers come after what is queued, so the first command runs once the
+    // start-up's own messages are handled.
+    SetTimer(kScriptWindow, kScriptTimer, 0);
+    return true;
 }
 
 } // namespace kiv

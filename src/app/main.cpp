@@ -1,4 +1,5 @@
 #include "app/Entry.h"
+#include "app/ScriptDriver.h"
 #include "platform/display/Display.h"
 #include "platform/power/DisplayPowerSwitch.h"
 #include "render/DisplayRotationHook.h"
@@ -26,6 +27,7 @@ void WireDisplayPower()
 // --version still answer at once).
 int main(int argc, char** argv)
 {
+    kiv::GetEntryHooks().startScript = kiv::StartScript;
     kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     WireDisplayPower();
     return kiv::RunKiv(argc, argv);

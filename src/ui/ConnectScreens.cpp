@@ -37,6 +37,8 @@ void ConnectScreens()
         size_t index = size_t(which);
         if (index >= std::size(pictures))
             return;
+        if (which == TrackTextPicture::TitleFull)
+            trackTitleText = text;
         RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
         CentreTrackTexts();
     };

@@ -1,5 +1,6 @@
 #include "ui/FirstPaint.h"
 
+#include "app/MainWindow.h"
 #include "app/ViewMode.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Layout.h"
@@ -19,7 +20,9 @@ void FirstPaint()
             SetTimer(MainWindowId, kResumeLastTrackTimer, 0);
             viewMode = NowPlaying;
         }
-        screenHooks.ShowMainWindow();
+        EnableMainWindow(true);
+        ShowMainWindow(SW_SHOW);
+        SetForegroundMainWindow();
         ui.firstShowPending = false;
     }
     ComposeScreen();

@@ -50,14 +50,14 @@ void BuildFolderPage()
         mark = &imgMarkScaled;
 
     int y = s * (layoutHeight / 2 + 25);
-    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, 16, 1, -16, kWhite))
+    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak, 1, -16, kWhite))
         DrawRowText(y, Rf);
     y += Rf;
 
     for (int i = 1; i < n; ++i) {
         const WideString& entry = folderEntries[size_t(i)];
         WideString text = u"   " + entry;
-        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, 32, 0, 0, kWhite))
+        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine, 0, 0, kWhite))
             DrawRowText(y, Rf);
         WideString path = folder == u"/" ? entry : folder + entry;
         if (mark->width > 0 && HasSubfolders(path))

@@ -1,5 +1,4 @@
 #include "ui/RedrawScreen.h"
-#include "ui/ScreenHooks.h"
 
 #include "app/ViewMode.h"
 #include "render/Layout.h"
@@ -8,6 +7,7 @@
 #include "ui/ListScreen.h"
 #include "ui/NowPlaying.h"
 #include "ui/ScreenDraw.h"
+#include "ui/ScreenHooks.h"
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 

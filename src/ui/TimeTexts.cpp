@@ -18,7 +18,7 @@ namespace {
 // left edge where it stood, so a text that grows does not run into the bar.
 void RenderTime(Image& image, int seconds)
 {
-    RenderText(image, &screen, textSize, 400, 0xFFFFFF, FormatTime(seconds), 32, 0, 0, 0);
+    RenderText(image, &screen, textSize, 400, 0xFFFFFF, FormatTime(seconds), DtSingleLine, 0, 0, 0);
 }
 
 } // namespace

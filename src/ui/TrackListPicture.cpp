@@ -58,7 +58,7 @@ void BuildTrackListPicture()
         int bandTop = R * i + 6;
         int bandHeight = R / 2;
         WideString number = Wide(std::to_string(i + 1));
-        if (RenderText(imgScratch, &screen, 14 * s, 500, kWhite, number, 32, 0, 0, kBlack))
+        if (RenderText(imgScratch, &screen, 14 * s, 500, kWhite, number, DtSingleLine, 0, 0, kBlack))
             DrawText(3 * s, bandTop, bandHeight, imgScratch.height);
 
         const WideString& path = albumTracks[size_t(i)];
@@ -72,11 +72,12 @@ void BuildTrackListPicture()
             reader->Close();
         }
         if (!title.empty()
-            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, 16, 1, titleBoxAdjust, kBlack))
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, DtWordBreak, 1, titleBoxAdjust, kBlack))
             DrawText(35 * s, bandTop, bandHeight, 30 * s);
 
         int seconds = durationMs / 1000;
-        if (seconds >= 1 && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), 32, 0, 0, kBlack))
+        if (seconds >= 1
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), DtSingleLine, 0, 0, kBlack))
             DrawText(imgTrackList.width - 33 * s + 2, bandTop, bandHeight, imgScratch.height);
     }
     uiState.trackListImageValid = true;

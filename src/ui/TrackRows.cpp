@@ -26,7 +26,8 @@ void RenderRow(int slot, int row)
     size_t slash = path.find_last_of(u'/');
     WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
     Image& picture = rowRing.imgRowText[size_t(slot)];
-    if (name.empty() || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, 32, 1, 0, kWhite))
+    if (name.empty()
+        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine, 1, 0, kWhite))
         ResetImage(picture, false);
 }
 

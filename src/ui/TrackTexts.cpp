@@ -11,6 +11,7 @@ Image imgTitleText;
 Image imgTitleTextFull;
 Image imgAlbumText;
 Image imgTrackCountText;
+WideString trackTitleText;
 
 void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)
 {

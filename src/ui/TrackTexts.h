@@ -13,6 +13,9 @@ extern Image imgTitleTextFull; // the whole title on one line
 extern Image imgAlbumText;
 extern Image imgTrackCountText; // "%d of %d"
 
+// The current track's title as last rendered.
+extern WideString trackTitleText;
+
 // White on black at textSize, weight 400, in the given layout; an empty
 // text empties the picture (its height then counts as 0).
 void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust);

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real program, headless, driven by a script file: its exit status and
+// what it printed.
+class HeadlessScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::path(::testing::TempDir())
+            / ("kiv-script-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        for (const char* sub : { "runtime", "home", "config", "music" })
+            fs::create_directories(folder / sub);
+        ::chmod((folder / "runtime").c_str(), 0700);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int Run(const std::string& script, std::string& output)
+    {
+        fs::path scriptPath = folder / "script.txt";
+        std::ofstream(scriptPath) << script;
+        fs::path outputPath = folder / "output.txt";
+        std::string program = std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv";
+        std::vector<std::string> arguments = { program, "--headless", "--script", scriptPath.string(), "--music",
+            (folder / "music").string(), "--display", "240x320" };
+        std::vector<std::string> environment = {
+            "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+            "KIV_HOME=" + (folder / "home").string(),
+            "XDG_CONFIG_HOME=" + (folder / "config").string(),
+            "HOME=" + folder.string(),
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
+            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
+            "KIV_AUDIO_SINK=fakesink sync=true",
+        };
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::ostringstream text;
+        text << std::ifstream(outputPath).rdbuf();
+        output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    fs::path folder;
+};
+
+TEST_F(HeadlessScriptTest, RunsToTheEndAndQuits)
+{
+    std::string output;
+    EXPECT_EQ(
+        Run("# starts on the track list\ntick 3\nexpect view MusicList\nwait 200\nexpect paused\nquit\n", output), 0)
+        << output;
+}
+
+TEST_F(HeadlessScriptTest, AFailedExpectationSaysWhatItSawAndExitsOne)
+{
+    std::string output;
+    EXPECT_EQ(Run("tick 1\nexpect view NowPlaying\ntick 1\n", output), 1);
+    EXPECT_NE(output.find("line 2: expectation failed; saw view MusicList"), std::string::npos) << output;
+}
+
+TEST_F(HeadlessScriptTest, AScriptItCannotReadEndsTheRun)
+{
+    std::string output;
+    EXPECT_EQ(Run("tick 1\nfly to 3 4\n", output), 2);
+    EXPECT_NE(output.find("line 2: unknown command"), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace kiv
