@@ -168,8 +168,9 @@ TEST_F(KeysTest, EndCallKeyShutsDownAndQuits)
 {
     for (uint32_t key : { uint32_t(KeyEnd), uint32_t(KeyDevice5C) }) {
         ResetShutDown();
-        if (!playerHost.player)
+        if (!playerHost.player) {
             ASSERT_EQ(CreatePlayer(), 0);
+        }
         TakeCalls();
         Send(WM_KEYDOWN, key);
         EXPECT_TRUE(HasShutDown());

@@ -56,7 +56,7 @@ TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
     };
     deviceHooks.noServiceText = [] { return WideString(u"No Service"); };
     statusIcons[0] = 0;
-    networkText = u" ";
+    networkText.assign(1, u' ');
     uiState.screenLive = false;
     Send(MessageOperator);
     EXPECT_EQ(Utf8(networkText), "No Service");
