@@ -356,10 +356,10 @@ void ContinueScript()
         SetTimer(kScriptWindow, kScriptTimer, uint32_t(wait));
         return;
     }
-    if (scriptRunner->Status() != 0)
-        GetMessageLoop().PostQuit(scriptRunner->Status());
-    else if (!scriptRunner->QuitRequested())
-        PostMessage(MainWindowId, WM_CLOSE, 0, 0); // the end of the script ends the run
+    // A failure ends the run as orderly as quit does (threads joined,
+    // settings kept); ScriptExitStatus then reports it.
+    if (scriptRunner->Status() != 0 || !scriptRunner->QuitRequested())
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
 }
 
 LResult ScriptWindowProc(uint32_t, uint32_t message, WParam wParam, LParam)
@@ -372,6 +372,11 @@ LResult ScriptWindowProc(uint32_t, uint32_t message, WParam wParam, LParam)
 }
 
 } // namespace
+
+int ScriptExitStatus(int loopStatus)
+{
+    return scriptRunner && scriptRunner->Status() != 0 ? scriptRunner->Status() : loopStatus;
+}
 
 bool StartScript(const std::string& path)
 {

@@ -30,5 +30,5 @@ int main(int argc, char** argv)
     kiv::GetEntryHooks().startScript = kiv::StartScript;
     kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     WireDisplayPower();
-    return kiv::RunKiv(argc, argv);
+    return kiv::ScriptExitStatus(kiv::RunKiv(argc, argv));
 }
