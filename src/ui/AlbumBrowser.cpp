@@ -48,6 +48,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kTurnSleepMs = 10;
 
 Image imgScratch;
+std::vector<int> lastTurnAngles;
 
 // Turning towards a quarter on one side or the other, six frames each.
 constexpr int kTurnTowards90[6] = { 15, 30, 45, 60, 75, 90 };
@@ -61,6 +62,7 @@ int32_t AlbumCount()
 void TurnArtPicture(const Image& picture, const int (&angles)[6])
 {
     const int s = scale;
+    lastTurnAngles.assign(std::begin(angles), std::end(angles));
     for (int degrees : angles) {
         RotateImage(imgTurnedArt, picture, degrees, 0);
         BeginDraw(screen);
@@ -240,6 +242,11 @@ void DrawSideCovers()
     DrawSlot(FarRightSlot);
     DrawSlot(LeftSlot);
     DrawSlot(RightSlot);
+}
+
+const std::vector<int>& LastTurnAngles()
+{
+    return lastTurnAngles;
 }
 
 bool BrowserReady()

@@ -5,6 +5,7 @@
 #include "library/LibraryLists.h"
 
 #include <cstdint>
+#include <vector>
 
 // The album browser: the playing album's cover in the centre of a landscape
 // row, two neighbours in perspective on each side, drawn turned by a
@@ -46,5 +47,7 @@ void PreloadTick();
 int BringAlbumBrowserTo(const WideString& trackPath);
 // Whether the neighbours are loaded (browsing is refused before).
 bool BrowserReady();
+// The angles the last turn went through (tests).
+const std::vector<int>& LastTurnAngles();
 
 } // namespace kiv

@@ -190,7 +190,15 @@ void PenDownNowPlaying(int32_t x, int32_t y)
         if (In(x, y, k - kw / s, (positionKnobY - kh) / s, k + 2 * kw / s, (positionKnobY + 2 * kh) / s)) {
             ui.seekDragging = true;
             ui.seekKnobX = k;
-            t.seekLastFill = 0;
+            // The drag starts from where the knob stands: a knob touched and
+            // let go, or dragged back to the start, must not seek to a target
+            // left over from an earlier drag.
+            const int32_t barWidth = imgPositionBarOn.width;
+            int32_t fill = 0;
+            if (durationSeconds > 0 && positionSeconds > 0)
+                fill = int32_t(int64_t(barWidth) * positionSeconds / durationSeconds);
+            t.seekLastFill = std::min(fill, barWidth);
+            resumePosition = positionSeconds;
             return;
         }
     }

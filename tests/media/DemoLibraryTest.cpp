@@ -91,6 +91,9 @@ protected:
         return (root / album.folder / track.file).string();
     }
 
+    // The WMA album is left out where GStreamer has no WMA encoder.
+    static bool Written(const Album& album) { return album.codec != Codec::Wma || fs::exists(root / album.folder); }
+
     static fs::path root;
     static bool generated;
 };
@@ -106,12 +109,24 @@ TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
 {
     ASSERT_TRUE(generated);
     for (const Album& album : albums) {
+        if (!Written(album))
+            continue;
         for (const Track& track : album.tracks) {
             const std::string path = TrackPath(album, track);
             auto lines = RunLines(Quote(Bin("kiv-probe")) + " " + Quote(path));
             ASSERT_EQ(lines.size(), 1u) << path;
             const std::string& json = lines[0];
             SCOPED_TRACE(json);
+            if (album.codec == Codec::Wma) {
+                // Neither MPEG nor WAVE: the reader knows nothing of it, and
+                // the length and texts come from the engine as it plays.
+                EXPECT_EQ(JsonValue(json, "kind"), "none");
+                EXPECT_EQ(JsonValue(json, "tagFound"), "false");
+                EXPECT_EQ(JsonValue(json, "title"), "");
+                EXPECT_EQ(JsonValue(json, "durationMs"), "0");
+                EXPECT_EQ(JsonValue(json, "pictureBytes"), "0");
+                continue;
+            }
             const bool tagged = album.tag != TagKind::None;
             EXPECT_EQ(JsonValue(json, "kind"), album.codec == Codec::Wav ? "wave" : "mpeg");
             EXPECT_EQ(JsonValue(json, "tagFound"), tagged ? "true" : "false");
@@ -156,7 +171,7 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
     if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-mutagen is not installed";
     for (const Album& album : albums) {
-        if (album.codec == Codec::Wav)
+        if (album.codec == Codec::Wav || album.codec == Codec::Wma)
             continue;
         for (const Track& track : album.tracks) {
             const std::string path = TrackPath(album, track);
@@ -177,9 +192,14 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
 TEST_F(DemoLibrary, ArtChoicePerAlbum)
 {
     ASSERT_TRUE(generated);
-    const std::string expected[] = { "cover.jpg", "", "folder.jpg", albumArtLarge, "" };
+    const std::string expected[] = { "cover.jpg", "", "folder.jpg", albumArtLarge, "", "cover.jpg" };
+    static_assert(std::size(expected) == std::size(albums));
     int i = 0;
     for (const Album& album : albums) {
+        if (!Written(album)) {
+            ++i;
+            continue;
+        }
         const std::string folder = (root / album.folder).string();
         auto lines = RunLines(Quote(Bin("kiv-probe")) + " --art " + Quote(folder));
         ASSERT_EQ(lines.size(), 1u);
@@ -210,8 +230,80 @@ TEST_F(DemoLibrary, SameBytesEveryRun)
         const fs::path other = again / fs::relative(entry.path(), root);
         EXPECT_EQ(bytes(entry.path()), bytes(other)) << other;
     }
-    EXPECT_EQ(files, 15 + 4);
+    // The tracks and pictures. The ASF muxer writes no time or random GUID,
+    // so the WMA files are the same bytes too.
+    int expected = 0;
+    for (const Album& album : albums) {
+        if (Written(album))
+            expected += 3
+                + (album.art == Art::AlbumArtLarge                             ? 2
+                        : album.art == Art::Embedded || album.art == Art::None ? 0
+                                                                               : 1);
+    }
+    EXPECT_EQ(files, expected);
     fs::remove_all(again);
+}
+
+namespace {
+
+// Where a program is on PATH; empty when it is not.
+fs::path FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+// Without a WMA encoder the generator says so, leaves that album out and
+// writes the rest as ever: once with no gst-launch-1.0 at all, once with
+// one that fails as it does when the libav plugin is missing.
+TEST(DemoLibraryWithoutWma, TheWmaAlbumIsLeftOut)
+{
+    const fs::path lame = FindProgram("lame");
+    const fs::path twolame = FindProgram("twolame");
+    if (lame.empty() || twolame.empty())
+        GTEST_SKIP() << "lame and twolame are needed";
+    const fs::path base = fs::temp_directory_path() / ("kiv-demo-nowma-" + std::to_string(::getpid()));
+    for (bool failingLaunch : { false, true }) {
+        SCOPED_TRACE(failingLaunch ? "gst-launch-1.0 without the elements" : "no gst-launch-1.0");
+        fs::remove_all(base);
+        const fs::path bin = base / "bin";
+        const fs::path out = base / "music";
+        fs::create_directories(bin);
+        fs::create_symlink(lame, bin / "lame");
+        fs::create_symlink(twolame, bin / "twolame");
+        if (failingLaunch) {
+            std::ofstream(bin / "gst-launch-1.0")
+                << "#!/bin/sh\necho 'erroneous pipeline: no element \"avenc_wmav2\"' >&2\nexit 1\n";
+            fs::permissions(bin / "gst-launch-1.0", fs::perms::owner_all);
+        }
+        const fs::path log = base / "log";
+        const std::string command = "PATH=" + Quote(bin.string()) + " " + Quote(Bin("kiv-demo-library")) + " "
+            + Quote(out.string()) + " >" + Quote(log.string()) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(log);
+        const std::string said(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(said.find("leaving out Harbour Lights: no WMA encoder"), std::string::npos) << said;
+        EXPECT_NE(said.find("15 tracks in 5 albums"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(out / "Harbour Lights"));
+        for (const Album& album : albums) {
+            for (const Track& track : album.tracks)
+                EXPECT_EQ(fs::exists(out / album.folder / track.file), album.codec != Codec::Wma) << track.file;
+        }
+    }
+    fs::remove_all(base);
 }
 
 TEST(KivProbe, UnreadableFilesAndBadArguments)
@@ -264,6 +356,8 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     kiv::artHooks.mediaFile = &media;
 
     for (const Album& album : albums) {
+        if (!Written(album))
+            continue;
         const kiv::WideString folder = kiv::Wide((root / album.folder).string());
         kiv::ArtSlot slot;
         kiv::LoadAlbumSlot(folder, slot);

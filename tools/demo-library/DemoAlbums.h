@@ -4,7 +4,7 @@
 // that what the probe reports can be checked against what was written.
 namespace kiv::demo {
 
-enum class Codec { Mp3Cbr, Mp3Vbr, Mp2, Wav };
+enum class Codec { Mp3Cbr, Mp3Vbr, Mp2, Wav, Wma };
 enum class TagKind { None, V22, V23WithV1, V24, V1Only };
 enum class Art { None, CoverJpg, FolderJpg, AlbumArtLarge, Embedded };
 
@@ -49,6 +49,11 @@ constexpr Album albums[] = {
     { "Loose Ends", "", "Nobody In Particular", 2003, Codec::Mp3Cbr, TagKind::V1Only, Art::None, 0,
         { { "a.mp3", "First Loose End", 1, 2.0, 587.33 }, { "b.mp3", "Second Loose End", 2, 3.0, 698.46 },
             { "c.mp3", "Third Loose End", 3, 2.5, 783.99 } } },
+    // Written only where GStreamer has a WMA encoder; the files hold no tags
+    // the player reads, so they are titled by their names.
+    { "Harbour Lights", "", "", 0, Codec::Wma, TagKind::None, Art::CoverJpg, 190,
+        { { "01 Beacon.wma", "", 0, 2.5, 261.63 }, { "02 Ferry.wma", "", 0, 3.0, 329.63 },
+            { "03 Mooring.wma", "", 0, 2.0, 196.0 } } },
 };
 
 // The name of the album-art picture of the AlbumArt album; a _Small one is

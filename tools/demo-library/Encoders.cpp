@@ -7,19 +7,39 @@ extern char** environ;
 
 namespace kiv::demo {
 
-bool RunProgram(const std::vector<std::string>& arguments)
+namespace {
+
+bool Spawn(const std::string* folder, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const bool spawned = (!folder || posix_spawn_file_actions_addchdir_np(&actions, folder->c_str()) == 0)
+        && posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned)
         return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool RunProgram(const std::vector<std::string>& arguments)
+{
+    return Spawn(nullptr, arguments);
+}
+
+bool RunProgramIn(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    return Spawn(&folder, arguments);
 }
 
 // Constant bitrate without a Xing/Info frame: the length comes from the size.
@@ -37,6 +57,13 @@ bool EncodeMp3Vbr(const std::string& wave, const std::string& mp3)
 bool EncodeMp2(const std::string& wave, const std::string& mp2)
 {
     return RunProgram({ "twolame", "--quiet", "-b", "192", wave, mp2 });
+}
+
+bool EncodeWma(const std::string& folder, const std::string& waveName, const std::string& wmaName)
+{
+    return RunProgramIn(folder,
+        { "gst-launch-1.0", "-q", "filesrc", "location=" + waveName, "!", "wavparse", "!", "audioconvert", "!",
+            "avenc_wmav2", "!", "avmux_asf", "!", "filesink", "location=" + wmaName });
 }
 
 } // namespace kiv::demo

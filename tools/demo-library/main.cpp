@@ -1,7 +1,8 @@
 // kiv-demo-library DIR: writes a small music library of synthesized tracks
-// (MP3 CBR and VBR with a Xing frame, MP2, WAV) with ID3v2.2, v2.3, v2.4 and
-// ID3v1 tags and every kind of album art the player looks for, the same
-// bytes every run. The encoders are Debian's lame and twolame.
+// (MP3 CBR and VBR with a Xing frame, MP2, WAV, WMA) with ID3v2.2, v2.3, v2.4
+// and ID3v1 tags and every kind of album art the player looks for, the same
+// bytes every run. The encoders are Debian's lame and twolame, and
+// GStreamer's libav plugin for WMA; without that the WMA album is left out.
 #include "CoverArt.h"
 #include "DemoAlbums.h"
 #include "Encoders.h"
@@ -24,7 +25,8 @@ ByteBlock ReadBytes(const fs::path& path)
     return ByteBlock(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Encode(Codec codec, const std::string& wave, const std::string& out)
+// wave and out are in the same folder.
+bool Encode(Codec codec, const fs::path& wave, const fs::path& out)
 {
     switch (codec) {
     case Codec::Mp3Cbr:
@@ -33,6 +35,8 @@ bool Encode(Codec codec, const std::string& wave, const std::string& out)
         return EncodeMp3Vbr(wave, out);
     case Codec::Mp2:
         return EncodeMp2(wave, out);
+    case Codec::Wma:
+        return EncodeWma(wave.parent_path().string(), wave.filename().string(), out.filename().string());
     case Codec::Wav:
         break;
     }
@@ -97,28 +101,42 @@ int main(int argc, char** argv)
         return 1;
     }
     int tracks = 0;
+    int written = 0;
     bool ok = true;
     for (const Album& album : albums) {
         const fs::path folder = root / album.folder;
-        fs::create_directories(folder, error);
-        ok = ok && !error && WriteArt(album, folder);
+        bool folderMade = false;
         const ByteBlock cover = DrawCoverJpeg(240, album.hue, 0);
         const ByteBlock* picture = album.art == Art::Embedded ? &cover : nullptr;
         for (const Track& track : album.tracks) {
-            const std::string wave = (work / "tone.wav").string();
-            const std::string encoded = (work / "encoded").string();
-            if (WriteToneWave(wave, track.seconds, track.frequency, sampleRate) < 0
+            const fs::path wave = work / "tone.wav";
+            const fs::path encoded = work / "encoded";
+            if (WriteToneWave(wave.string(), track.seconds, track.frequency, sampleRate) < 0
                 || !Encode(album.codec, wave, encoded)) {
-                std::fprintf(
-                    stderr, "kiv-demo-library: could not make %s (are lame and twolame installed?)\n", track.file);
+                if (album.codec == Codec::Wma && !folderMade) {
+                    std::fprintf(stderr,
+                        "kiv-demo-library: leaving out %s: no WMA encoder (gst-launch-1.0 with avenc_wmav2 and "
+                        "avmux_asf, from gstreamer1.0-tools and gstreamer1.0-libav)\n",
+                        album.folder);
+                    break;
+                }
+                std::fprintf(stderr,
+                    "kiv-demo-library: could not make %s (are lame, twolame and gst-launch-1.0 installed?)\n",
+                    track.file);
                 ok = false;
                 continue;
+            }
+            if (!folderMade) {
+                fs::create_directories(folder, error);
+                ok = !error && WriteArt(album, folder) && ok;
+                folderMade = true;
+                ++written;
             }
             ok = WriteBytes((folder / track.file).string(), Tagged(album, track, ReadBytes(encoded), picture)) && ok;
             ++tracks;
         }
     }
     fs::remove_all(work, error);
-    std::printf("kiv-demo-library: %d tracks in %zu albums in %s\n", tracks, std::size(albums), root.c_str());
+    std::printf("kiv-demo-library: %d tracks in %d albums in %s\n", tracks, written, root.c_str());
     return ok ? 0 : 1;
 }

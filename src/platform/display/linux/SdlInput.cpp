@@ -18,6 +18,13 @@ LParam PenLParam(int32_t x, int32_t y, int32_t width, int32_t height)
     return MakePointLParam(pen.x, pen.y);
 }
 
+// Finger points are fractions of the picture (the renderer maps them into
+// its logical size, as it does the mouse).
+LParam FingerLParam(float x, float y, int32_t width, int32_t height)
+{
+    return PenLParam(int32_t(x * float(width)), int32_t(y * float(height)), width, height);
+}
+
 } // namespace
 
 uint32_t VirtualKeyFor(SDL_Keycode key)
@@ -68,7 +75,36 @@ std::vector<Message> TranslateSdlEvent(
         }
         break;
     }
+    case SDL_FINGERDOWN:
+        if (!pen.fingerDown && !pen.down) {
+            pen.fingerDown = true;
+            pen.fingerId = int64_t(event.tfinger.fingerId);
+            pen.down = true;
+            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON, pen.last });
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (pen.fingerDown && int64_t(event.tfinger.fingerId) == pen.fingerId) {
+            LParam point = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            if (point != pen.last) {
+                pen.last = point;
+                out.push_back({ window, WM_MOUSEMOVE, MK_LBUTTON, pen.last });
+            }
+        }
+        break;
+    case SDL_FINGERUP:
+        if (pen.fingerDown && int64_t(event.tfinger.fingerId) == pen.fingerId) {
+            pen.fingerDown = false;
+            pen.down = false;
+            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
+        }
+        break;
     case SDL_MOUSEBUTTONDOWN:
+        // The mouse that SDL makes of a finger would press the pen twice.
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            break;
         if (event.button.button == SDL_BUTTON_LEFT) {
             pen.down = true;
             pen.last = PenLParam(event.button.x, event.button.y, width, height);
@@ -76,13 +112,14 @@ std::vector<Message> TranslateSdlEvent(
         }
         break;
     case SDL_MOUSEMOTION:
-        if (pen.down) {
+        if (pen.down && !pen.fingerDown && event.motion.which != SDL_TOUCH_MOUSEID) {
             pen.last = PenLParam(event.motion.x, event.motion.y, width, height);
             out.push_back({ window, WM_MOUSEMOVE, MK_LBUTTON, pen.last });
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && pen.down) {
+        if (event.button.button == SDL_BUTTON_LEFT && pen.down && !pen.fingerDown
+            && event.button.which != SDL_TOUCH_MOUSEID) {
             pen.down = false;
             pen.last = PenLParam(event.button.x, event.button.y, width, height);
             out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
@@ -97,6 +134,7 @@ std::vector<Message> TranslateSdlEvent(
             // A pen held down as the window loses the focus is let go.
             if (pen.down) {
                 pen.down = false;
+                pen.fingerDown = false;
                 out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
             }
             out.push_back({ window, WM_KILLFOCUS, 0, 0 });

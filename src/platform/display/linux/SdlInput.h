@@ -17,6 +17,9 @@ namespace kiv {
 struct PenState {
     bool down = false;
     LParam last = 0; // where it was last, for a release the window did not see
+    // The finger that is the pen while it touches; other fingers are not seen.
+    bool fingerDown = false;
+    int64_t fingerId = 0;
 };
 
 std::vector<Message> TranslateSdlEvent(

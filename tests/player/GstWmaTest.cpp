@@ -1,0 +1,117 @@
+#include "../../tools/demo-library/DemoAlbums.h"
+#include "PlayerFixture.h"
+#include "TestAudioFiles.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/window/linux/LinuxMessageLoop.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+// A WMA track of the demo library on real GStreamer, to a fake sink that
+// keeps real time. The waits are long and nothing is timed.
+namespace kiv::test {
+namespace {
+
+constexpr uint32_t Patience = 30000; // ms for anything the engine should do
+
+bool HasElement(const char* name)
+{
+    gst_init(nullptr, nullptr);
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory)
+        return false;
+    gst_object_unref(factory);
+    return true;
+}
+
+class GstWmaTest : public PlayerFixture {
+protected:
+    void SetUp() override
+    {
+        setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
+        SetClock(nullptr);
+        PreparePlayer(loop, u"playbin");
+        ASSERT_EQ(CreatePlayer(), 0);
+        ASSERT_TRUE(ApplyPlayerSettings());
+        // Wakes the loop now and then, so that a wait can end.
+        SetTimer(MainWindowId, HeartbeatTimer, 50);
+    }
+
+    void TearDown() override
+    {
+        KillTimer(MainWindowId, HeartbeatTimer);
+        ReleaseAll();
+    }
+
+    void OnCommand(uint32_t code) override { seen.push_back(code); }
+
+    // The only track: its end wraps the play order round, and the start
+    // there is refused.
+    int StartFromPlayOrder(const WideString&, int32_t, bool) override
+    {
+        ranOut = true;
+        return -1;
+    }
+
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Message message;
+            if (loop.GetMessage(message))
+                DispatchMessage(message);
+        }
+        return true;
+    }
+
+    int Count(uint32_t code) const
+    {
+        int count = 0;
+        for (uint32_t s : seen)
+            count += s == code;
+        return count;
+    }
+
+    static constexpr uint32_t HeartbeatTimer = 4243;
+    LinuxMessageLoop loop;
+    TempFolder folder;
+    bool ranOut = false;
+    std::vector<uint32_t> seen;
+};
+
+TEST_F(GstWmaTest, AGeneratedWmaPlaysAdvancesAndEnds)
+{
+    if (!HasElement("avdec_wmav2"))
+        GTEST_SKIP() << "GStreamer has no WMA decoder (gstreamer1.0-libav)";
+    const char* build = getenv("KIV_BUILD_DIR");
+    const std::string generator = std::string(build ? build : ".") + "/bin/kiv-demo-library";
+    ASSERT_EQ(std::system(("'" + generator + "' '" + folder.Path() + "' >/dev/null 2>&1").c_str()), 0);
+    const demo::Album& album = demo::albums[std::size(demo::albums) - 1];
+    ASSERT_EQ(album.codec, demo::Codec::Wma);
+    const demo::Track& track = album.tracks[1];
+    const std::string path = folder.File(std::string(album.folder) + "/" + track.file);
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "the generator found no WMA encoder";
+
+    UsePlayList({ Wide(path) });
+    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
+    ASSERT_TRUE(RunUntil([&] { return Count(PlayStatePlaying) >= 1; }));
+    ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() >= 1; }));
+    // The reader knows no WMA: the length is the engine's, and the title
+    // is the file's name.
+    EXPECT_NEAR(durationSeconds, track.seconds, 1);
+    EXPECT_EQ(pictures[TrackTextPicture::Title], std::filesystem::path(track.file).stem().string());
+    ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+    EXPECT_EQ(Count(PlayStateBuffering), 1);
+    EXPECT_EQ(Count(PlayStateMediaEnded), 1);
+}
+
+} // namespace
+} // namespace kiv::test
