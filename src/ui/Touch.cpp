@@ -17,6 +17,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
+#include "player/PlayerHooks.h"
 #include "player/PlayerHost.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kiv {
@@ -687,6 +689,13 @@ void AlbumTracksRebuilt(int row, int count)
     if (previousAlbumTracksRebuilt)
         previousAlbumTracksRebuilt(row, count);
     ComputeListLimits(NowPlayingList, count);
+    // The track was started before its album was listed: its "row of count"
+    // is only known now.
+    if (playerHooks.renderTrackText) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d of %d", row, count);
+        playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(text), TextPictureStyle {});
+    }
 }
 
 } // namespace

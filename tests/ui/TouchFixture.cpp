@@ -33,14 +33,14 @@ void TouchTest::SetUpTouch(int width, int height)
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config");
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    libraryHooks = LibraryHooks();
+    playOrderHooks = PlayOrderHooks();
     SetUpScreens(width, height);
     touchState = TouchState();
     albumBrowser = AlbumBrowserState();
     albumRing = AlbumRing();
     centreAlbum = -1;
     centreAlbumIndex = 0;
-    libraryHooks = LibraryHooks();
-    playOrderHooks = PlayOrderHooks();
     ConnectTouch();
 }
 

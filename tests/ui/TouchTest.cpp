@@ -1,6 +1,7 @@
 #include "TouchFixture.h"
 
 #include "app/ViewMode.h"
+#include "library/FolderBrowser.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "platform/display/PenCoordinates.h"
@@ -11,6 +12,7 @@
 #include "library/FolderPath.h"
 #include "ui/AlbumBrowser.h"
 #include "ui/Kinetic.h"
+#include "ui/Transitions.h"
 #include "ui/RedrawScreen.h"
 #include "ui/Touch.h"
 #include "ui/TouchState.h"
@@ -193,6 +195,35 @@ TEST_F(TouchListTest, TheMiddleBarButtonSlidesToNowPlayingOnlyWhileATrackIsLoade
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, NowPlaying);
+}
+
+TEST_F(TouchListTest, ADragBeyondTheEndsFollowsTheFingerUpToAQuarterOfTheScreen)
+{
+    Down(30, 60);
+    for (int y = 80; y <= 260; y += 20)
+        Move(30, y);
+    EXPECT_EQ(uiState.listScroll, layoutHeight / 4);
+    Up(30, 260, 300);
+    for (int tick = 0; tick < 100 && touchState.velY != 0; ++tick)
+        KineticStep();
+    EXPECT_EQ(uiState.listScroll, 0);
+}
+
+TEST_F(TouchListTest, AFolderRowTapChoosesTheFolderAndItsTrackListSlidesIn)
+{
+    viewMode = FolderBrowser;
+    ListFolderEntries();
+    ASSERT_EQ(folderEntries.size(), 4u); // the root and its three albums
+    const int Rf = uiState.folderRowHeight;
+    const int y = 25 + (2 * Rf + Rf / 2) / scale; // the second album
+    Down(30, y);
+    EXPECT_TRUE(uiState.folderRowHeld);
+    Up(30, y, 80);
+    EXPECT_EQ(viewMode, MusicList);
+    EXPECT_EQ(Utf8(scanRoot), root + "/Music/Evening Radio");
+    EXPECT_EQ(shownTracks.size(), 12u);
+    EXPECT_EQ(LastSlide().lastBX, 0);
+    EXPECT_FALSE(uiState.folderRowHeld);
 }
 
 class TouchNowPlayingTest : public TouchTest {

@@ -1,0 +1,260 @@
+#include "ScreensFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/ViewMode.h"
+#include "library/ConnectLibrary.h"
+#include "library/LibraryHooks.h"
+#include "library/LibraryLists.h"
+#include "library/PlayPosition.h"
+#include "library/ScanLibrary.h"
+#include "platform/display/Display.h"
+#include "platform/media/sim/SimEngine.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Messages.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+#include "render/Layout.h"
+#include "render/Screen.h"
+#include "render/SkinConnections.h"
+#include "ui/Kinetic.h"
+#include "ui/Touch.h"
+#include "ui/TouchState.h"
+#include "ui/Transitions.h"
+#include "ui/UiState.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kiv::test {
+namespace {
+
+// The real SDL window on a virtual X server, clicked and dragged with
+// xdotool: the pen goes the whole way from X through SDL and the message
+// loop to the touch handling.
+class XvfbTouchTest : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        if (!StartXvfb())
+            GTEST_SKIP() << "Xvfb could not start";
+        setenv("DISPLAY", displayName.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");
+
+        SetUpScreens(240, 320);
+        // The same screen, now in a real window.
+        CloseScreen(screen);
+        display = nullptr;
+        SetDisplayOpener({});
+        GetDisplayOptions().headless = false;
+        SetMessageLoop(nullptr);
+        ASSERT_TRUE(InitScreen(screen, MainWindowId, WindowBackEnd)) << LastDisplayFailure();
+        windowOpen = true;
+
+        MakeLibrary();
+        ConnectSkinToOtherParts();
+        ConnectLibrary();
+        ConnectTouch();
+        engine = new SimEngine();
+        playerHost.player.reset(engine);
+
+        GetMainWindowRoutes().timer = [](WParam id) {
+            if (id == kUiTickTimer)
+                UiTick();
+        };
+        RegisterWindowProc(MainWindowId, MainWindowProc);
+        EnableMainWindow(true);
+        ShowMainWindow(SW_SHOW);
+        viewMode = MusicList;
+        ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+        StartUiTick();
+        ASSERT_TRUE(FindWindow()) << "no window named KIV";
+    }
+
+    void TearDown() override
+    {
+        if (windowOpen) {
+            StopUiTick();
+            UnregisterWindowProc(MainWindowId);
+            GetMainWindowRoutes() = MainWindowRoutes();
+            ResetMainWindow();
+            playerHost.player.reset();
+            libraryHooks = LibraryHooks();
+            playOrderHooks = PlayOrderHooks();
+            touchState = TouchState();
+            playList.clear();
+            albumList.clear();
+            scanTracks.clear();
+            ScreensTest::TearDown();
+            std::filesystem::remove_all(folder);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+
+    bool StartXvfb()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
+            return false;
+        for (int n = 40 + getpid() % 200, tries = 0; tries < 20; ++n, ++tries) {
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+                continue;
+            displayName = ":" + std::to_string(n);
+            std::string screenSize = "1024x768x24";
+            const char* argv[] = { "Xvfb", displayName.c_str(), "-screen", "0", screenSize.c_str(), "-nolisten",
+                "tcp", nullptr };
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            int spawned = posix_spawn(&xvfb, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0)
+                return false;
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int wait = 0; wait < 100; ++wait) {
+                if (access(socket.c_str(), F_OK) == 0)
+                    return true;
+                int status = 0;
+                if (waitpid(xvfb, &status, WNOHANG) == xvfb) {
+                    xvfb = 0;
+                    break; // that display was taken after all: try the next
+                }
+                usleep(50000);
+            }
+            if (xvfb > 0) {
+                kill(xvfb, SIGTERM);
+                waitpid(xvfb, nullptr, 0);
+                xvfb = 0;
+            }
+        }
+        return false;
+    }
+
+    void MakeLibrary()
+    {
+        namespace fs = std::filesystem;
+        char name[] = "/tmp/kivxXXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        const fs::path album = fs::path(folder) / "Music" / "Evening Radio";
+        fs::create_directories(album);
+        for (int t = 1; t <= 20; ++t) {
+            char file[32];
+            std::snprintf(file, sizeof file, "%02d Song.mp3", t);
+            std::ofstream(album / file).put('\0');
+        }
+        scanRoot = Wide((fs::path(folder) / "Music").string());
+        browseFolder = savedBrowseFolder = scanRoot;
+        ScanLibrary();
+        ShowScanAsList();
+    }
+
+    bool FindWindow()
+    {
+        FILE* pipe = popen(("DISPLAY=" + displayName + " xdotool search --sync --onlyvisible --name '^KIV$' 2>/dev/null")
+                               .c_str(),
+            "r");
+        if (!pipe)
+            return false;
+        char line[64] = {};
+        bool found = std::fgets(line, sizeof line, pipe) != nullptr;
+        pclose(pipe);
+        windowId = std::strtoul(line, nullptr, 10);
+        // Let the window be mapped and drawn before the first click.
+        Pump([] { return false; }, 300);
+        return found && windowId != 0;
+    }
+
+    // Runs xdotool with window-relative commands while the message loop
+    // goes on, then waits (up to a few seconds) for `until`.
+    bool Drive(const std::string& commands, const std::function<bool()>& until)
+    {
+        std::atomic<bool> done { false };
+        const std::string line = "DISPLAY=" + displayName + " xdotool " + commands + " >/dev/null 2>&1";
+        std::thread driver([&] {
+            std::system(line.c_str());
+            done = true;
+        });
+        Pump([&] { return done.load(); }, 10000);
+        driver.join();
+        return Pump(until, 3000);
+    }
+
+    bool Pump(const std::function<bool()>& until, int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        Message message;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (until())
+                return true;
+            if (GetMessageLoop().GetMessage(message))
+                DispatchMessage(message);
+        }
+        return until();
+    }
+
+    // Window pixels of a layout point: the window is scaled to fit the
+    // virtual screen (2 on 1024 x 768 for 240 x 320).
+    std::string At(int x, int y) const
+    {
+        return "mousemove --window " + std::to_string(windowId) + " " + std::to_string(x * windowScale) + " "
+            + std::to_string(y * windowScale);
+    }
+
+    pid_t xvfb = 0;
+    std::string displayName;
+    std::string folder;
+    unsigned long windowId = 0;
+    int windowScale = 2;
+    bool windowOpen = false;
+    SimEngine* engine = nullptr;
+};
+
+TEST_F(XvfbTouchTest, ClicksAndDragsInTheRealWindow)
+{
+    // A drag up the list scrolls it.
+    const int before = uiState.listScroll;
+    EXPECT_TRUE(Drive(At(120, 250) + " mousedown 1 " + At(120, 220) + " sleep 0.03 " + At(120, 190) + " sleep 0.03 "
+            + At(120, 160) + " sleep 0.03 " + At(120, 130) + " sleep 0.03 mouseup 1",
+        [&] { return uiState.listScroll < before && touchState.velY == 0; }))
+        << "listScroll " << uiState.listScroll;
+    EXPECT_LT(uiState.listScroll, before);
+
+    // A click held on a row starts that track and the now-playing screen.
+    const int y = 150;
+    const size_t row = size_t((y - uiState.listScroll - 50) * scale / listRowHeight);
+    ASSERT_LT(row, shownTracks.size());
+    EXPECT_TRUE(Drive(At(120, y) + " mousedown 1 sleep 0.2 mouseup 1", [&] { return viewMode == NowPlaying; }));
+    EXPECT_TRUE(trackLoaded);
+    EXPECT_EQ(currentTrack, shownTracks[row]);
+    bool played = false;
+    for (const std::string& call : engine->calls)
+        played = played || call == "play";
+    EXPECT_TRUE(played);
+
+    // The top-left corner goes back to the track list.
+    EXPECT_TRUE(Drive(At(10, 25) + " mousedown 1 sleep 0.1 mouseup 1", [&] { return viewMode == MusicList; }));
+}
+
+} // namespace
+} // namespace kiv::test
