@@ -8,6 +8,7 @@
 #include "app/Timers.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
+#include "device/StatusSource.h"
 #include "device/Telephony.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
@@ -80,6 +81,7 @@ void ShutDown()
     StopPowerWatcher();
     StopMprisBridge();
     ShutdownTelephony();
+    StopStatusSource();
     if (MediaFile* mediaFile = SharedMediaFile())
         mediaFile->Close();
     RestoreMediaLibrary();

@@ -11,6 +11,7 @@
 #include "app/ShutDown.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
+#include "device/StatusSource.h"
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
@@ -102,6 +103,7 @@ bool StartUp()
         LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
     DeriveStartFolders(FindStorageCardFolder());
 
+    StartStatusSource(); // the phone's state values, read from here on
     LoadSkin(); // ends with the signal strength and telling "Keyhold"
     LoadLanguage();
     ComputeLayout();

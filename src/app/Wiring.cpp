@@ -19,6 +19,8 @@
 #include "player/PlaybackState.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerHost.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
 #include "render/Skin.h"
 #include "render/SkinConnections.h"
 #include "settings/LanguageStrings.h"
@@ -88,6 +90,9 @@ void WireDevice()
               out = text;
               return true;
           };
+    deviceHooks.renderStatusText = [](Image& target, const WideString& text) {
+        RenderText(target, &screen, textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
+    };
     deviceHooks.noServiceText = [] { return languageStrings.noService; };
     deviceHooks.flightModeText = [] { return languageStrings.flightMode; };
 }
