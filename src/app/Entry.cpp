@@ -143,7 +143,7 @@ int RunKiv(int argc, const char* const* argv)
         CloseDebugLog();
         return 0;
     }
-    std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", MainWindowId);
+    std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", OtherProgramsWindowId);
     if (!windowClass) {
         // Lost a race with another player starting at the same moment.
         if (RaiseRunningInstance()) {
@@ -165,6 +165,7 @@ int RunKiv(int argc, const char* const* argv)
     mainWindowHeight = size.height;
 
     RegisterWindowProc(MainWindowId, MainWindowProc);
+    RegisterWindowProc(OtherProgramsWindowId, OtherProgramsWindowProc);
     SendMessage(MainWindowId, WM_CREATE, 0, 0);
     if (!GetMainWindowRoutes().create)
         ShowBareWindow();

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/PrivateMessages.h"
 
 #include "app/DebugLog.h"
 #include "platform/classes/WindowClasses.h"
@@ -102,6 +103,23 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
     if (message >= WM_USER && routes.privateMessage && routes.privateMessage(message, wParam, lParam))
         return 0;
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool AcceptFromOtherPrograms(uint32_t message)
+{
+    return message == WM_COMMAND || message == WM_CLOSE || message == KIV_RAISE || IsPrivateMessage(message);
+}
+
+LResult OtherProgramsWindowProc(uint32_t, uint32_t message, WParam wParam, LParam lParam)
+{
+    if (AcceptFromOtherPrograms(message))
+        return MainWindowProc(MainWindowId, message, wParam, lParam);
+    static int logged = 0;
+    if (logged < 20) {
+        ++logged;
+        LogMessage("KIV: message 0x%X from another program dropped", message);
+    }
+    return 0;
 }
 
 void ShowMainWindow(int command)

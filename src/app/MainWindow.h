@@ -46,6 +46,11 @@ MainWindowRoutes& GetMainWindowRoutes();
 
 // The main window procedure.
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);
+// What other programs may post to the window of class "KIV": commands, the
+// status messages, close and raise. Anything else (a WM_CREATE, a timer, a
+// key) would drive the player's own machinery from outside.
+bool AcceptFromOtherPrograms(uint32_t message);
+LResult OtherProgramsWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);
 
 // The window-system calls the Parts make on the main window. They act on
 // the Screen's display back end; before it is open they only remember.

@@ -1,5 +1,7 @@
 #include "app/Entry.h"
 #include "app/ScriptDriver.h"
+#include "app/ShellRoutes.h"
+#include "app/Wiring.h"
 #include "platform/display/Display.h"
 #include "platform/power/DisplayPowerSwitch.h"
 #include "render/DisplayRotationHook.h"
@@ -30,5 +32,7 @@ int main(int argc, char** argv)
     kiv::GetEntryHooks().startScript = kiv::StartScript;
     kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     WireDisplayPower();
+    kiv::InstallShellRoutes();
+    kiv::WireSubsystems();
     return kiv::RunKiv(argc, argv);
 }

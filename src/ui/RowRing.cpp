@@ -7,6 +7,20 @@ namespace kiv {
 
 RowRing rowRing;
 
+namespace {
+
+// Image owns raw planes and frees nothing itself; the ring's vector would
+// drop them unfreed at exit. Defined after rowRing, so it goes first.
+struct ReleaseRingAtExit {
+    ~ReleaseRingAtExit()
+    {
+        for (Image& image : rowRing.imgRowText)
+            DestroyImage(image);
+    }
+} releaseRingAtExit;
+
+} // namespace
+
 void ResetRowRing(RowRing& ring, int rows, int pageRows)
 {
     pageRows = std::max(pageRows, 0);

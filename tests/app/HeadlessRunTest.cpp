@@ -116,7 +116,16 @@ TEST_F(HeadlessRunTest, SecondStartExitsAndLeavesTheLogAlone)
 {
     pid_t first = Start({ "--headless" });
     ASSERT_TRUE(WaitForWindow(first));
+    // The socket answers before the start-up sequence has run; wait until
+    // the first one has stopped writing its start-up lines.
     std::string before = test::ReadBytes(home.path + "/kiv.log");
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string now = test::ReadBytes(home.path + "/kiv.log");
+        if (now == before)
+            break;
+        before = now;
+    }
 
     EXPECT_EQ(Wait(Start({ "--headless" })), 0);
     EXPECT_EQ(test::ReadBytes(home.path + "/kiv.log"), before);

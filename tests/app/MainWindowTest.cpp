@@ -96,6 +96,27 @@ TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
     EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
 }
 
+TEST_F(MainWindowTest, OtherProgramsReachOnlyCommandsStatusCloseAndRaise)
+{
+    struct Case {
+        uint32_t message;
+        WParam wParam;
+        std::vector<std::string> calls;
+    } cases[] = {
+        { WM_COMMAND, 301, { "command 301 0" } }, { 0x800A, 200, { "private 32778" } },
+        { 0x2B11, 0, { "private 11025" } }, { WM_CLOSE, 0, { "shutDown" } },
+        // The player's own machinery stays out of reach.
+        { WM_CREATE, 0, {} }, { WM_TIMER, 1029, {} }, { WM_KEYDOWN, 0x27, {} }, { WM_LBUTTONDOWN, 1, {} },
+        { WM_SETFOCUS, 0, {} }, { WM_DESTROY, 0, {} },
+    };
+    EnableMainWindow(true);
+    for (const Case& c : cases) {
+        calls.clear();
+        OtherProgramsWindowProc(OtherProgramsWindowId, c.message, c.wParam, 0);
+        EXPECT_EQ(calls, c.calls) << c.message;
+    }
+}
+
 TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
 {
     test::TempFolder folder;

@@ -133,8 +133,9 @@ TEST_F(PlayOrder, EveryMoveFromATable)
             EXPECT_EQ(player.starts[0].paused, move.paused);
         }
         EXPECT_EQ(!player.artLoads.empty(), move.artReloaded);
-        if (!player.artLoads.empty())
+        if (!player.artLoads.empty()) {
             EXPECT_EQ(player.artLoads.back(), ParentFolder(currentTrack));
+        }
         EXPECT_EQ(!player.rebuilds.empty(), move.albumRebuilt);
         EXPECT_EQ(player.dragResets, 1);
         const bool keepsPendingStart = move.op == NextAlbum || move.op == PreviousAlbum;

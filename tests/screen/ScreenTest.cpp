@@ -214,6 +214,15 @@ TEST_F(ScreenTest, FadeOutFrameCountsAndLastFrame)
     }
 }
 
+TEST_F(ScreenTest, FadesOfAClosedScreenDoNothing)
+{
+    ASSERT_TRUE(InitScreen(screen, MainWindowId, 2));
+    CloseScreen(screen);
+    FadeOut(screen, 1);  // used to darken a freed back buffer
+    FadeIn(screen, 1);
+    EXPECT_EQ(screen.backBuffer, nullptr);
+}
+
 TEST_F(ScreenTest, FadeInEndsOnTheUndarkenedFrame)
 {
     for (auto [step, frames] : { std::pair(3, 9), std::pair(6, 5), std::pair(0, 25) }) {

@@ -51,6 +51,10 @@ protected:
             "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
             "KIV_AUDIO_SINK=fakesink sync=true",
         };
+        // The sanitizers' settings (suppressions) go with the program.
+        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
+            if (const char* value = std::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
         std::vector<char*> argv, envp;
         for (std::string& a : arguments)
             argv.push_back(a.data());

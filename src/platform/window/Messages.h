@@ -22,6 +22,7 @@ enum WindowId : uint32_t {
     MainWindowId = 1,
     RemoteWindowId = 2,
     TelephonyWindowId = 3,  // the telephony service's hidden window
+    OtherProgramsWindowId = 4,  // what other programs post to "KIV", before it is let in
 };
 
 enum : uint32_t {

@@ -1,4 +1,5 @@
 #include "platform/display/linux/EvdevInput.h"
+#include "platform/power/PowerService.h"
 
 #include "platform/display/PenCoordinates.h"
 #include "platform/window/MessageLoop.h"
@@ -199,8 +200,11 @@ EvdevInput::EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHei
                 for (size_t i = 0; i < size_t(got) / sizeof(input_event); ++i)
                     raw->translator->Feed(events[i], messages);
             }
-            for (const Message& m : messages)
+            for (const Message& m : messages) {
+                if (m.message == WM_KEYDOWN || m.message == WM_LBUTTONDOWN)
+                    GetPowerService().UserActivity();  // input turns a switched-off display on
                 PostMessage(m.window, m.message, m.wParam, m.lParam);
+            }
         });
         devices.push_back(std::move(device));
     }

@@ -1,4 +1,5 @@
 #include "platform/display/linux/SdlDisplay.h"
+#include "platform/power/PowerService.h"
 
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
@@ -184,6 +185,8 @@ private:
                         continue;
                     focused = on;
                 }
+                if (message.message == WM_KEYDOWN || message.message == WM_LBUTTONDOWN)
+                    GetPowerService().UserActivity();  // input turns a switched-off display on
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)

@@ -1,0 +1,93 @@
+#include "app/Commands.h"
+
+#include "app/DebugLog.h"
+#include "app/MprisBridge.h"
+#include "app/ShellHooks.h"
+#include "device/Power.h"
+#include "library/PlayOrder.h"
+#include "player/PlayerHost.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kiv {
+namespace {
+
+void NextTrackOrShuffle()
+{
+    restorePositionPending = false;
+    if (settings.playShuffle)
+        ShuffleTrack();
+    else
+        NextTrack();
+}
+
+void RunCommand(WParam command, LParam lParam)
+{
+    switch (command) {
+    case CommandRemotePlayPause:
+        GuardDisplayAfterWake();
+        TogglePause();
+        return;
+    case CommandRemoteNext:
+        GuardDisplayAfterWake();
+        NextTrackOrShuffle();
+        return;
+    case CommandRemotePrevious:
+        GuardDisplayAfterWake();
+        PreviousTrack();
+        return;
+    case CommandNextIfPlaying:
+        GuardDisplayAfterWake();
+        if (trackLoaded)
+            NextTrackOrShuffle();
+        return;
+    case CommandPlayPause:
+        TogglePause();
+        return;
+    case CommandNext:
+        NextTrackOrShuffle();
+        return;
+    case CommandPrevious:
+        PreviousTrack();
+        return;
+    case CommandSetVolume: {
+        // Another program's number: keep it to the player's range, so a
+        // stray value can neither overdrive the output nor be stored.
+        int32_t volume = int32_t(std::clamp<LParam>(lParam, 0, 100));
+        settings.musicVolume = volume;
+        SetVolume(uint8_t(volume));
+        return;
+    }
+    case CommandSaveVolume:
+        SaveNumber(u"MusicVolume", settings.musicVolume);
+        return;
+    case CommandSeek:
+        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
+            SeekTo(int32_t(lParam));
+            positionSeconds = int32_t(lParam);
+        }
+        return;
+    default:
+        break;
+    }
+    // The play states and the event sink's own codes; the player host
+    // decides which of them mean anything.
+    if ((command >= CommandPlayStateFirst && command <= CommandPlayStateLast) || command == CommandTrackStarted
+        || command == CommandStopped)
+        HandlePlayerCommand(uint32_t(command));
+}
+
+} // namespace
+
+void OnCommand(WParam command, LParam lParam)
+{
+    if (settings.debugOn)
+        LogMessage("WM_COMMAND %d", int(command));
+    RunCommand(command, lParam);
+    PublishPlayerState();
+}
+
+} // namespace kiv

@@ -1,0 +1,78 @@
+#include "app/MprisBridge.h"
+
+#include "app/Commands.h"
+#include "app/ShellHooks.h"
+#include "platform/classes/WindowClasses.h"
+#include "platform/mpris/Mpris.h"
+#include "platform/window/MessageLoop.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+#include "settings/Settings.h"
+
+namespace kiv {
+namespace {
+
+// On the service's thread: only posts, like every other program.
+void OnMprisRequest(MprisRequest request, int64_t argument)
+{
+    switch (request) {
+    case MprisRequest::PlayPause:
+        PostMessage(MainWindowId, WM_COMMAND, CommandPlayPause, 0);
+        break;
+    case MprisRequest::Next:
+        PostMessage(MainWindowId, WM_COMMAND, CommandNext, 0);
+        break;
+    case MprisRequest::Previous:
+        PostMessage(MainWindowId, WM_COMMAND, CommandPrevious, 0);
+        break;
+    case MprisRequest::Seek:
+        PostMessage(MainWindowId, WM_COMMAND, CommandSeek, LParam(argument));
+        break;
+    case MprisRequest::Volume:
+        PostMessage(MainWindowId, WM_COMMAND, CommandSetVolume, LParam(argument));
+        PostMessage(MainWindowId, WM_COMMAND, CommandSaveVolume, 0);
+        break;
+    case MprisRequest::Raise:
+        PostMessage(MainWindowId, KIV_RAISE, 0, 0);
+        break;
+    case MprisRequest::Quit:
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
+        break;
+    }
+}
+
+} // namespace
+
+void StartMprisBridge()
+{
+    StartMpris(OnMprisRequest);
+    PublishPlayerState();
+}
+
+void StopMprisBridge()
+{
+    StopMpris();
+}
+
+void PublishPlayerState()
+{
+    MprisSnapshot snapshot;
+    if (trackLoaded) {
+        NowPlayingInfo info = shellHooks.NowPlaying();
+        snapshot.path = info.path;
+        snapshot.title = info.title;
+        snapshot.artist = info.artist;
+        snapshot.album = info.album;
+        snapshot.artPath = info.artPath;
+        snapshot.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
+        snapshot.lengthUs = int64_t(durationSeconds > 0 ? durationSeconds : 0) * 1000000;
+        snapshot.positionUs = int64_t(positionSeconds > 0 ? positionSeconds : 0) * 1000000;
+        snapshot.canGoNext = snapshot.canGoPrevious = true;
+    }
+    snapshot.volume = GetVolume();
+    snapshot.repeatAlbum = settings.repeatAlbum != 0;
+    snapshot.shuffle = settings.playShuffle != 0;
+    PublishMprisState(snapshot);
+}
+
+} // namespace kiv

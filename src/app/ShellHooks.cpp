@@ -1,0 +1,7 @@
+#include "app/ShellHooks.h"
+
+namespace kiv {
+
+ShellHooks shellHooks;
+
+} // namespace kiv

@@ -1,0 +1,94 @@
+#include "app/ShutDown.h"
+
+#include "app/DebugLog.h"
+#include "app/Keyhold.h"
+#include "app/MprisBridge.h"
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "app/Timers.h"
+#include "device/Power.h"
+#include "device/PowerWatcher.h"
+#include "device/StatusSource.h"
+#include "device/Telephony.h"
+#include "platform/window/MessageLoop.h"
+#include "player/LibraryFiles.h"
+#include "player/PlayerHost.h"
+#include "player/SharedMediaFile.h"
+#include "render/Layout.h"
+#include "render/Screen.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+namespace kiv {
+namespace {
+
+bool created = false;
+bool shutDownDone = false;
+bool startUpFailed = false;
+
+} // namespace
+
+bool HasShutDown()
+{
+    return shutDownDone;
+}
+bool BeginCreate()
+{
+    if (created)
+        return false;
+    created = true;
+    return true;
+}
+
+void MarkStartUpFailed()
+{
+    startUpFailed = true;
+}
+
+void ResetShutDown()
+{
+    created = false;
+    startUpFailed = false;
+    shutDownDone = false;
+}
+
+void ShutDown()
+{
+    // The player and the screen are released below; a second pass would
+    // release them again and store an empty track over the real one.
+    if (shutDownDone)
+        return;
+    shutDownDone = true;
+    if (startUpFailed)
+        return;
+
+    KillTimer(MainWindowId, TimerUiTick);
+    KillTimer(MainWindowId, TimerClock);
+    KillTimer(MainWindowId, TimerBatteryDisplay);
+    KillTimer(MainWindowId, TimerPowerDisplay);
+    if (settings.debugOn)
+        LogMessage("KillAllTimer");
+
+    if (settings.saveLastMusic)
+        SaveLastTrack();
+    StopPlayback();
+    SaveCurrentTitle(u"");
+    SaveCurrentAlbum(u"");
+    NotifyKeyhold(KeyholdPlayerEnded);
+    ReleasePlayer();
+    if (!settings.safeMode)
+        RestorePower();
+    StopPowerWatcher();
+    StopMprisBridge();
+    ShutdownTelephony();
+    StopStatusSource();
+    if (MediaFile* mediaFile = SharedMediaFile())
+        mediaFile->Close();
+    RestoreMediaLibrary();
+    // A screen that never opened (or is gone) has nothing to fade.
+    if (screen.backBuffer)
+        FadeOut(screen, hiRes ? 3 : 1);
+    CloseScreen(screen);
+}
+
+} // namespace kiv

@@ -1,0 +1,154 @@
+#include "app/StartUp.h"
+
+#include "app/DebugLog.h"
+#include "app/Keyhold.h"
+#include "app/MainWindow.h"
+#include "app/MprisBridge.h"
+#include "app/ProgramOptions.h"
+#include "app/RemoteControl.h"
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "app/ShutDown.h"
+#include "device/Power.h"
+#include "device/PowerWatcher.h"
+#include "device/StatusSource.h"
+#include "device/Status.h"
+#include "device/Telephony.h"
+#include "library/LibraryLists.h"
+#include "library/StartFolders.h"
+#include "platform/display/Display.h"
+#include "platform/power/PowerService.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/System.h"
+#include "platform/window/MessageLoop.h"
+#include "player/LibraryFiles.h"
+#include "player/PlayerHost.h"
+#include "render/Layout.h"
+#include "render/Screen.h"
+#include "render/Skin.h"
+#include "settings/LanguageStrings.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "ui/FirstPaint.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+
+namespace kiv {
+
+uint32_t osMinorVersion = 2;
+
+namespace {
+
+// The display's mode and rotation: the rotation state, then (once the
+// settings are loaded) the size class.
+void SetUpDisplaySizeClass()
+{
+    int32_t width = 0, height = 0;
+    CurrentDisplaySize(width, height);
+    SetUpSizeClass(width, height, QueryDisplayRotation());
+}
+
+void ReadBatteryOnce()
+{
+    uint8_t percent = 255;
+    uint8_t acLine = 255;
+    GetPowerService().ReadPowerStatus(percent, acLine);
+    SetBatteryState(std::min<uint8_t>(percent, 100), acLine != 0 ? 1 : 0);
+}
+
+} // namespace
+
+void ReportStartUpFailure(const std::string& text)
+{
+    LogMessage("%s", text.c_str());
+    ShowMessageBox(u"KIV", Wide(text));
+    shellHooks.ShowErrorBox("KIV", text);
+}
+
+bool StartUp()
+{
+    SetUpDisplaySizeClass();
+    LoadSettings();
+    // --music names the folder the library starts from this run.
+    if (!GetProgramOptions().music.empty())
+        settings.lastFolder = Wide(GetProgramOptions().music);
+    LogMessage(" kiv v%s", KIV_VERSION);
+    LogMessage("%s", OemInfo().c_str());
+    shellHooks.ShowWaitCursor();
+
+    // --engine names the media engine where the phone kept the control's
+    // class; CreatePlayer sets the media library files aside first.
+    if (!GetProgramOptions().engine.empty())
+        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", Wide(GetProgramOptions().engine));
+    if (CreatePlayer() != 0) {
+        ReportStartUpFailure("The media player could not be created; see kiv.log for the engine's reason.");
+        return false;
+    }
+
+    if (settings.debugOn)
+        LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
+            int(drawRotation));
+
+    if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
+        ReportStartUpFailure(screen.lastError == 102
+                ? "The display could not be opened: no memory for its picture."
+                : "The display could not be opened: no frame buffer and no window.");
+        return false;
+    }
+    SetUpDisplaySizeClass(); // now with the settings: the class metrics
+
+    if (settings.debugOn)
+        LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
+    DeriveStartFolders(FindStorageCardFolder());
+
+    StartStatusSource(); // the phone's state values, read from here on
+    LoadSkin(); // ends with the signal strength and telling "Keyhold"
+    LoadLanguage();
+    ComputeLayout();
+    ReadNetwork();
+    UpdateClock();
+    ReadBatteryOnce();
+    ReadStatusIcons();
+
+    if (settings.debugOn)
+        LogMessage("<%s>", Utf8(scanRoot).c_str());
+    ScanAtStartUp();
+
+    if (!ApplyPlayerSettings())
+        return false;
+
+    SetUpPower();
+    InitTelephony(u"KIV");
+    CreateRemoteControlWindow();
+    FirstPaint();
+    return true;
+}
+
+void OnCreate()
+{
+    if (!BeginCreate())
+        return;
+    if (!StartUp()) {
+        MarkStartUpFailed();
+        RestoreMediaLibrary();
+        GetMessageLoop().PostQuit(0);
+        return;
+    }
+    StartPowerWatcher();
+    StartMprisBridge();
+    // A loop that ends without the shut-down (a failed script, a quit
+    // posted by someone else) must still not leave these threads running
+    // into the end of the process, which would abort it.
+    static bool exitHandlerSet = false;
+    if (!exitHandlerSet) {
+        exitHandlerSet = true;
+        std::atexit([] {
+            StopMprisBridge();
+            StopPowerWatcher();
+        });
+    }
+}
+
+} // namespace kiv

@@ -1,0 +1,148 @@
+#include "app/Timers.h"
+
+#include "app/DebugLog.h"
+#include "app/MainWindow.h"
+#include "app/MprisBridge.h"
+#include "app/ShellHooks.h"
+#include "device/DisplayState.h"
+#include "device/Power.h"
+#include "device/Status.h"
+#include "device/StatusValues.h"
+#include "device/Telephony.h"
+#include "library/ResumeLastTrack.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/MessageLoop.h"
+#include "player/PlayerHost.h"
+#include "render/Screen.h"
+#include "settings/Settings.h"
+#include "ui/FirstPaint.h"
+#include "ui/RedrawScreen.h"
+#include "ui/TimeTexts.h"
+#include "ui/UiState.h"
+
+namespace kiv {
+
+int preloadCount = 0;
+
+namespace {
+
+void StartTimer(uint32_t id, uint32_t period)
+{
+    SetTimer(MainWindowId, id, period);
+}
+void StopTimer(uint32_t id)
+{
+    KillTimer(MainWindowId, id);
+}
+
+// Both display time-outs switch off only while music plays, the player is
+// in front and the display is still lit, each on its own power source.
+void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
+{
+    StopTimer(id);
+    if (chargerState.load() != wantedChargerState || paused)
+        return;
+    if (!IsMainWindowForeground() || displayOff.load())
+        return;
+    SwitchDisplayOff();
+}
+
+void PositionTick()
+{
+    positionSeconds = GetPositionSeconds();
+    if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
+        UpdateTimeTexts(positionSeconds);
+}
+
+} // namespace
+
+void StartPeriodicTimers()
+{
+    StartTimer(TimerUiTick, uiTickPeriod);
+    StartTimer(TimerClock, clockPeriod);
+    if (keepAwakePeriod > 0)
+        StartTimer(TimerKeepAwake, uint32_t(keepAwakePeriod));
+    ArmBacklightTimers();
+    if (settings.debugOn)
+        LogMessage("SetAllTimer");
+}
+
+void StopPeriodicTimers()
+{
+    StopTimer(TimerUiTick);
+    StopTimer(TimerClock);
+    StopTimer(TimerBatteryDisplay);
+    StopTimer(TimerPowerDisplay);
+    if (settings.debugOn)
+        LogMessage("KillAllTimer");
+}
+
+void ArmBacklightTimers()
+{
+    if (settings.offLcd != 0)
+        StartTimer(TimerBatteryDisplay, uint32_t(settings.offLcd) * 1000);
+    if (settings.acOffLcd != 0)
+        StartTimer(TimerPowerDisplay, uint32_t(settings.acOffLcd) * 1000);
+}
+
+void OnTimer(uint32_t id)
+{
+    switch (id) {
+    case TimerUiTick:
+        RedrawScreen();
+        shellHooks.KineticStep();
+        break;
+    case TimerQuit:
+        StopTimer(TimerQuit);
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
+        break;
+    case TimerClock:
+        UpdateClock();
+        PublishPlayerState();
+        break;
+    case TimerFirstPaint:
+        StopTimer(TimerFirstPaint);
+        FirstPaint();
+        break;
+    case TimerPosition:
+        PositionTick();
+        PublishPlayerState();
+        break;
+    case TimerKeepAwake:
+        SystemIdleTimerReset();
+        break;
+    case TimerBatteryDisplay:
+        DisplayTimeout(TimerBatteryDisplay, 0);
+        break;
+    case TimerPowerDisplay:
+        DisplayTimeout(TimerPowerDisplay, 1);
+        break;
+    case TimerTelephonyRestart:
+        StopTimer(TimerTelephonyRestart);
+        RestartTelephony();
+        break;
+    case TimerResumeAfterCall:
+        StopTimer(TimerResumeAfterCall);
+        TogglePause();
+        break;
+    case TimerAlbumPreload:
+        if (preloadCount == 0) {
+            shellHooks.PreloadAlbumArt(0);
+        } else {
+            StopTimer(TimerAlbumPreload);
+            shellHooks.PreloadAlbumArt(1);
+        }
+        ++preloadCount;
+        break;
+    case TimerResumeLastTrack:
+        StopTimer(TimerResumeLastTrack);
+        ResumeLastTrack();
+        break;
+    default:
+        // The player host's own timers.
+        HandlePlayerTimer(id);
+        break;
+    }
+}
+
+} // namespace kiv

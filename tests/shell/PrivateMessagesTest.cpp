@@ -1,0 +1,92 @@
+#include "ShellFixture.h"
+
+namespace kiv {
+namespace {
+
+using PrivateMessagesTest = ShellTest;
+
+TEST_F(PrivateMessagesTest, SignalStrengthCountsTheLowByteOnly)
+{
+    struct Case {
+        WParam raw;
+        uint8_t bars;
+    };
+    for (Case c :
+        { Case { 0x1FF, 15 }, Case { 255, 15 }, Case { 16, 0 }, Case { 17, 1 }, Case { 0x100, 0 }, Case { 170, 10 } }) {
+        uiState.screenLive = false;
+        Send(MessageSignalStrength, c.raw);
+        EXPECT_EQ(signalBars, c.bars) << c.raw;
+        EXPECT_TRUE(uiState.screenLive);
+    }
+}
+
+TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
+{
+    struct Case {
+        uint32_t message;
+        WParam on, off;
+        int slot;
+        uint8_t glyph;
+    };
+    const Case cases[] = {
+        { MessageBluetooth, 1, 2, 1, 4 }, // bit 0
+        { MessageWifi, 2, 1, 2, 5 }, // bit 1
+        { MessageBluetoothAudio, 0x10, 0, 3, 6 }, // any mask
+        { MessageConnections, 3, 0, 4, 7 }, // any count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        uiState.screenLive = false;
+        Send(c.message, c.on);
+        EXPECT_EQ(statusIcons[c.slot], c.glyph);
+        EXPECT_TRUE(uiState.screenLive);
+        Send(c.message, c.off);
+        EXPECT_EQ(statusIcons[c.slot], 0);
+    }
+    EXPECT_EQ(statusIcons[0], 0);
+}
+
+TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
+{
+    deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t& out) {
+        if (std::u16string_view(name) != u"Mode")
+            return false;
+        out = 1; // vibrate
+        return true;
+    };
+    deviceHooks.noServiceText = [] { return WideString(u"No Service"); };
+    statusIcons[0] = 0;
+    networkText.assign(1, u' ');
+    uiState.screenLive = false;
+    Send(MessageOperator);
+    EXPECT_EQ(Utf8(networkText), "No Service");
+    EXPECT_TRUE(uiState.screenLive);
+    Send(MessageSoundMode);
+    EXPECT_EQ(statusIcons[0], 3);
+    deviceHooks = DeviceHooks();
+}
+
+TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)
+{
+    Send(MessageNextTrack, 1);
+    EXPECT_TRUE(NoCalls());
+    restorePositionPending = true;
+    Send(MessageNextTrack, 0);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
+    EXPECT_FALSE(restorePositionPending);
+    settings.playShuffle = 1;
+    SetUpPlayList();
+    TakeCalls();
+    Send(MessageNextTrack, 0);
+    ExpectShuffled();
+}
+
+TEST_F(PrivateMessagesTest, OtherMessagesAreNotOurs)
+{
+    EXPECT_FALSE(OnPrivateMessage(0x8021, 1, 0));
+    EXPECT_FALSE(IsPrivateMessage(WM_USER));
+    EXPECT_TRUE(IsPrivateMessage(MessageConnections));
+}
+
+} // namespace
+} // namespace kiv
