@@ -34,6 +34,7 @@
 #include "ui/UiState.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kiv {
 
@@ -46,6 +47,7 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kTurnSleepMs = 10;
+constexpr int32_t kMaxQuickSteps = 4;
 
 Image imgScratch;
 std::vector<int> lastTurnAngles;
@@ -164,8 +166,8 @@ void DrawBrowseFrame(const SlotRole (&order)[5], bool paced)
         Present(screen);
 }
 
-// One browse step, either way. `toward` is the slot that comes to the
-// centre; `direction` +1 moves the row left (next), -1 right (previous).
+// One browse step, either way: +1 moves the row left (the next album comes
+// to the centre), -1 right (the previous one).
 void Browse(bool quick, int direction)
 {
     const bool next = direction > 0;
@@ -352,6 +354,22 @@ int BringAlbumBrowserTo(const WideString& trackPath)
     }
     if (target < 0)
         return centreAlbumIndex;
+    // Far away (the play order wrapped round a large library): stepping
+    // album by album would block for as long as it takes to load every
+    // cover on the way, so the ring is filled afresh at the target.
+    if (std::abs(target - centreAlbumIndex) > kMaxQuickSteps && BrowserReady()) {
+        if (OpenAlbumRing(trackPath)) {
+            while (PreloadAlbumRing()) {
+            }
+            ArtSlot& centre = albumRing.Slot(CentreSlot);
+            ShapeCentreSlot(centre);
+            PlaceCentre(centre);
+            albumBrowser.backSideShown = false;
+            RenderBrowserTexts();
+            ZeroDragMotion();
+        }
+        return centreAlbumIndex;
+    }
     while (centreAlbumIndex != target) {
         const int32_t before = centreAlbumIndex;
         if (centreAlbumIndex < target)

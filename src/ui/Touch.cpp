@@ -85,11 +85,6 @@ bool HeldForRow()
     return GetTickCount() - touchState.downTime > kRowHoldMs;
 }
 
-bool WithinTapDistance(int32_t x, int32_t y)
-{
-    return IsTap(x, y);
-}
-
 void StartDrag(int32_t x, int32_t y, bool bothDirections)
 {
     TouchState& t = touchState;
@@ -328,7 +323,7 @@ void MoveHeldRows(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     TouchState& t = touchState;
-    const bool near = WithinTapDistance(x, y);
+    const bool near = IsTap(x, y); // still within 10 units of the down point
     switch (viewMode) {
     case NowPlaying:
         if (ui.trackListShown && ui.trackRowHeld) {

@@ -207,9 +207,10 @@ void SlideScreens(SlidePicture a, SlidePicture b, int direction, bool heldRow, u
             }
         }
         DrawFollower(listBar, ax, bx, true);
-        const bool liveShown = (nowPlaying == FollowA && Empty(a.image)) || (nowPlaying == FollowB && Empty(b.image))
-            || nowPlaying == FollowFixed;
-        if (liveShown && !(arrived && ((nowPlaying == FollowA && forward) || (nowPlaying == FollowB && !forward))))
+        // The live now-playing screen goes with the picture it follows, and
+        // like any outgoing picture is no longer drawn once the other arrived.
+        const bool followsOutgoing = (nowPlaying == FollowA && forward) || (nowPlaying == FollowB && !forward);
+        if (!(arrived && followsOutgoing))
             DrawFollower(nowPlaying, ax, bx, false);
         DrawStatusBar();
         EndDraw(screen);

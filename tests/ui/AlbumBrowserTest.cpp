@@ -201,6 +201,25 @@ TEST_F(AlbumBrowserTest, AnAlbumChangeWhileBrowsingBringsTheBrowserAlong)
     EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[3]);
 }
 
+TEST_F(AlbumBrowserTest, AnAlbumFarAwayIsReachedWithoutSteppingThroughEveryAlbum)
+{
+    SetUpBrowser(6, 0);
+    EnterReady(4);
+    // From the first album the previous album wraps round to the last.
+    const int before = Presents();
+    PreviousAlbum();
+    EXPECT_EQ(ParentFolder(currentTrack), albumList[5]);
+    EXPECT_EQ(centreAlbumIndex, 5);
+    EXPECT_EQ(playingAlbumIndex, 5);
+    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[5]);
+    EXPECT_EQ(albumRing.Slot(LeftSlot).folder, albumList[4]);
+    EXPECT_EQ(albumRing.Slot(FarLeftSlot).folder, albumList[3]);
+    EXPECT_EQ(albumRing.Slot(RightSlot).shaped.width, 0);
+    EXPECT_LT(Presents() - before, 3 * 5); // not five quick steps
+    BrowsePrevious(true);
+    EXPECT_EQ(centreAlbumIndex, 4);
+}
+
 TEST_F(AlbumBrowserTest, AVerticalSwipeAtTheTurnedSidesLeavesTheBrowser)
 {
     SetUpBrowser(3, 1);

@@ -32,10 +32,13 @@ void TouchTest::SetUpTouch(int width, int height)
     root = (std::filesystem::path(::testing::TempDir()) / ("kiv-touch-" + name)).string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config");
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     libraryHooks = LibraryHooks();
     playOrderHooks = PlayOrderHooks();
     SetUpScreens(width, height);
+    // The settings the touch handling stores go to a folder of the test's
+    // own (after the screens set up: fontconfig reads its configuration
+    // from the same place).
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     touchState = TouchState();
     albumBrowser = AlbumBrowserState();
     albumRing = AlbumRing();

@@ -39,6 +39,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -52,10 +54,18 @@ class XvfbTouchTest : public ScreensTest {
 protected:
     void SetUp() override
     {
+        for (const char* name : kEnvironment) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(value != nullptr, value ? value : "");
+        }
         if (!StartXvfb())
             GTEST_SKIP() << "Xvfb could not start";
         setenv("DISPLAY", displayName.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The virtual server has no GPU; SDL's own renderer keeps Mesa's
+        // software GL (and what it leaves behind at exit) out of the test.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         unsetenv("WAYLAND_DISPLAY");
 
         SetUpScreens(240, 320);
@@ -108,6 +118,12 @@ protected:
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
+        }
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].first)
+                setenv(kEnvironment[i], saved[i].second.c_str(), 1);
+            else
+                unsetenv(kEnvironment[i]);
         }
     }
 
@@ -221,6 +237,9 @@ protected:
             + std::to_string(y * windowScale);
     }
 
+    static constexpr const char* kEnvironment[]
+        = { "DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "WAYLAND_DISPLAY" };
+    std::vector<std::pair<bool, std::string>> saved;
     pid_t xvfb = 0;
     std::string displayName;
     std::string folder;
