@@ -19,6 +19,7 @@
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
+#include "library/FolderPath.h"
 #include "platform/system/System.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
@@ -77,7 +78,7 @@ bool StartUp()
     if (!GetProgramOptions().music.empty())
         settings.lastFolder = Wide(GetProgramOptions().music);
     else if (!GetProgramOptions().script.empty())
-        settings.lastFolder = ProgramFolder() + u"/../demo-music";
+        settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
     LogMessage("%s", OemInfo().c_str());
     shellHooks.ShowWaitCursor();
