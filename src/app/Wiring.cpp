@@ -1,6 +1,7 @@
 #include "app/Wiring.h"
 
 #include "app/Keyhold.h"
+#include "app/Keys.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/ShellHooks.h"
@@ -14,6 +15,7 @@
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
 #include "library/StartFolders.h"
+#include "media/AlbumRing.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
 #include "player/PlaybackState.h"
@@ -26,7 +28,9 @@
 #include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
 #include "ui/ConnectScreens.h"
+#include "ui/Kinetic.h"
 #include "ui/ScreenHooks.h"
+#include "ui/Touch.h"
 #include "ui/UiState.h"
 
 namespace kiv {
@@ -69,6 +73,12 @@ void WireScreens()
     skinHooks.announceStart = [] { NotifyKeyhold(KeyholdPlayerStarted); };
     ConnectScreens();
     ConnectSkinToOtherParts();
+    // After the screens: the touch handling chains onto their library hooks.
+    ConnectTouch();
+    touchHooks.armBacklightTimers = ArmBacklightTimers;
+    touchHooks.hidePlayer = HidePlayer;
+    shellHooks.KineticStep = KineticStep;
+    shellHooks.PreloadAlbumArt = [](int) { PreloadAlbumRing(); };
 }
 
 void WireDevice()

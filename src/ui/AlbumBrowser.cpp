@@ -1,6 +1,7 @@
 #include "ui/AlbumBrowser.h"
 
 #include "app/DebugLog.h"
+#include "app/Timers.h"
 #include "app/ViewMode.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
@@ -289,6 +290,7 @@ void EnterAlbumBrowser(int rotation)
 
     SetTimer(MainWindowId, kAlbumPreloadTimer, kAlbumPreloadPeriod);
     albumRing.preloadStage = 0;
+    preloadCount = 0; // the timer's handler counts its two ticks afresh
     RenderBrowserTexts();
 
     ZeroDragMotion();

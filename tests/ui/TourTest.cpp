@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -271,6 +272,46 @@ TEST_F(TourTest, TheWholeProgramOnTheDemoLibrary)
     EXPECT_TRUE(quitAsked) << "OK in the quit dialog starts the quit timer";
     for (const char* name : { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
         EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
+}
+
+// The same tour through the real program: `kiv --headless --script` on the
+// demo library, with GStreamer playing into a fake sink.
+TEST(HeadlessTourTest, TheRealProgramTakesTheSameTour)
+{
+    namespace fs = std::filesystem;
+    const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
+    char folder[] = "/tmp/kivhXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    const std::string shots = build + "/screenshots/tour-program";
+    fs::create_directories(shots);
+    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+
+    // The script's shots go to the folder for them.
+    std::istringstream in(kTour);
+    std::ostringstream script;
+    // The real program starts on its first screen and scans first: give it time.
+    script << "tick 40\n";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("shot ", 0) == 0)
+            line = "shot " + shots + "/" + line.substr(5);
+        script << line << "\n";
+    }
+    const std::string scriptPath = root + "/tour.txt";
+    std::ofstream(scriptPath) << script.str();
+    fs::create_directories(root + "/run");
+    fs::create_directories(root + "/config");
+    const std::string command = "cd \"" + root + "\" && XDG_CONFIG_HOME=\"" + root + "/config\" XDG_RUNTIME_DIR=\"" + root
+        + "/run\" \"" + build + "/bin/kiv\" --headless --display 240x320 --music \"" + root + "/Music\" --script \""
+        + scriptPath + "\" >\"" + root + "/out.txt\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream out(root + "/out.txt");
+    std::stringstream said;
+    said << out.rdbuf();
+    EXPECT_EQ(status, 0) << said.str();
+    for (const char* name : { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
+        EXPECT_TRUE(fs::exists(shots + "/" + name + ".png")) << name;
+    fs::remove_all(root);
 }
 
 } // namespace
