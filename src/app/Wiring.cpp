@@ -16,6 +16,7 @@
 #include "library/PlayPosition.h"
 #include "library/StartFolders.h"
 #include "media/AlbumRing.h"
+#include "media/ArtHooks.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
 #include "player/PlaybackState.h"
@@ -41,8 +42,23 @@ HKEY HiveKey(RegistryHive hive)
     return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-// What the tags of the current track said, for MPRIS.
+// What the tags of the current track said, and the picture shown for it,
+// for MPRIS.
 TrackInfo currentTexts;
+WideString currentArtPath;
+void (*saveCurrentAlbum)(WideView) = nullptr;
+
+// The art loader records the picture it shows as "CurrentAlbum"; MPRIS
+// hands the same file to the desktop.
+void WatchArtPath()
+{
+    saveCurrentAlbum = artHooks.saveCurrentAlbum;
+    artHooks.saveCurrentAlbum = [](WideView text) {
+        currentArtPath = WideString(text);
+        if (saveCurrentAlbum)
+            saveCurrentAlbum(text);
+    };
+}
 
 void WirePlayer()
 {
@@ -118,12 +134,14 @@ void WireSubsystems()
     WireDevice();
     WireScreens();
     WatchTrackTexts();
+    WatchArtPath();
     shellHooks.NowPlaying = [] {
         NowPlayingInfo info;
         info.path = currentTrack;
         info.title = currentTexts.title;
         info.artist = currentTexts.artist;
         info.album = currentTexts.album;
+        info.artPath = currentArtPath;
         return info;
     };
 }

@@ -166,6 +166,10 @@ TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
     ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
     EXPECT_EQ(Title(), "Dawn");  // from the tag
     EXPECT_NE(RunCommand("playerctl -p kiv metadata xesam:url").find("First%20Light/01%20Dawn.mp3"), std::string::npos);
+    // The art shown on the screen, First Light's cover.jpg, goes to the desktop too.
+    EXPECT_TRUE(WaitFor([] {
+        return RunCommand("playerctl -p kiv metadata mpris:artUrl").find("First%20Light/cover.jpg") != std::string::npos;
+    }));
 
     RunCommand("playerctl -p kiv play-pause");
     EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Paused"; }));
