@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -323,6 +324,19 @@ namespace {
 constexpr uint32_t kScriptWindow = 90;
 constexpr uint32_t kScriptTimer = 1;
 
+// The start-up may change the working folder; the script and its shots are
+// named relative to the one the program was started in.
+const std::filesystem::path startFolder = [] {
+    std::error_code error;
+    return std::filesystem::current_path(error);
+}();
+
+std::string FromStartFolder(const std::string& path)
+{
+    std::filesystem::path name(path);
+    return name.is_absolute() || startFolder.empty() ? path : (startFolder / name).string();
+}
+
 class ProgramHost final : public ScriptHost {
 public:
     void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) override
@@ -332,7 +346,7 @@ public:
     bool SaveShot(const std::string& path) override
     {
         MemoryDisplay* display = GetHeadlessDisplay();
-        return display && display->presentCount > 0 && display->SavePng(path);
+        return display && display->presentCount > 0 && display->SavePng(FromStartFolder(path));
     }
     uint8_t CurrentView() override { return viewMode; }
     bool Paused() override { return paused; }
@@ -348,6 +362,7 @@ public:
 
 ProgramHost programHost;
 std::unique_ptr<ScriptRunner> scriptRunner;
+bool scriptUnreadable = false;
 
 void ContinueScript()
 {
@@ -356,10 +371,10 @@ void ContinueScript()
         SetTimer(kScriptWindow, kScriptTimer, uint32_t(wait));
         return;
     }
-    if (scriptRunner->Status() != 0)
-        GetMessageLoop().PostQuit(scriptRunner->Status());
-    else if (!scriptRunner->QuitRequested())
-        PostMessage(MainWindowId, WM_CLOSE, 0, 0); // the end of the script ends the run
+    // A failure ends the run as orderly as quit does (threads joined,
+    // settings kept); ScriptExitStatus then reports it.
+    if (scriptRunner->Status() != 0 || !scriptRunner->QuitRequested())
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
 }
 
 LResult ScriptWindowProc(uint32_t, uint32_t message, WParam wParam, LParam)
@@ -373,18 +388,29 @@ LResult ScriptWindowProc(uint32_t, uint32_t message, WParam wParam, LParam)
 
 } // namespace
 
+int ScriptExitStatus(int loopStatus)
+{
+    if (scriptUnreadable)
+        return 2;
+    return scriptRunner && scriptRunner->Status() != 0 ? scriptRunner->Status() : loopStatus;
+}
+
 bool StartScript(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "kiv: cannot read the script %s\n", path.c_str());
-        return false;
-    }
+    std::ifstream in(FromStartFolder(path));
     std::vector<ScriptCommand> commands;
     std::string error;
-    if (!ParseScript(in, commands, error)) {
-        std::fprintf(stderr, "kiv: %s: %s\n", path.c_str(), error.c_str());
-        return false;
+    if (!in)
+        error = "cannot read it";
+    else if (!ParseScript(in, commands, error))
+        error = error.empty() ? "cannot read it" : error;
+    if (!error.empty()) {
+        // The program has started its threads by now: it is closed in order
+        // rather than left at once, and ends with status 2 all the same.
+        std::fprintf(stderr, "kiv: the script %s: %s\n", path.c_str(), error.c_str());
+        scriptUnreadable = true;
+        PostMessage(MainWindowId, WM_CLOSE, 0, 0);
+        return true;
     }
     scriptRunner = std::make_unique<ScriptRunner>(std::move(commands), programHost, std::cerr);
     RegisterWindowProc(kScriptWindow, ScriptWindowProc);

@@ -108,5 +108,8 @@ const char* ViewName(uint8_t view);
 // its message loop on the simulated clock. False when FILE cannot be read
 // or parsed (the reason is printed).
 bool StartScript(const std::string& path);
+// The process's exit status after a run: 1 when a scripted run failed an
+// expect or a shot, else the message loop's own.
+int ScriptExitStatus(int loopStatus);
 
 } // namespace kiv

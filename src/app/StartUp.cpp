@@ -19,6 +19,7 @@
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
+#include "library/FolderPath.h"
 #include "platform/system/System.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
@@ -71,17 +72,25 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
-    // --music names the folder the library starts from this run.
+    // --music names the folder the library starts from this run; a scripted
+    // run without one plays the demo library that `make demo` generates
+    // beside the build's programs.
     if (!GetProgramOptions().music.empty())
         settings.lastFolder = Wide(GetProgramOptions().music);
+    else if (!GetProgramOptions().script.empty())
+        settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
     LogMessage("%s", OemInfo().c_str());
     shellHooks.ShowWaitCursor();
 
     // --engine names the media engine where the phone kept the control's
     // class; CreatePlayer sets the media library files aside first.
-    if (!GetProgramOptions().engine.empty())
-        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", Wide(GetProgramOptions().engine));
+    // A scripted run plays on the simulated engine, in step with its
+    // simulated clock, unless --engine asks for another.
+    const ProgramOptions& options = GetProgramOptions();
+    std::string engine = !options.engine.empty() ? options.engine : !options.script.empty() ? "sim" : "";
+    if (!engine.empty())
+        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", Wide(engine));
     if (CreatePlayer() != 0) {
         ReportStartUpFailure("The media player could not be created; see kiv.log for the engine's reason.");
         return false;

@@ -34,5 +34,5 @@ int main(int argc, char** argv)
     WireDisplayPower();
     kiv::InstallShellRoutes();
     kiv::WireSubsystems();
-    return kiv::RunKiv(argc, argv);
+    return kiv::ScriptExitStatus(kiv::RunKiv(argc, argv));
 }

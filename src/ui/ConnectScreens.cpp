@@ -7,6 +7,7 @@
 #include "ui/FolderPage.h"
 #include "ui/ListTitle.h"
 #include "ui/TimeTexts.h"
+#include "ui/Touch.h"
 #include "ui/TrackListPicture.h"
 #include "ui/TrackRows.h"
 #include "ui/TrackTexts.h"
@@ -18,6 +19,9 @@ namespace kiv {
 
 void ConnectScreens()
 {
+    // The pen, the album browser and the animations are the screens' too.
+    ConnectTouch();
+
     layoutPictures.art = &nowPlayingArt.imgArt;
     layoutPictures.artLoaded = &nowPlayingArt.artLoaded;
     layoutPictures.titleText = &imgTitleText;

@@ -1,6 +1,5 @@
 #include "ui/FirstPaint.h"
 
-#include "app/MainWindow.h"
 #include "app/ViewMode.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Layout.h"
@@ -20,9 +19,7 @@ void FirstPaint()
             SetTimer(MainWindowId, kResumeLastTrackTimer, 0);
             viewMode = NowPlaying;
         }
-        EnableMainWindow(true);
-        ShowMainWindow(SW_SHOW);
-        SetForegroundMainWindow();
+        screenHooks.ShowMainWindow();
         ui.firstShowPending = false;
     }
     ComposeScreen();

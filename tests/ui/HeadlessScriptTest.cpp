@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kiv {
@@ -34,14 +35,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    int Run(const std::string& script, std::string& output)
+    int Run(const std::string& script, std::string& output, const std::string& display = "240x320")
     {
         fs::path scriptPath = folder / "script.txt";
         std::ofstream(scriptPath) << script;
         fs::path outputPath = folder / "output.txt";
         std::string program = std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv";
         std::vector<std::string> arguments = { program, "--headless", "--script", scriptPath.string(), "--music",
-            (folder / "music").string(), "--display", "240x320" };
+            (folder / "music").string(), "--display", display };
         std::vector<std::string> environment = {
             "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
             "KIV_HOME=" + (folder / "home").string(),
@@ -102,6 +103,48 @@ TEST_F(HeadlessScriptTest, AScriptItCannotReadEndsTheRun)
     std::string output;
     EXPECT_EQ(Run("tick 1\nfly to 3 4\n", output), 2);
     EXPECT_NE(output.find("line 2: unknown command"), std::string::npos) << output;
+}
+
+TEST_F(HeadlessScriptTest, PlaysATappedRowAndWritesScreenshots)
+{
+    // The demo library and the skin, as a real run has them.
+    std::string build = std::getenv("KIV_BUILD_DIR");
+    fs::remove_all(folder / "music");
+    std::string demo = build + "/bin/kiv-demo-library " + (folder / "music").string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(demo.c_str()), 0);
+    fs::copy(fs::path(build) / "bin" / "gfx", folder / "home" / "gfx", fs::copy_options::recursive);
+    fs::path shots = fs::path(build) / "screenshots";
+    fs::create_directories(shots);
+
+    // The first row of the track list, in display pixels.
+    for (auto [size, x, y] : { std::tuple { "240x320", 100, 64 }, std::tuple { "480x640", 200, 128 } }) {
+        fs::remove_all(folder / "config");
+        fs::create_directories(folder / "config");
+        std::string name = size;
+        std::string script = "tick 20\n"
+                             "expect view MusicList\n"
+                             "shot "
+            + (shots / ("driver-track-list-" + name + ".png")).string()
+            + "\n"
+              "tap "
+            + std::to_string(x) + " " + std::to_string(y)
+            + "\n"
+              "wait 1000\n"
+              "expect view NowPlaying\n"
+              "expect playing\n"
+              "expect title Dawn\n"
+              "tick 10\n"
+              "shot "
+            + (shots / ("driver-now-playing-" + name + ".png")).string()
+            + "\n"
+              "key Return\n"
+              "wait 500\n"
+              "expect paused\n"
+              "quit\n";
+        std::string output;
+        EXPECT_EQ(Run(script, output, name), 0) << name << ": " << output;
+        EXPECT_TRUE(fs::exists(shots / ("driver-now-playing-" + name + ".png"))) << name;
+    }
 }
 
 } // namespace
