@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace kiv;
 using kiv::test::OwnedImage;
@@ -161,6 +163,65 @@ TEST(TextLayout, WrapsAtSpacesAndDropsThem)
     EXPECT_EQ(lines[2].begin, 10u); // "dd"
     const std::u16string pair = u"\U0001F3B5x";
     EXPECT_EQ(CodePoints(pair.data(), pair.size()).size(), 2u);
+}
+
+// Empty columns between the ink of the first glyph of a two-glyph text and
+// the ink of the second, rendered dark on white in extent mode.
+int GapAfterFirstGlyph(int height, int weight, std::u16string_view pair, std::string& picture)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    if (!RenderText(image, &t.screen, height, weight, kDark, pair, 0, 0, 0, kWhite))
+        return -1;
+    const uint16_t background = image.At(0, 0);
+    std::vector<bool> ink(size_t(image.width), false);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool on = image.At(x, y) != background;
+            ink[size_t(x)] = ink[size_t(x)] || on;
+            picture += on ? '#' : '.';
+        }
+        picture += '\n';
+    }
+    // The first glyph ends where its own advance ends, at the latest.
+    const int32_t firstAdvance = Extent(height, weight, pair.substr(0, 1));
+    int lastOfFirst = -1;
+    for (int x = 0; x < std::min(firstAdvance, image.width); ++x)
+        if (ink[size_t(x)])
+            lastOfFirst = x;
+    int gap = 0;
+    for (int x = lastOfFirst + 1; x < image.width && !ink[size_t(x)]; ++x)
+        ++gap;
+    return gap;
+}
+
+// The bold captions must not open a space after a glyph that the regular
+// face sets tight (a bold file whose outlines are the regular ones, set in
+// the wider bold advances, did: "/ tmp/ music"), and must look bold.
+TEST(RenderText, BoldGlyphsSitAsTightAsRegularOnes)
+{
+    for (int height : { 15, 30 }) {
+        const int slack = height / 15; // a pixel per scale step
+        for (std::u16string_view pair : { u"/t", u"/p", u"l/", u"/m", u"(a" }) {
+            std::string regularPicture, boldPicture;
+            const int regular = GapAfterFirstGlyph(height, 400, pair, regularPicture);
+            const int bold = GapAfterFirstGlyph(height, 700, pair, boldPicture);
+            ASSERT_GE(regular, 0);
+            EXPECT_LE(bold, regular + slack) << "height " << height << " \"" << Utf8(WideString(pair)) << "\"\n"
+                                             << boldPicture << "regular:\n"
+                                             << regularPicture;
+        }
+        // Bold stems are wider than regular ones.
+        TestScreen t(240, 320);
+        OwnedImage regular, bold;
+        ASSERT_TRUE(RenderText(regular, &t.screen, height, 400, kDark, u"l", 0, 0, 0, kWhite));
+        ASSERT_TRUE(RenderText(bold, &t.screen, height, 700, kDark, u"l", 0, 0, 0, kWhite));
+        auto inkWidth = [](const Image& image) {
+            auto [first, last] = InkColumns(image, 0, image.height, image.pixels[0]);
+            return last - first + 1;
+        };
+        EXPECT_GT(inkWidth(bold), inkWidth(regular)) << "height " << height;
+    }
 }
 
 TEST(RenderText, GlyphsAreCachedAcrossRows)

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace kiv::test {
 
@@ -280,7 +281,7 @@ void ScreensTest::LoadDemoTrack(int count, int row)
     };
     const int seconds[] = { 225, 192, 431, 258, 201, 317, 244, 189, 276, 233, 302, 355 };
     std::filesystem::path folder = std::filesystem::path(::testing::TempDir())
-        / ("kiv-screens-" + std::to_string(screen.width) + "-" + std::to_string(count));
+        / ("kiv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width) + "-" + std::to_string(count));
     std::filesystem::create_directories(folder);
     albumTracks.clear();
     for (int i = 0; i < count; ++i) {

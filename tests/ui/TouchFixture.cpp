@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace kiv::test {
 
@@ -29,7 +30,7 @@ void TouchTest::SetUpTouch(int width, int height)
     for (char& c : name)
         if (c == '/')
             c = '-';
-    root = (std::filesystem::path(::testing::TempDir()) / ("kiv-touch-" + name)).string();
+    root = (std::filesystem::path(::testing::TempDir()) / ("kiv-touch-" + std::to_string(::getpid()) + "-" + name)).string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config");
     libraryHooks = LibraryHooks();

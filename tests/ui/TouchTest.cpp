@@ -65,8 +65,9 @@ TEST_F(TouchListTest, ARowOpensOnlyOnATapHeldLongerThan50Milliseconds)
             Up(30, y, c.held);
         }
         EXPECT_EQ(viewMode == NowPlaying, c.opens) << c.held << " ms, moved " << c.moveBy;
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(currentTrack, shownTracks[1]);
+        }
         EXPECT_FALSE(uiState.listRowHeld);
         EXPECT_FALSE(touchState.dragging);
     }

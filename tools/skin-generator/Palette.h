@@ -19,6 +19,5 @@ inline const Rgba barOff = Hex(0x4A515C);
 inline const Rgba buttonTop = Hex(0xF6F7F9);
 inline const Rgba buttonBottom = Hex(0xD5D9DF);
 inline const Rgba listDark = Hex(0x1B1F25);
-inline const Rgba listDarkEdge = Hex(0x14171B);
 
 } // namespace skin::palette

@@ -177,11 +177,12 @@ void DrawPositionOff(Canvas& c)
     DrawBar(c, 80, barOff);
 }
 
-// Backgrounds are scaled to any height, so they vary only across.
+// Backgrounds are scaled to any height, so they vary only across. The list
+// background is one flat colour: a held row is drawn keyed on its top-left
+// pixel over the blue, so any shading would leave the highlight patchy.
 void DrawListBackground(Canvas& c)
 {
-    c.Fill(RoundRect(-1, -1, 241, 33, 0),
-        [](float x, float) { return Mix(listDark, listDarkEdge, std::fabs(x - 120) / 120); });
+    c.Fill(RoundRect(-1, -1, 241, 33, 0), listDark);
 }
 
 void DrawFolderBackground(Canvas& c)

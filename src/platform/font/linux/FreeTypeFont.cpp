@@ -3,8 +3,11 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -61,6 +64,8 @@ public:
 
     bool ok() const { return face_ != nullptr; }
     FT_Face face() const { return face_; }
+    // Font units to 26.6 pixels at this size.
+    FT_Pos Scaled(FT_Long units) const { return FT_MulFix(units, face_->size->metrics.x_scale); }
     int32_t ascent() const { return ascent_; }
 
 private:
@@ -68,13 +73,54 @@ private:
     int32_t ascent_ = 0;
 };
 
+FT_Fixed UnscaledAdvance(FT_Face face, char32_t codePoint)
+{
+    FT_Fixed advance = 0;
+    FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0)
+        return 0;
+    return advance;
+}
+
+// Some bold files (Wine's Tahoma Bold among them) carry the bold design only
+// in their bitmap strikes: the outlines are the regular face's, set in the
+// wider bold advances. Drawn as they are, the text is thin and every glyph
+// is followed by the extra room (most visible after "/"). Such a file is
+// recognised by its outlines matching the regular file's; the result is how
+// much wider its stems must be made, in font units (0: a true bold).
+FT_Long MissingBoldWeight(FT_Face bold, FT_Face regular)
+{
+    FT_Long weight = 0;
+    for (char32_t c : { U'l', U'I', U'o' }) {
+        FT_UInt b = FT_Get_Char_Index(bold, c), r = FT_Get_Char_Index(regular, c);
+        if (b == 0 || r == 0 || FT_Load_Glyph(bold, b, FT_LOAD_NO_SCALE) != 0)
+            return 0;
+        const FT_Glyph_Metrics boldShape = bold->glyph->metrics;
+        if (FT_Load_Glyph(regular, r, FT_LOAD_NO_SCALE) != 0)
+            return 0;
+        const FT_Glyph_Metrics& regularShape = regular->glyph->metrics;
+        if (boldShape.width != regularShape.width || boldShape.height != regularShape.height
+            || boldShape.horiBearingX != regularShape.horiBearingX)
+            return 0;
+        if (c == U'l')
+            weight = boldShape.horiAdvance - regularShape.horiAdvance;
+    }
+    return weight > 0 ? weight : 0;
+}
+
 class FreeTypeFont : public TextFont {
 public:
-    FreeTypeFont(int32_t cellHeight, std::unique_ptr<SizedFace> main, std::unique_ptr<SizedFace> fallback)
+    // regular: the regular face, given when main is a bold file whose
+    // outlines are the regular ones, so the bold is made from them.
+    FreeTypeFont(int32_t cellHeight, std::unique_ptr<SizedFace> main, std::unique_ptr<SizedFace> fallback,
+        std::unique_ptr<SizedFace> regular = nullptr)
         : cellHeight_(cellHeight)
         , main_(std::move(main))
         , fallback_(std::move(fallback))
+        , regular_(std::move(regular))
     {
+        if (regular_)
+            missingWeight_ = MissingBoldWeight(main_->face(), regular_->face());
     }
 
     int32_t Ascent() const override { return main_->ascent(); }
@@ -109,9 +155,12 @@ private:
         FT_Face f = face->face();
         // Tahoma carries monochrome bitmap strikes for the small sizes; the
         // outlines give the anti-aliased edges the text pictures rely on.
-        if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0
-            || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
             return; // an empty glyph
+        if (face == main_.get() && missingWeight_ > 0 && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            Embolden(codePoint, f->glyph->outline);
+        if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return;
         const FT_GlyphSlot slot = f->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         glyph.image.advance = int32_t((slot->advance.x + 32) >> 6);
@@ -134,9 +183,29 @@ private:
         glyph.image.coverage = glyph.coverage.data();
     }
 
+    // Widens a regular outline to the bold weight and centres it in the
+    // bold advance, which is the regular one plus room on both sides.
+    void Embolden(char32_t codePoint, FT_Outline& outline)
+    {
+        const FT_Pos strength = main_->Scaled(missingWeight_);
+        FT_BBox before;
+        FT_Outline_Get_CBox(&outline, &before);
+        FT_Outline_EmboldenXY(&outline, strength, strength / 2);
+        FT_BBox after;
+        FT_Outline_Get_CBox(&outline, &after);
+        const FT_Fixed extra = UnscaledAdvance(main_->face(), codePoint) - UnscaledAdvance(regular_->face(), codePoint);
+        // The ink grew by (after - before) in width; of the extra advance,
+        // what it did not take is shared out on both sides.
+        const FT_Pos grown = (after.xMax - after.xMin) - (before.xMax - before.xMin);
+        const FT_Pos shift = (before.xMin - after.xMin) + (main_->Scaled(extra) - grown) / 2;
+        FT_Outline_Translate(&outline, std::max<FT_Pos>(shift, 0), 0);
+    }
+
     int32_t cellHeight_;
     std::unique_ptr<SizedFace> main_;
     std::unique_ptr<SizedFace> fallback_;
+    std::unique_ptr<SizedFace> regular_;
+    FT_Long missingWeight_ = 0;
     std::unordered_map<char32_t, CachedGlyph> glyphs_;
 };
 
@@ -178,8 +247,15 @@ public:
                 fallbackFace = std::make_unique<SizedFace>(library_, *fallback, cellHeight);
             if (fallbackFace && !fallbackFace->ok())
                 fallbackFace.reset();
+            std::unique_ptr<SizedFace> regularFace;
+            const FontFile* regular = bold ? File(kFamily, false) : nullptr;
+            if (regular && regular != main && regular->path != main->path)
+                regularFace = std::make_unique<SizedFace>(library_, *regular, cellHeight);
+            if (regularFace && !regularFace->ok())
+                regularFace.reset();
             if (mainFace->ok())
-                font = std::make_unique<FreeTypeFont>(cellHeight, std::move(mainFace), std::move(fallbackFace));
+                font = std::make_unique<FreeTypeFont>(
+                    cellHeight, std::move(mainFace), std::move(fallbackFace), std::move(regularFace));
         }
         TextFont* result = font.get();
         fonts_[key] = std::move(font); // a failure is remembered too: no retry per row
