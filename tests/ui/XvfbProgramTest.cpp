@@ -39,6 +39,8 @@ TEST(XvfbProgramTest, ClicksAndADragInTheRealWindowChooseWhatPlays)
                                       << "\n"
                                       << R"sh(
 export XDG_RUNTIME_DIR="$root/run" XDG_CONFIG_HOME="$root/config" KIV_AUDIO_SINK="fakesink sync=true"
+# The GStreamer decoders the program loads keep blocks to the end.
+export ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0"
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software DISPLAY=:$n
 unset WAYLAND_DISPLAY
 Xvfb $DISPLAY -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
