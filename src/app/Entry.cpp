@@ -143,6 +143,10 @@ int RunKiv(int argc, const char* const* argv)
         CloseDebugLog();
         return 0;
     }
+    // Before the socket shows others that we run (a SIGTERM may follow at
+    // once) and before WM_CREATE starts any thread: they must leave the
+    // signals to us.
+    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); });
     std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", OtherProgramsWindowId);
     if (!windowClass) {
         // Lost a race with another player starting at the same moment.
@@ -154,9 +158,6 @@ int RunKiv(int argc, const char* const* argv)
         CloseDebugLog();
         return ExitWindowFailed;
     }
-
-    // Before WM_CREATE starts any thread: they must leave the signals to us.
-    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); });
 
     int32_t modeWidth = 0, modeHeight = 0;
     CurrentDisplaySize(modeWidth, modeHeight);
