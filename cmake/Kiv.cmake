@@ -28,7 +28,7 @@ function(kiv_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR};KIV_AUDIO_SINK=fakesink sync=true")
+    PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR};KIV_AUDIO_SINK=fakesink sync=true;KIV_NO_MESSAGE_BOX=1")
 endfunction()
 
 # A program in build/bin, linked to kivcore.

@@ -20,6 +20,7 @@
 #include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
 #include "library/FolderPath.h"
+#include "platform/display/MessageBox.h"
 #include "platform/system/System.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
@@ -65,6 +66,8 @@ void ReportStartUpFailure(const std::string& text)
 {
     LogMessage("%s", text.c_str());
     ShowMessageBox(u"KIV", Wide(text));
+    if (!GetProgramOptions().headless && GetProgramOptions().script.empty())
+        ShowDesktopMessageBox("KIV", text);
     shellHooks.ShowErrorBox("KIV", text);
 }
 
