@@ -145,7 +145,9 @@ void OnCreate()
     if (!StartUp()) {
         MarkStartUpFailed();
         RestoreMediaLibrary();
-        GetMessageLoop().PostQuit(0);
+        // The phone quit with 0 here; a launcher or script must be able to
+        // tell that the player never came up.
+        GetMessageLoop().PostQuit(1);
         return;
     }
     StartPowerWatcher();

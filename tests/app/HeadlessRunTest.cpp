@@ -135,6 +135,18 @@ TEST_F(HeadlessRunTest, SecondStartExitsAndLeavesTheLogAlone)
     EXPECT_EQ(Wait(first), 0);
 }
 
+TEST_F(HeadlessRunTest, AFailedStartUpSaysWhyAndEndsWithAFailure)
+{
+    EXPECT_EQ(Wait(Start({ "--headless", "--engine", "no-such-engine" })), 1);
+    auto lines = LogLines();
+    bool said = false;
+    for (const std::string& line : lines)
+        said = said || line.find("The media player could not be created") != std::string::npos;
+    EXPECT_TRUE(said);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(" \tquit"));
+}
+
 TEST_F(HeadlessRunTest, NoWindowClassEndsWithEFailAndALogLine)
 {
     // Something that is not our folder sits where the sockets go.
