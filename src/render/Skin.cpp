@@ -28,6 +28,20 @@ Image imgSubfolderMark;
 Image imgStatusIcons;
 Image imgInfoBand, imgControlBand, imgDialogBand;
 Image imgBannerText;
+
+namespace {
+
+Image* const skinPictures[] = {
+    &imgTopBar, &imgPlay, &imgPause, &imgForward, &imgBackward, &imgPressed, &imgRepeat,
+    &imgShuffle, &imgVolumeKnob, &imgPositionKnob, &imgTopButtons, &imgNoArt, &imgNoArtSmall,
+    &imgPlayingMark, &imgPausedMark, &imgVolumeBarOn, &imgVolumeBarOff, &imgPositionBarOn,
+    &imgPositionBarOff, &imgListBackground, &imgFolderBackground, &imgButton, &imgSubfolderMark,
+    &imgStatusIcons, &imgInfoBand, &imgControlBand, &imgDialogBand, &imgBannerText,
+};
+
+} // namespace
+
+std::span<Image* const> SkinPictures() { return skinPictures; }
 FillBrush brushBlack, brushLightGrey, brushBlue;
 WideString embeddedArtPath;
 WideString embeddedBrowserArtPath;

@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 #include "render/Image.h"
 
+#include <span>
+
 // The skin: the pictures of gfx/ beside the executable (the pv... set on
 // the double class), the bands derived from the top bar, the version
 // banner and the brushes. Loaded once at start; a picture that is missing
@@ -23,6 +25,9 @@ extern Image imgSubfolderMark;
 extern Image imgStatusIcons;
 extern Image imgInfoBand, imgControlBand, imgDialogBand;
 extern Image imgBannerText;
+
+// Every picture LoadSkin fills, for code that must go over all of them.
+std::span<Image* const> SkinPictures();
 
 extern FillBrush brushBlack, brushLightGrey, brushBlue;
 

@@ -26,16 +26,7 @@ struct Seen {
 
 class GstPlaybackTest : public PlayerFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
-        SetClock(nullptr);
-        PreparePlayer(loop, u"playbin");
-        ASSERT_EQ(CreatePlayer(), 0);
-        ASSERT_TRUE(ApplyPlayerSettings());
-        // Wakes the loop now and then, so that a wait can end.
-        SetTimer(MainWindowId, HeartbeatTimer, 50);
-    }
+    void SetUp() override { StartRealEngine(loop); }
 
     void TearDown() override
     {
@@ -45,8 +36,7 @@ protected:
                 trace += std::to_string(s.code) + "@" + std::to_string(s.track) + " ";
             ADD_FAILURE() << "codes seen (code@track): " << trace;
         }
-        KillTimer(MainWindowId, HeartbeatTimer);
-        ReleaseAll();
+        StopRealEngine();
     }
 
     void OnCommand(uint32_t code) override { seen.push_back({ code, current }); }
@@ -100,7 +90,6 @@ protected:
         return count;
     }
 
-    static constexpr uint32_t HeartbeatTimer = 4242;
     LinuxMessageLoop loop;
     TempFolder folder;
     std::vector<std::string> tracks;

@@ -31,22 +31,9 @@ bool HasElement(const char* name)
 
 class GstWmaTest : public PlayerFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
-        SetClock(nullptr);
-        PreparePlayer(loop, u"playbin");
-        ASSERT_EQ(CreatePlayer(), 0);
-        ASSERT_TRUE(ApplyPlayerSettings());
-        // Wakes the loop now and then, so that a wait can end.
-        SetTimer(MainWindowId, HeartbeatTimer, 50);
-    }
+    void SetUp() override { StartRealEngine(loop); }
 
-    void TearDown() override
-    {
-        KillTimer(MainWindowId, HeartbeatTimer);
-        ReleaseAll();
-    }
+    void TearDown() override { StopRealEngine(); }
 
     void OnCommand(uint32_t code) override { seen.push_back(code); }
 
@@ -79,7 +66,6 @@ protected:
         return count;
     }
 
-    static constexpr uint32_t HeartbeatTimer = 4243;
     LinuxMessageLoop loop;
     TempFolder folder;
     bool ranOut = false;

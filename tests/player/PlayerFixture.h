@@ -6,6 +6,7 @@
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "media/ArtHooks.h"
+#include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,26 @@ protected:
             }
             return 0;
         });
+    }
+
+    // The real GStreamer engine on a real loop, with a heartbeat timer that
+    // wakes the loop now and then, so that a wait can end.
+    static constexpr uint32_t HeartbeatTimer = 4242;
+
+    void StartRealEngine(MessageLoop& loop)
+    {
+        setenv("KIV_AUDIO_SINK", "fakesink sync=true", 0);
+        SetClock(nullptr);
+        PreparePlayer(loop, u"playbin");
+        ASSERT_EQ(CreatePlayer(), 0);
+        ASSERT_TRUE(ApplyPlayerSettings());
+        SetTimer(MainWindowId, HeartbeatTimer, 50);
+    }
+
+    void StopRealEngine()
+    {
+        KillTimer(MainWindowId, HeartbeatTimer);
+        ReleaseAll();
     }
 
     void ReleaseAll()

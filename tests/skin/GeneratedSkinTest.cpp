@@ -25,37 +25,6 @@ std::string BuildDir()
     return dir ? dir : ".";
 }
 
-Image* const kAllPictures[] = {
-    &imgTopBar,
-    &imgPlay,
-    &imgPause,
-    &imgForward,
-    &imgBackward,
-    &imgPressed,
-    &imgRepeat,
-    &imgShuffle,
-    &imgVolumeKnob,
-    &imgPositionKnob,
-    &imgTopButtons,
-    &imgNoArt,
-    &imgNoArtSmall,
-    &imgPlayingMark,
-    &imgPausedMark,
-    &imgVolumeBarOn,
-    &imgVolumeBarOff,
-    &imgPositionBarOn,
-    &imgPositionBarOff,
-    &imgListBackground,
-    &imgFolderBackground,
-    &imgButton,
-    &imgSubfolderMark,
-    &imgStatusIcons,
-    &imgInfoBand,
-    &imgControlBand,
-    &imgDialogBand,
-    &imgBannerText,
-};
-
 class GeneratedSkinTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,7 +35,7 @@ protected:
     void TearDown() override
     {
         unsetenv("KIV_HOME");
-        for (Image* image : kAllPictures)
+        for (Image* image : SkinPictures())
             DestroyImage(*image);
         for (Image* label : { &imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
                  &imgEllipsisLabel, &imgNowPlayingLabel })
@@ -94,7 +63,7 @@ TEST_F(GeneratedSkinTest, EveryPictureLoadsInBothClasses)
     for (auto [w, h] : { std::pair { 240, 320 }, std::pair { 480, 640 } }) {
         Load(w, h);
         SCOPED_TRACE(w);
-        for (Image* image : kAllPictures)
+        for (Image* image : SkinPictures())
             EXPECT_GT(image->width * image->height, 0);
     }
 }

@@ -43,35 +43,8 @@ std::string BuildDir()
     return dir ? dir : ".";
 }
 
-Image* const kScreenPictures[] = {
-    &imgTopBar,
-    &imgPlay,
-    &imgPause,
-    &imgForward,
-    &imgBackward,
-    &imgPressed,
-    &imgRepeat,
-    &imgShuffle,
-    &imgVolumeKnob,
-    &imgPositionKnob,
-    &imgTopButtons,
-    &imgNoArt,
-    &imgNoArtSmall,
-    &imgPlayingMark,
-    &imgPausedMark,
-    &imgVolumeBarOn,
-    &imgVolumeBarOff,
-    &imgPositionBarOn,
-    &imgPositionBarOff,
-    &imgListBackground,
-    &imgFolderBackground,
-    &imgButton,
-    &imgSubfolderMark,
-    &imgStatusIcons,
-    &imgInfoBand,
-    &imgControlBand,
-    &imgDialogBand,
-    &imgBannerText,
+// The text pictures the screens show beside the skin's own.
+Image* const kTextPictures[] = {
     &imgQuestionMark,
     &imgOkLabel,
     &imgCancelLabel,
@@ -209,7 +182,9 @@ void ScreensTest::SetUpScreens(int width, int height)
 
 void ScreensTest::TearDown()
 {
-    for (Image* image : kScreenPictures)
+    for (Image* image : SkinPictures())
+        DestroyImage(*image);
+    for (Image* image : kTextPictures)
         DestroyImage(*image);
     for (Image& row : rowRing.imgRowText)
         DestroyImage(row);
