@@ -1,6 +1,6 @@
 #include "Ratio.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "device/StatusValues.h"
 #include "library/PlayPosition.h"
 #include "media/NowPlayingArt.h"

@@ -1,6 +1,6 @@
 #include "app/Commands.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
 #include "device/Power.h"
@@ -84,8 +84,7 @@ void RunCommand(WParam command, LParam lParam)
 
 void OnCommand(WParam command, LParam lParam)
 {
-    if (settings.debugOn)
-        LogMessage("WM_COMMAND %d", int(command));
+    LogDebug("WM_COMMAND %d", int(command));
     RunCommand(command, lParam);
     PublishPlayerState();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Text.h"
+#include "base/Log.h"
 
-// The diagnostic log "kiv.log" in the program folder: UTF-16LE lines of
-// time, free memory and message. Most call sites write only when "DebugOn"
-// is set and test settings.debugOn themselves before calling.
+// The diagnostic log file "kiv.log": UTF-16LE lines of time, free memory and
+// message, each line cut to 259 characters with its CR LF kept. Opening it
+// makes it the log's output.
 namespace kiv {
 
 // Opens the log afresh (emptied) before anything else runs. When the file
@@ -15,11 +15,5 @@ void OpenDebugLogAt(const WideString& path); // tests
 bool DebugLogIsOpen();
 // Writes "quit", flushes and closes; once, at exit.
 void CloseDebugLog();
-
-// printf conventions, with "%s" taking UTF-8 (use Utf8() on wide texts).
-// The message is cut to 255 UTF-16 characters, the line to 259.
-void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// One line: "hh:mm:ss \t<free memory> \t<text>\r\n", in one write.
-void LogLine(WideView text);
 
 } // namespace kiv

@@ -1,6 +1,6 @@
 #include "app/Focus.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/ShellHooks.h"
@@ -27,8 +27,7 @@ void TakeFullScreen(bool take)
 void OnSetFocus()
 {
     bool firstShowPending = uiState.firstShowPending;
-    if (settings.debugOn)
-        LogMessage("WM_SETFOCUS %d", firstShowPending ? 1 : 0);
+    LogDebug("WM_SETFOCUS %d", firstShowPending ? 1 : 0);
     TakeFullScreen(true);
     // Before the first paint the start-up sequence shows the window itself.
     if (firstShowPending)
@@ -42,8 +41,7 @@ void OnSetFocus()
 
 void OnKillFocus()
 {
-    if (settings.debugOn)
-        LogMessage("WM_KILLFOCUS");
+    LogDebug("WM_KILLFOCUS");
     TakeFullScreen(false);
     SuspendScreen(screen);
     StopPeriodicTimers();

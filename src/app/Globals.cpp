@@ -1,4 +1,4 @@
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 

@@ -5,7 +5,7 @@
 #include "app/ShellHooks.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "library/PlayOrder.h"

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/display/Display.h"
 #include "render/Screen.h"
@@ -53,8 +53,7 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         return 0; // all drawing comes from the timers; nothing to validate here
     case WM_WININICHANGE:
         if (wParam == SettingChangeRotation) {
-            if (settings.debugOn)
-                LogMessage("WM_KILLFOCUS: Angle=%d", routes.drawRotation ? routes.drawRotation() : 0);
+            LogDebug("WM_KILLFOCUS: Angle=%d", routes.drawRotation ? routes.drawRotation() : 0);
             if (routes.setDisplayRotation)
                 routes.setDisplayRotation(QueryDisplayRotation());
         }

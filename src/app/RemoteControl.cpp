@@ -1,7 +1,7 @@
 #include "app/RemoteControl.h"
 
 #include "app/Commands.h"
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/clock/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include "app/Entry.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/window/MessageLoop.h"

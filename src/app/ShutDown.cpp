@@ -1,6 +1,6 @@
 #include "app/ShutDown.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/Keyhold.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
@@ -66,8 +66,7 @@ void ShutDown()
     KillTimer(MainWindowId, TimerClock);
     KillTimer(MainWindowId, TimerBatteryDisplay);
     KillTimer(MainWindowId, TimerPowerDisplay);
-    if (settings.debugOn)
-        LogMessage("KillAllTimer");
+    LogDebug("KillAllTimer");
 
     if (settings.saveLastMusic)
         SaveLastTrack();

@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/Keyhold.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
@@ -99,8 +99,7 @@ bool StartUp()
         return false;
     }
 
-    if (settings.debugOn)
-        LogMessage("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
             int(drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
@@ -111,8 +110,7 @@ bool StartUp()
     }
     SetUpDisplaySizeClass(); // now with the settings: the class metrics
 
-    if (settings.debugOn)
-        LogMessage("<%s>", Utf8(settings.lastFolder).c_str());
+    LogDebug("<%s>", Utf8(settings.lastFolder).c_str());
     DeriveStartFolders(FindStorageCardFolder());
 
     StartStatusSource(); // the phone's state values, read from here on
@@ -124,8 +122,7 @@ bool StartUp()
     ReadBatteryOnce();
     ReadStatusIcons();
 
-    if (settings.debugOn)
-        LogMessage("<%s>", Utf8(scanRoot).c_str());
+    LogDebug("<%s>", Utf8(scanRoot).c_str());
     ScanAtStartUp();
 
     if (!ApplyPlayerSettings())

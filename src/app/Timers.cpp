@@ -1,6 +1,6 @@
 #include "app/Timers.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
@@ -63,8 +63,7 @@ void StartPeriodicTimers()
     if (keepAwakePeriod > 0)
         StartTimer(TimerKeepAwake, uint32_t(keepAwakePeriod));
     ArmBacklightTimers();
-    if (settings.debugOn)
-        LogMessage("SetAllTimer");
+    LogDebug("SetAllTimer");
 }
 
 void StopPeriodicTimers()
@@ -73,8 +72,7 @@ void StopPeriodicTimers()
     StopTimer(TimerClock);
     StopTimer(TimerBatteryDisplay);
     StopTimer(TimerPowerDisplay);
-    if (settings.debugOn)
-        LogMessage("KillAllTimer");
+    LogDebug("KillAllTimer");
 }
 
 void ArmBacklightTimers()

@@ -1,6 +1,6 @@
 #include "device/Power.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "device/DeviceHooks.h"
 #include "device/DisplayState.h"
 #include "platform/clock/Clock.h"
@@ -45,22 +45,19 @@ void ComputeKeepAwakePeriod()
     uint32_t ac = read(u"ACSuspendTimeout");
     uint32_t shorter = battery < ac ? battery : ac;
     keepAwakePeriod = int32_t((shorter - 1) * 1000);
-    if (settings.debugOn)
-        LogMessage("suspendTimout %d", keepAwakePeriod);
+    LogDebug("suspendTimout %d", keepAwakePeriod);
 }
 
 void SwitchDisplayOff()
 {
     if (!displayOffSupported) {
-        if (settings.debugOn)
-            LogMessage("h/w not support off LCD");
+        LogDebug("h/w not support off LCD");
         return;
     }
     displayOff = true;
     KillTimer(MainWindowId, uiTickTimer);
     GetPowerService().SwitchDisplayPower(false);
-    if (settings.debugOn)
-        LogMessage("Off LCD %d", 4);
+    LogDebug("Off LCD %d", 4);
 }
 
 void GuardDisplayAfterWake()

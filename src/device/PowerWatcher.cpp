@@ -1,6 +1,6 @@
 #include "device/PowerWatcher.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "device/DeviceHooks.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
@@ -22,12 +22,10 @@ std::thread powerThread;
 
 void HandleTransition(uint32_t flags)
 {
-    if (settings.debugOn)
-        LogMessage("Power State: 0x%0X LCD %d", flags, displayOff ? 1 : 0);
+    LogDebug("Power State: 0x%0X LCD %d", flags, displayOff ? 1 : 0);
     if ((flags & 0xF0000) == POWER_STATE_ON) {
         displayOff = false;
-        if (settings.debugOn)
-            LogMessage("LCD ON");
+        LogDebug("LCD ON");
         displayOnTick = GetTickCount();
         if (deviceHooks.isForeground && deviceHooks.isForeground()) {
             if (deviceHooks.armBacklightTimers)
@@ -51,8 +49,7 @@ int PowerWatcher()
     PowerService& power = GetPowerService();
     bool requested = power.RequestNotifications();
     if (!requested) {
-        if (settings.debugOn)
-            LogMessage("Error: couldn't create MsgQueue or request PowerNotifications");
+        LogDebug("Error: couldn't create MsgQueue or request PowerNotifications");
         return 0;
     }
     PowerNotification notification;

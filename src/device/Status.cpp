@@ -1,6 +1,6 @@
 #include "device/Status.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "device/DeviceHooks.h"
 #include "device/StatusValues.h"
 #include "device/TimeFormat.h"
@@ -35,8 +35,7 @@ char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) :
 
 void SetBatteryState(uint8_t percent, uint8_t acStatus)
 {
-    if (settings.debugOn)
-        LogMessage("Battery:%d %d", percent, acStatus);
+    LogDebug("Battery:%d %d", percent, acStatus);
     batteryPercent = percent;
     chargerState = acStatus;
     batteryFillColour = percent > 20 ? Rgb565(230, 230, 230) : Rgb565(230, 0, 0);

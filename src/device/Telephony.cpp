@@ -1,6 +1,6 @@
 #include "device/Telephony.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "device/DeviceHooks.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/PowerService.h"
@@ -50,19 +50,16 @@ uint32_t InitTelephony(WideView applicationName)
     }
     if (result != 0) {
         lineCount = 0;
-        if (settings.debugOn)
-            LogMessage("TAPI: Initialize Fails 0x%0X", result);
+        LogDebug("TAPI: Initialize Fails 0x%0X", result);
         return result;
     }
     telephonyRunning = true;
     if (lineCount == 0) {
-        if (settings.debugOn)
-            LogMessage("TAPI: There are no devices available");
+        LogDebug("TAPI: There are no devices available");
         return LINEERR_NODEVICE;
     }
     lines.assign(lineCount, 0);
-    if (settings.debugOn)
-        LogMessage("TAPI: Initialized version 0x%0X", version);
+    LogDebug("TAPI: Initialized version 0x%0X", version);
     size_t nextSlot = 0;
     for (uint32_t device = 0; device < lineCount; ++device) {
         uint32_t negotiated = 0;
@@ -72,8 +69,7 @@ uint32_t InitTelephony(WideView applicationName)
         uint32_t error = telephony.OpenLine(device, negotiated, line);
         if (error == 0)
             lines[nextSlot] = line;
-        else if (settings.debugOn)
-            LogMessage("TAPI: Error 0x%0X", error);
+        else LogDebug("TAPI: Error 0x%0X", error);
         ++nextSlot;
     }
     return 0;
@@ -100,8 +96,7 @@ bool IsVoiceCall(uint32_t call)
     if (GetTelephonyService().GetCallMediaMode(call, mediaMode) != 0)
         mediaMode = 0;
     bool voice = mediaMode == LINEMEDIAMODE_INTERACTIVEVOICE;
-    if (settings.debugOn)
-        LogMessage("TAPI: IsVoiceCall=0x%0X MediaMode=0x%0X", voice ? 1 : 0, mediaMode);
+    LogDebug("TAPI: IsVoiceCall=0x%0X MediaMode=0x%0X", voice ? 1 : 0, mediaMode);
     return voice;
 }
 
@@ -129,8 +124,7 @@ void LineCallback(uint32_t device, uint32_t message, uintptr_t, uintptr_t param1
             resumeAfterCallPending = true;
             TogglePauseNow();
         }
-        if (settings.debugOn)
-            LogMessage("prev play %d", resumeAfterCallPending ? 1 : 0);
+        LogDebug("prev play %d", resumeAfterCallPending ? 1 : 0);
         break;
     case LINECALLSTATE_DIALING:
         if (!IsVoiceCall(call))

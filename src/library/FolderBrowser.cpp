@@ -1,6 +1,6 @@
 #include "library/FolderBrowser.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"
@@ -49,16 +49,14 @@ void ListFolderEntries()
         libraryHooks.showWaitCursor(false);
     if (libraryHooks.folderListFilled)
         libraryHooks.folderListFilled(int(folderEntries.size()));
-    if (settings.debugOn)
-        LogMessage("loaded folder");
+    LogDebug("loaded folder");
 }
 
 bool HasSubfolders(const WideString& folder)
 {
     if (EqualNamesIgnoringCase(folder, u"/windows"))
         return true;
-    if (settings.debugOn)
-        LogMessage("check subfolder:%s|%s", Utf8(folder).c_str(), Utf8(SearchPattern(folder)).c_str());
+    LogDebug("check subfolder:%s|%s", Utf8(folder).c_str(), Utf8(SearchPattern(folder)).c_str());
     bool found = false;
     Directory dir;
     if (!folder.empty() && dir.Open(Utf8(folder).c_str())) {
@@ -67,8 +65,7 @@ bool HasSubfolders(const WideString& folder)
         while (!found && dir.Next(name, kind))
             found = IsVisibleFolder(dir, name, kind);
     }
-    if (settings.debugOn)
-        LogMessage("%d", int(found));
+    LogDebug("%d", int(found));
     return found;
 }
 

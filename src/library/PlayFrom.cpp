@@ -1,7 +1,7 @@
 #include "library/PlayFrom.h"
 
-#include "app/DebugLog.h"
-#include "app/ViewMode.h"
+#include "base/Log.h"
+#include "base/ViewMode.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"
@@ -61,15 +61,13 @@ void PlayFromList(int32_t row)
     MoveCurrentTrack(row);
     StartPlaying();
     ReloadArt();
-    if (settings.debugOn)
-        LogMessage("loaded album");
+    LogDebug("loaded album");
     if (playOrderHooks.showNowPlaying)
         playOrderHooks.showNowPlaying();
     else
         viewMode = NowPlaying;
     RebuildAlbumTracks(RowChoice::FindCurrent);
-    if (settings.debugOn)
-        LogMessage("loaded album list");
+    LogDebug("loaded album list");
     playListRoot = scanRoot;
     ResetDrag();
 }

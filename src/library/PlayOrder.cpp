@@ -1,6 +1,6 @@
 #include "library/PlayOrder.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"
 #include "library/PlayPosition.h"
@@ -151,8 +151,7 @@ void PreviousTrack()
         const int32_t position = playOrderHooks.getPositionSeconds ? playOrderHooks.getPositionSeconds() : 0;
         if (playOrderHooks.rememberPosition)
             playOrderHooks.rememberPosition(position);
-        if (settings.debugOn)
-            LogMessage("Prev %d", int(position));
+        LogDebug("Prev %d", int(position));
         if (position > 2) {
             if (playOrderHooks.restartTrack)
                 playOrderHooks.restartTrack();

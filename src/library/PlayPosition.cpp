@@ -1,6 +1,6 @@
 #include "library/PlayPosition.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"

@@ -1,7 +1,7 @@
 #include "library/ResumeLastTrack.h"
 
-#include "app/DebugLog.h"
-#include "app/ViewMode.h"
+#include "base/Log.h"
+#include "base/ViewMode.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"
 #include "library/PlayPosition.h"
@@ -17,13 +17,11 @@ void ResumeLastTrack()
     if (!settings.saveLastMusic || settings.lastMusic.empty())
         return;
     const WideString& last = settings.lastMusic;
-    if (settings.debugOn)
-        LogMessage("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
+    LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
     if (scanTracks.empty())
         return;
     const bool exists = IsExistingFile(last);
-    if (settings.debugOn)
-        LogMessage("%s %d", Utf8(last).c_str(), int(exists));
+    LogDebug("%s %d", Utf8(last).c_str(), int(exists));
     if (!exists)
         return;
     // Looked up before anything is replaced, so a track that is not in the
@@ -34,8 +32,7 @@ void ResumeLastTrack()
     playList = scanTracks;
     albumList = albumFolders;
     trackListTitle = scanRoot + u" (" + Wide(std::to_string(playList.size())) + u")";
-    if (settings.debugOn)
-        LogMessage("Reload %s", Utf8(trackListTitle).c_str());
+    LogDebug("Reload %s", Utf8(trackListTitle).c_str());
     MoveCurrentTrack(index);
     if (playOrderHooks.startTrack)
         playOrderHooks.startTrack(currentTrack, settings.lastDuration, settings.lastPaused != 0);

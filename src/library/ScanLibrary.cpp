@@ -1,7 +1,7 @@
 #include "library/ScanLibrary.h"
 
-#include "app/DebugLog.h"
-#include "app/ViewMode.h"
+#include "base/Log.h"
+#include "base/ViewMode.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
 #include "library/LibraryHooks.h"
@@ -41,8 +41,7 @@ int ListTrackFiles(const WideString& folder, PathList& list)
                        Utf16Length(name) < 0 ? "name is not UTF-8" : "path too long");
             continue;
         }
-        if (settings.debugOn)
-            LogMessage("mf:%s", Utf8(list.back()).c_str());
+        LogDebug("mf:%s", Utf8(list.back()).c_str());
         ++count;
     }
     return count;
@@ -68,7 +67,7 @@ int ScanLibrary()
     scanTracks.reserve(total);
     albumFolders.reserve(albums.size());
     for (ScannedAlbum& album : albums) {
-        if (settings.debugOn) {
+        if (DebugLoggingOn()) {
             LogMessage("search:%s", Utf8(SearchPattern(album.folder)).c_str());
             for (const WideString& track : album.tracks)
                 LogMessage("mf:%s", Utf8(track).c_str());

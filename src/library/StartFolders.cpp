@@ -1,6 +1,6 @@
 #include "library/StartFolders.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"

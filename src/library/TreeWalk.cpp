@@ -1,6 +1,6 @@
 #include "library/TreeWalk.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/FolderPath.h"
 #include "library/TrackFileName.h"
 #include "platform/files/Directory.h"
@@ -109,7 +109,7 @@ class TreeWalker {
 public:
     explicit TreeWalker(std::vector<ScannedAlbum>& albums)
         : albums(albums)
-        , debugOn(settings.debugOn != 0)
+        , debugOn(DebugLoggingOn())
     {
     }
 

@@ -1,6 +1,6 @@
 #include "media/AlbumRing.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "media/AlbumSlot.h"
 #include "media/ArtHooks.h"
 #include "platform/files/FilePattern.h"
@@ -40,8 +40,7 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
         return;
     }
     const WideString& folder = albums[size_t(at)];
-    if (settings.debugOn)
-        LogMessage(logFormat, Utf8(folder).c_str());
+    LogDebug(logFormat, Utf8(folder).c_str());
     LoadAlbumSlot(folder, slot);
     ShapeSlot(slot, 4, side);
     slot.x += xShift;

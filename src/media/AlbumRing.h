@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/ArtSlot.h"
-#include "platform/Text.h"
+#include "base/Text.h"
 
 #include <cstdint>
 

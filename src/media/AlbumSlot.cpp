@@ -1,6 +1,6 @@
 #include "media/AlbumSlot.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "media/ArtHooks.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
@@ -63,8 +63,7 @@ void LoadAlbumSlot(WideView folder, ArtSlot& slot)
     TrackInfo info;
     WideString track;
     if (FirstTrack(folder, track)) {
-        if (settings.debugOn)
-            LogMessage("GetAFInfo: %s", Utf8(track).c_str());
+        LogDebug("GetAFInfo: %s", Utf8(track).c_str());
         DeleteFile(picture);
         MediaFile& media = Reader();
         media.Open(track);
@@ -78,8 +77,7 @@ void LoadAlbumSlot(WideView folder, ArtSlot& slot)
         slot.album = Capped(slash == WideView::npos ? folder : folder.substr(slash + 1), TrackInfo::textCapacity - 1);
     }
     const ArtChoice choice = FindArtPicture(folder, picture);
-    if (settings.debugOn)
-        LogMessage("AF Pic: %s", Utf8(choice.path).c_str());
+    LogDebug("AF Pic: %s", Utf8(choice.path).c_str());
     const int32_t size = layout.browserArtSize;
     const bool decoded = artHooks.loadImage && artHooks.loadImage(slot.cover, choice.path, fitBox, size, size);
     if (!decoded && artHooks.imgNoArt) {

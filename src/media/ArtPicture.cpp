@@ -1,6 +1,6 @@
 #include "media/ArtPicture.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/files/FilePattern.h"
 #include "platform/files/Files.h"
 #include "settings/Settings.h"
@@ -22,8 +22,7 @@ namespace {
 bool Exists(const WideString& path)
 {
     const bool found = FileOpensForReading(path);
-    if (settings.debugOn)
-        LogMessage("%s %d", Utf8(path).c_str(), found ? 1 : 0);
+    LogDebug("%s %d", Utf8(path).c_str(), found ? 1 : 0);
     return found;
 }
 

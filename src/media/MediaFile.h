@@ -5,7 +5,7 @@
 #include "media/TrackInfo.h"
 #include "media/WaveConversion.h"
 #include "media/WaveFormat.h"
-#include "platform/Text.h"
+#include "base/Text.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/TrackInfo.h"
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
 #include "media/TrackDisplay.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "media/ArtHooks.h"
 #include "media/MediaFile.h"
 #include "platform/files/Files.h"
@@ -40,8 +40,7 @@ WideString FileTitle(WideView path)
 
 bool ReadTrackDisplayInfo(WideView path, TrackInfo& info)
 {
-    if (settings.debugOn)
-        LogMessage("GetMInfo: %s", Utf8(path).c_str());
+    LogDebug("GetMInfo: %s", Utf8(path).c_str());
     const WideString picture = NowPlayingPictureFile();
     DeleteFile(picture);
     Reader().ReadTags(info, &picture);

@@ -1,6 +1,6 @@
 #include "player/LibraryFiles.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/storage/Storage.h"
 #include "settings/Settings.h"
@@ -64,8 +64,7 @@ void MoveAside(const WideString& from, const WideString& to)
     if (from.size() > kMaxPath || to.size() > kMaxPath)
         return;
     bool exists = FileExists(from);
-    if (settings.debugOn)
-        LogMessage("%s %d", Utf8(from).c_str(), exists ? 1 : 0);
+    LogDebug("%s %d", Utf8(from).c_str(), exists ? 1 : 0);
     if (exists)
         MoveFile(from, to);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 // The media player's library databases are renamed while the program runs,
 // so that the player control does not spend its time indexing them.

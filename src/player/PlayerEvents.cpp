@@ -1,4 +1,4 @@
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/PlayOrder.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"

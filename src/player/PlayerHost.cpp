@@ -1,6 +1,6 @@
 #include "player/PlayerHost.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/PlayPosition.h"
 #include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
@@ -52,8 +52,7 @@ int32_t CreatePlayer()
     resumePosition = settings.lastDuration;
 
     HideMediaLibrary();
-    if (settings.debugOn)
-        LogMessage("Init WMP");
+    LogDebug("Init WMP");
 
     // The name of the engine stands where the phone kept the player
     // control's class identifier.
@@ -104,8 +103,7 @@ bool ApplyPlayerSettings()
 
 int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused)
 {
-    if (settings.debugOn)
-        LogMessage("Play:%s %d", Utf8(path).c_str(), startSeconds);
+    LogDebug("Play:%s %d", Utf8(path).c_str(), startSeconds);
     KillTimer(MainWindowId, PositionTickerTimer);
     TrackInfo info;
 
@@ -200,8 +198,7 @@ void SeekTo(int32_t seconds)
     MediaEngine* player = Player();
     if (!player)
         return;
-    if (settings.debugOn)
-        LogMessage("playState %d %d", player->GetPlayState(), seconds);
+    LogDebug("playState %d %d", player->GetPlayState(), seconds);
     player->SetCurrentPosition(double(seconds));
 }
 
@@ -243,8 +240,7 @@ void RefreshMediaInfo()
     if (!player)
         return;
     int32_t count = player->GetPlaylistCount();
-    if (settings.debugOn)
-        LogMessage("PlayList: %d %d", count, restorePositionPending ? 1 : 0);
+    LogDebug("PlayList: %d %d", count, restorePositionPending ? 1 : 0);
     if (count > 0) {
         // An engine that does not know the length yet says 0; the length
         // the file's headers gave stands until it does.

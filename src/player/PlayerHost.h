@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Text.h"
+#include "base/Text.h"
 #include "platform/media/MediaEngine.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerEventSink.h"

@@ -1,6 +1,6 @@
 #include "render/LoadImage.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
 #include "render/DisplayRotationHook.h"
@@ -193,8 +193,7 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    if (settings.debugOn)
-        LogMessage("DecodePicture: %s", error.c_str());
+    LogDebug("DecodePicture: %s", error.c_str());
     return false;
 }
 
@@ -208,8 +207,7 @@ bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode,
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    if (settings.debugOn)
-        LogMessage("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
+    LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "render/Layout.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
@@ -123,8 +123,7 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
     tapZoneTopY = layoutHeight / 3;
     tapZoneBottomY = layoutHeight - layoutHeight / 3;
     listPageRows = L / listRowHeight - 2;
-    if (settings.debugOn)
-        LogMessage("ALmaximum %d", listPageRows);
+    LogDebug("ALmaximum %d", listPageRows);
 }
 
 void ComputeLayout()

@@ -1,6 +1,6 @@
 #include "render/RenderText.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/font/TextFont.h"
 #include "render/DisplayRotationHook.h"
 #include "render/TextLayout.h"
@@ -26,8 +26,7 @@ bool Fail(Image& image, const char* why)
     image.width = 0;
     image.height = 0;
     image.hasAlpha = 0;
-    if (settings.debugOn)
-        LogMessage("RenderText: %s", why);
+    LogDebug("RenderText: %s", why);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "render/LoadImage.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/picture/PictureCodec.h"
 #include "settings/Settings.h"
 
@@ -36,8 +36,7 @@ bool SaveImagePng(const Image& image, const std::string& utf8Path)
     std::string error;
     if (EncodePng(utf8Path, image.width, image.height, channels, rgb.data(), size_t(image.width) * channels, &error))
         return true;
-    if (settings.debugOn)
-        LogMessage("SaveImagePng: %s", error.c_str());
+    LogDebug("SaveImagePng: %s", error.c_str());
     return false;
 }
 

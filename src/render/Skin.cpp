@@ -1,6 +1,6 @@
 #include "render/Skin.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/system/System.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
@@ -80,8 +80,7 @@ WideString SkinFilePath(const char* name)
 
 void LoadSkin()
 {
-    if (settings.debugOn)
-        LogMessage("Start loading gfx");
+    LogDebug("Start loading gfx");
     embeddedArtPath = ProgramFile(u"kiv.bmp");
     embeddedBrowserArtPath = ProgramFile(u"kivaf.bmp");
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
 #include "player/LibraryFiles.h"
@@ -130,6 +130,7 @@ void ReadOrRepairFlag(HKEY key, WideView name, uint8_t* field)
 void ReadStoredValues(HKEY key)
 {
     ReadFlag(key, u"DebugOn", &settings.debugOn);
+    SetDebugLogging(settings.debugOn != 0);
 
     WideString folder;
     uint32_t bytes = 0;

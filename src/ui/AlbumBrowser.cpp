@@ -1,8 +1,8 @@
 #include "ui/AlbumBrowser.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/Timers.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/CompareNames.h"
 #include "library/FolderPath.h"
 #include "library/PlayPosition.h"
@@ -297,8 +297,7 @@ void EnterAlbumBrowser(int rotation)
     touchState.dragging = false;
     viewMode = AlbumBrowser;
     albumBrowser.enteredTick = GetTickCount();
-    if (settings.debugOn)
-        LogMessage("album browser %d", rotation);
+    LogDebug("album browser %d", rotation);
 }
 
 void LeaveAlbumBrowser()

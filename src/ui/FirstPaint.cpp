@@ -1,6 +1,6 @@
 #include "ui/FirstPaint.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Layout.h"
 #include "render/Screen.h"

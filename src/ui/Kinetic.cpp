@@ -1,6 +1,6 @@
 #include "ui/Kinetic.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "render/Layout.h"
 #include "ui/AlbumBrowser.h"
 #include "ui/UiState.h"

@@ -1,6 +1,6 @@
 #include "ui/ListScreen.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "ui/Banner.h"

@@ -1,6 +1,6 @@
 #include "ui/RedrawScreen.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "render/Skin.h"

@@ -1,8 +1,8 @@
 #include "ui/Touch.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "app/MainWindow.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/LibraryHooks.h"
 #include "library/FolderBrowser.h"
 #include "library/FolderPath.h"
@@ -484,8 +484,7 @@ void TapTrackRow(int32_t y)
     TouchState& t = touchState;
     if (HeldForRow() && y >= ui.listScroll + 50) {
         const int32_t i = FloorDiv(S() * (y - ui.listScroll - 50), listRowHeight);
-        if (settings.debugOn)
-            LogMessage("pressed music %d", i);
+        LogDebug("pressed music %d", i);
         if (i >= 0 && i < int32_t(shownTracks.size())) {
             ui.listRowRect = TrackScreenRow(y);
             PlayFromList(i);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Text.h"
+#include "base/Text.h"
 #include "render/Image.h"
 
 // The now-playing texts of the current track, rendered when a track starts

@@ -1,6 +1,6 @@
 #include "ui/Transitions.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"

@@ -152,7 +152,7 @@ TEST_F(DebugLogTest, TheLogItselfWritesWhateverDebugOnSays)
 {
     // Call sites of conditional lines test the setting; the always-written
     // lines and "quit" must go out with it off.
-    settings.debugOn = 0;
+    SetDebugLogging(false);
     OpenDebugLogAt(Wide(path));
     LogMessage(" kiv v0.38");
     CloseDebugLog();

@@ -1,6 +1,6 @@
 #include "../platform/ScopedEnv.h"
 #include "LogBytes.h"
-#include "platform/Text.h"
+#include "base/Text.h"
 #include "platform/classes/linux/SocketClasses.h"
 
 #include <gtest/gtest.h>

@@ -122,12 +122,12 @@ TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
     test::TempFolder folder;
     std::string path = folder.path + "/kiv.log";
     OpenDebugLogAt(Wide(path));
-    settings.debugOn = 0;
+    SetDebugLogging(false);
     Send(WM_WININICHANGE, 0x3002, 0);
-    settings.debugOn = 1;
+    SetDebugLogging(true);
     Send(WM_WININICHANGE, 0x3002, 0);
     Send(WM_WININICHANGE, 0x0001, 0);
-    settings.debugOn = 0;
+    SetDebugLogging(false);
     CloseDebugLog();
     std::string text = Utf8(test::DecodeUtf16Le(test::ReadBytes(path)));
     size_t first = text.find("WM_KILLFOCUS: Angle=1\r\n");

@@ -4,7 +4,7 @@
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "settings/Settings.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,7 @@ TEST_F(ScanLog, WalkThenOneListingPerAlbum)
     File("F/b.mp3");
     File("F/x/a.wav");
     const std::string f = (root / "F").string();
-    settings.debugOn = 1;
+    SetDebugLogging(true);
     OpenDebugLogAt(Path("kiv.log"));
     scanRoot = Path("F");
     ASSERT_EQ(ScanLibrary(), 2);

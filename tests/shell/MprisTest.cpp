@@ -1,6 +1,6 @@
 #include "PrivateSessionBus.h"
 
-#include "platform/Text.h"
+#include "base/Text.h"
 #include "platform/mpris/Mpris.h"
 
 #include <gio/gio.h>

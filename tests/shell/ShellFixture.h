@@ -10,7 +10,7 @@
 #include "app/ShellRoutes.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "device/DeviceHooks.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"

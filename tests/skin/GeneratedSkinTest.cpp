@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "base/Text.h"
 #include "render/Image.h"
 #include "render/Layout.h"
 #include "render/Screen.h"

@@ -1,6 +1,6 @@
 #include "TouchFixture.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"

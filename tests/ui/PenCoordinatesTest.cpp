@@ -1,6 +1,6 @@
 #include "TouchFixture.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "platform/display/PenCoordinates.h"
 #include "render/Layout.h"
 #include "render/Screen.h"

@@ -1,6 +1,6 @@
 #include "ScreensFixture.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "player/PlaybackState.h"

@@ -1,6 +1,6 @@
 #include "app/ScriptDriver.h"
 
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "platform/window/Messages.h"
 
 #include <gtest/gtest.h>

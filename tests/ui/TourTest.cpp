@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ScriptDriver.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/ConnectLibrary.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"

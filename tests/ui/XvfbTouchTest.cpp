@@ -1,7 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "app/MainWindow.h"
-#include "app/ViewMode.h"
+#include "base/ViewMode.h"
 #include "library/ConnectLibrary.h"
 #include "library/LibraryHooks.h"
 #include "library/LibraryLists.h"

@@ -1,6 +1,6 @@
 #include "TagWriter.h"
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/display/Display.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
 #include "settings/Settings.h"
@@ -64,8 +64,7 @@ void ClearDisplayFailures()
 
 void NoteDisplayFailure(const std::string& reason)
 {
-    if (settings.debugOn)
-        LogMessage("%s", reason.c_str());
+    LogDebug("%s", reason.c_str());
     if (!failures.empty())
         failures += "; ";
     failures += reason;

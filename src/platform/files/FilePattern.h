@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 // Name matching as a file search does it: "*" stands for any run of
 // characters, "?" for one, and letters match in either case.

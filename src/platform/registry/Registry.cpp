@@ -1,6 +1,6 @@
 #include "platform/registry/Registry.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/RegText.h"
 #include "platform/storage/Storage.h"

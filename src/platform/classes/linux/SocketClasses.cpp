@@ -1,6 +1,6 @@
 #include "platform/classes/linux/SocketClasses.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 #include "platform/window/MessageLoop.h"
 
 #include <fcntl.h>

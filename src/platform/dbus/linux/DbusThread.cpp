@@ -1,6 +1,6 @@
 #include "platform/dbus/linux/DbusThread.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <future>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "platform/media/linux/GstEngine.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <gst/gst.h>
 

@@ -1,6 +1,6 @@
 #include "platform/mpris/Mpris.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <gio/gio.h>
 

@@ -3,7 +3,7 @@
 #include "platform/power/PowerService.h"
 #include "platform/power/DisplayPowerSwitch.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <gio/gunixfdlist.h>
 

@@ -2,7 +2,7 @@
 #include "platform/status/StatusService.h"
 #include "platform/window/MessageLoop.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "platform/telephony/TelephonyService.h"
 #include "platform/window/MessageLoop.h"
 
-#include "app/DebugLog.h"
+#include "base/Log.h"
 
 #include <cstring>
 #include <map>

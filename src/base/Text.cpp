@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace kiv {
 
@@ -88,6 +88,15 @@ std::string Utf8(WideView wide)
         }
     }
     return out;
+}
+
+void CutUtf16(WideString& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    text.resize(limit);
+    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF)
+        text.pop_back();
 }
 
 }  // namespace kiv

@@ -17,4 +17,7 @@ WideString Wide(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Utf8(WideView wide);
 
+// Cuts to at most `limit` UTF-16 units without leaving half a surrogate pair.
+void CutUtf16(WideString& text, size_t limit);
+
 }  // namespace kiv
