@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "app/ScriptDriver.h"
 
 #include "app/Entry.h"
@@ -26,7 +27,6 @@ namespace kiv {
 
 namespace {
 
-constexpr uint32_t kTickMs = 45;
 constexpr uint32_t kTapHoldMs = 100; // longer than the 50 ms a row tap needs
 
 struct Named {
@@ -237,7 +237,7 @@ int64_t ScriptRunner::Step()
         const ScriptCommand& command = commands[next++];
         switch (command.kind) {
         case ScriptCommand::Tick:
-            return command.a * kTickMs;
+            return command.a * uiTickPeriod;
         case ScriptCommand::Wait:
             return command.a;
         case ScriptCommand::Down:

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "device/Power.h"
 
 #include "base/Log.h"
@@ -11,7 +12,6 @@
 namespace kiv {
 namespace {
 
-constexpr uint32_t uiTickTimer = 1029;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void SwitchDisplayOff()
         return;
     }
     displayOff = true;
-    KillTimer(MainWindowId, uiTickTimer);
+    KillTimer(MainWindowId, TimerUiTick);
     GetPowerService().SwitchDisplayPower(false);
     LogDebug("Off LCD %d", 4);
 }

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "device/PowerWatcher.h"
 
 #include "base/Log.h"
@@ -15,8 +16,6 @@
 namespace kiv {
 namespace {
 
-constexpr uint32_t uiTickTimer = 1029;
-constexpr uint32_t keepAwakeTimer = 1035;
 
 std::thread powerThread;
 
@@ -30,15 +29,15 @@ void HandleTransition(uint32_t flags)
         if (deviceHooks.isForeground && deviceHooks.isForeground()) {
             if (deviceHooks.armBacklightTimers)
                 deviceHooks.armBacklightTimers();
-            SetTimer(MainWindowId, uiTickTimer, 45);
+            SetTimer(MainWindowId, TimerUiTick, uiTickPeriod);
         }
     } else if (flags == POWER_STATE_IDLE) {
         displayOff = true;
     } else if (flags == POWER_STATE_UNATTENDED) {
         GetPowerService().ResetIdleTimer();
-        SetTimer(MainWindowId, keepAwakeTimer, uint32_t(keepAwakePeriod));
+        SetTimer(MainWindowId, TimerKeepAwake, uint32_t(keepAwakePeriod));
         displayOff = true;
-        KillTimer(MainWindowId, uiTickTimer);
+        KillTimer(MainWindowId, TimerUiTick);
     }
 }
 

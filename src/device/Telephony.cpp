@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "device/Telephony.h"
 
 #include "base/Log.h"
@@ -11,8 +12,6 @@
 namespace kiv {
 namespace {
 
-constexpr uint32_t restartTelephonyTimer = 1038;
-constexpr uint32_t resumeAfterCallTimer = 1039;
 
 bool telephonyRunning = false;
 
@@ -103,7 +102,7 @@ bool IsVoiceCall(uint32_t call)
 void ArmResumeAfterCall()
 {
     if (settings.resumeAfterCall && resumeAfterCallPending)
-        SetTimer(MainWindowId, resumeAfterCallTimer, 3000);
+        SetTimer(MainWindowId, TimerResumeAfterCall, 3000);
 }
 
 void LineCallback(uint32_t device, uint32_t message, uintptr_t, uintptr_t param1, uintptr_t, uintptr_t)
@@ -139,7 +138,7 @@ void LineCallback(uint32_t device, uint32_t message, uintptr_t, uintptr_t param1
         break;
     case LINECALLSTATE_DISCONNECTED:
         if (!IsVoiceCall(call)) {
-            SetTimer(MainWindowId, restartTelephonyTimer, 100);
+            SetTimer(MainWindowId, TimerTelephonyRestart, 100);
             break;
         }
         if (outgoingCall) {

@@ -1,3 +1,4 @@
+#include "base/CommandCodes.h"
 #include "player/PlayerEventSink.h"
 
 #include "platform/window/MessageLoop.h"
@@ -9,10 +10,10 @@ void PlayerEventSink::PlayStateChange(int32_t state)
 {
     PostMessage(MainWindowId, WM_COMMAND, WParam(state), 0);
     if (state == PlayStateStopped)
-        PostMessage(MainWindowId, WM_COMMAND, AfterStoppedCommand, 0);
+        PostMessage(MainWindowId, WM_COMMAND, CommandStopped, 0);
     if (state == PlayStatePlaying) {
         if (playingToggle == 0) {
-            PostMessage(MainWindowId, WM_COMMAND, FirstPlayingCommand, 0);
+            PostMessage(MainWindowId, WM_COMMAND, CommandTrackStarted, 0);
             playingToggle = 1;
         } else {
             playingToggle = 0;

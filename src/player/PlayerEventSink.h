@@ -13,10 +13,4 @@ public:
     void MediaError() override;
 };
 
-// The sink's own codes, beside the play states it passes on.
-enum : uint32_t {
-    FirstPlayingCommand = 201, // the first of each pair of playing events
-    AfterStoppedCommand = 204, // follows every stopped event
-};
-
 } // namespace kiv

@@ -1,3 +1,5 @@
+#include "base/CommandCodes.h"
+#include "base/TimerIds.h"
 #include "base/Log.h"
 #include "library/PlayOrder.h"
 #include "platform/clock/Clock.h"
@@ -34,7 +36,7 @@ void LeaveEndedTrack()
     restorePositionPending = false;
     uint32_t elapsed = GetTickCount() - trackStartTick;
     if (elapsed < MinimumTrackMs) {
-        SetTimer(MainWindowId, SkipDelayTimer, MinimumTrackMs - elapsed);
+        SetTimer(MainWindowId, TimerSkipDelay, MinimumTrackMs - elapsed);
         return;
     }
     GoToNextTrack();
@@ -67,7 +69,7 @@ bool HandlePlayerCommand(uint32_t code)
         return true;
     case PlayStatePlaying:
         if (!paused)
-            SetTimer(MainWindowId, PositionTickerTimer, 1000);
+            SetTimer(MainWindowId, TimerPosition, 1000);
         return true;
     case PlayStateBuffering:
         if (windowsMobile6) {
@@ -80,11 +82,11 @@ bool HandlePlayerCommand(uint32_t code)
         if (windowsMobile6 && trackLoaded)
             LeaveEndedTrack();
         return true;
-    case FirstPlayingCommand:
+    case CommandTrackStarted:
         if (!windowsMobile6)
             RestorePosition();
         return true;
-    case AfterStoppedCommand:
+    case CommandStopped:
         if (!windowsMobile6) {
             if (trackJustStarted)
                 trackJustStarted = false;
@@ -99,9 +101,9 @@ bool HandlePlayerCommand(uint32_t code)
 
 bool HandlePlayerTimer(uint32_t id)
 {
-    if (id != SkipDelayTimer)
+    if (id != TimerSkipDelay)
         return false;
-    KillTimer(MainWindowId, SkipDelayTimer);
+    KillTimer(MainWindowId, TimerSkipDelay);
     GoToNextTrack();
     return true;
 }

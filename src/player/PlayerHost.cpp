@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "player/PlayerHost.h"
 
 #include "base/Log.h"
@@ -104,7 +105,7 @@ bool ApplyPlayerSettings()
 int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused)
 {
     LogDebug("Play:%s %d", Utf8(path).c_str(), startSeconds);
-    KillTimer(MainWindowId, PositionTickerTimer);
+    KillTimer(MainWindowId, TimerPosition);
     TrackInfo info;
 
     MediaEngine* player = Player();
@@ -113,7 +114,7 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
         return -1;
     }
     // A delayed move past the previous track is overtaken by this start.
-    KillTimer(MainWindowId, SkipDelayTimer);
+    KillTimer(MainWindowId, TimerSkipDelay);
     trackLoaded = true;
 
     if (startPaused) {
@@ -170,13 +171,13 @@ void TogglePause()
     if (!player)
         return;
     if (paused) {
-        SetTimer(MainWindowId, PositionTickerTimer, 1000);
+        SetTimer(MainWindowId, TimerPosition, 1000);
         player->Play();
         paused = false;
         SaveNumber(u"Status", 0);
         LogMessage("unpaused");
     } else {
-        KillTimer(MainWindowId, PositionTickerTimer);
+        KillTimer(MainWindowId, TimerPosition);
         player->Pause();
         paused = true;
         SaveNumber(u"Status", 1);

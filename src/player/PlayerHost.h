@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TimerIds.h"
 #include "base/Text.h"
 #include "platform/media/MediaEngine.h"
 #include "player/PlaybackState.h"
@@ -20,12 +21,6 @@ struct PlayerHost {
 };
 
 extern PlayerHost playerHost;
-
-// Timers of the main window that the player uses.
-enum : uint32_t {
-    PositionTickerTimer = 1034, // 1000 ms while playing; its handler reads the position
-    SkipDelayTimer = 1033, // once: the delayed move past a track that ended at once
-};
 
 // Creates the engine named by "WMPlayer.OCX\CLSID" and connects its events.
 // 0 on success, -1 on failure.
@@ -50,7 +45,7 @@ void StopPlayback();
 void ReleasePlayer();
 
 // The main window's reactions to the player's WM_COMMAND codes (2, 3, 6, 8,
-// 201, 204) and to SkipDelayTimer. False for a code or timer that is not
+// 201, 204) and to TimerSkipDelay. False for a code or timer that is not
 // the player's.
 bool HandlePlayerCommand(uint32_t code);
 bool HandlePlayerTimer(uint32_t id);

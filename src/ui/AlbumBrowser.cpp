@@ -288,7 +288,7 @@ void EnterAlbumBrowser(int rotation)
     ShapeCentreSlot(centre);
     PlaceCentre(centre);
 
-    SetTimer(MainWindowId, kAlbumPreloadTimer, kAlbumPreloadPeriod);
+    SetTimer(MainWindowId, TimerAlbumPreload, kAlbumPreloadPeriod);
     albumRing.preloadStage = 0;
     preloadCount = 0; // the timer's handler counts its two ticks afresh
     RenderBrowserTexts();
@@ -316,7 +316,7 @@ void LeaveAlbumBrowser()
     touchState.dragging = false;
     touchState.backRowHeld = false;
     albumBrowser.backSideShown = false;
-    KillTimer(MainWindowId, kAlbumPreloadTimer);
+    KillTimer(MainWindowId, TimerAlbumPreload);
 
     for (ArtSlot& slot : albumRing.slots)
         ResetImage(slot.shaped, false);
@@ -340,7 +340,7 @@ void BrowsePrevious(bool quick)
 void PreloadTick()
 {
     if (!PreloadAlbumRing())
-        KillTimer(MainWindowId, kAlbumPreloadTimer);
+        KillTimer(MainWindowId, TimerAlbumPreload);
 }
 
 int BringAlbumBrowserTo(const WideString& trackPath)

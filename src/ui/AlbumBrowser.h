@@ -26,7 +26,6 @@ extern Image imgBrowserAlbumText, imgBrowserArtistText;
 extern Image imgTurnedArt;
 
 // The preload timer: its first two ticks load the neighbours.
-constexpr uint32_t kAlbumPreloadTimer = 1040;
 constexpr uint32_t kAlbumPreloadPeriod = 50;
 
 // From the now-playing screen, with drawRotation 1 or 4 to come.

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "ui/FirstPaint.h"
 
 #include "base/ViewMode.h"
@@ -16,7 +17,7 @@ void FirstPaint()
     UiState& ui = uiState;
     if (ui.firstShowPending) {
         if (settings.saveLastMusic && !settings.lastMusic.empty()) {
-            SetTimer(MainWindowId, kResumeLastTrackTimer, 0);
+            SetTimer(MainWindowId, TimerResumeLastTrack, 0);
             viewMode = NowPlaying;
         }
         screenHooks.ShowMainWindow();

@@ -5,7 +5,6 @@
 namespace kiv {
 
 // The one-shot timer whose handler resumes the last track.
-constexpr uint32_t kResumeLastTrackTimer = 1041;
 
 // Shows the window the first time (and again when it regains the focus):
 // composes the current screen, fades it in and starts the periodic timers.

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "ui/Touch.h"
 
 #include "base/Log.h"
@@ -46,7 +47,6 @@ TouchHooks touchHooks;
 
 namespace {
 
-constexpr uint32_t kQuitTimer = 1030;
 constexpr int32_t kTapDistance = 10;
 constexpr uint32_t kRowHoldMs = 50;
 constexpr double kFlickDistance = 100;
@@ -921,7 +921,7 @@ void TapAction(int32_t x, int32_t y)
             if (In(x, y, innerLeftButtonX, top, innerLeftButtonX + bw, top + bh)) {
                 if (ui.dialogKind == 3) {
                     t.dragging = false;
-                    SetTimer(MainWindowId, kQuitTimer, 0);
+                    SetTimer(MainWindowId, TimerQuit, 0);
                 } else {
                     ui.dialogKind = 0;
                 }

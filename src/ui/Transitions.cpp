@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "ui/Transitions.h"
 
 #include "base/ViewMode.h"
@@ -116,12 +117,12 @@ void DrawScaled(const Image& source, int32_t w, int32_t h, int32_t y, bool refle
 
 void StopUiTick()
 {
-    KillTimer(MainWindowId, kUiTickTimer);
+    KillTimer(MainWindowId, TimerUiTick);
 }
 
 void StartUiTick()
 {
-    SetTimer(MainWindowId, kUiTickTimer, kUiTickPeriod);
+    SetTimer(MainWindowId, TimerUiTick, uiTickPeriod);
 }
 
 void PacedPresent()

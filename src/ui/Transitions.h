@@ -10,8 +10,6 @@
 // falls behind, so none runs much longer than planned.
 namespace kiv {
 
-constexpr uint32_t kUiTickTimer = 1029;
-constexpr uint32_t kUiTickPeriod = 45;
 constexpr uint32_t kPacedFrameMs = 25;
 
 void StopUiTick();

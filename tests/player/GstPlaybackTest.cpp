@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "../../tools/demo-library/DemoAlbums.h"
 #include "PlayerFixture.h"
 #include "TestAudioFiles.h"
@@ -110,7 +111,7 @@ TEST_F(GstPlaybackTest, PlaysSeeksPausesAndGoesOnToTheNextTrackByItself)
     ASSERT_TRUE(RunUntil([&] { return Count(PlayStatePlaying, 0) >= 1; }));
     EXPECT_EQ(Count(PlayStateBuffering, 0), 1);
     ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() >= 1; }));
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_GE(durationSeconds, 3); // from the engine: the MediaFile is not wired here
 
     TogglePause();

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "SimPlayerFixture.h"
 #include "TestAudioFiles.h"
 
@@ -20,7 +21,7 @@ TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile6PausesSeeksAndPlaysAtBufferin
     EXPECT_EQ(TakeCalls(), (Calls { "pause", "seek 95", "play" }));
     EXPECT_FALSE(restorePositionPending);
     EXPECT_FALSE(paused);
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(engine->GetCurrentPosition(), 95);
 }
 
@@ -34,7 +35,7 @@ TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile5SeeksAtFirstPlayingAndPlaysAt
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "play", "pause", "seek 95", "play" }));
     EXPECT_EQ(commands, (std::vector<uint32_t> { 1, 204, 3, 201, 2, 3 }));
     EXPECT_FALSE(restorePositionPending);
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(playingToggle, 0);
 }
 
@@ -48,7 +49,7 @@ TEST_F(PlayerEventsTest, ResumeWhileStartedPausedOnlySeeks)
         Pump();
         EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "seek 95" }));
         EXPECT_TRUE(paused);
-        EXPECT_FALSE(TimerRunning(PositionTickerTimer));
+        EXPECT_FALSE(TimerRunning(TimerPosition));
         restorePositionPending = false;
     }
 }
@@ -177,7 +178,7 @@ TEST_F(PlayerEventsTest, MediaErrorWithNothingLoadedDoesNothing)
     AdvanceMs(5000);
     Pump();
     EXPECT_EQ(nextTrackCalls, 0);
-    EXPECT_FALSE(TimerRunning(SkipDelayTimer));
+    EXPECT_FALSE(TimerRunning(TimerSkipDelay));
 }
 
 // A whole album of broken files: every start fails at once, and the host
@@ -206,7 +207,7 @@ TEST_F(PlayerEventsTest, EarlyEndWaitsAndAStartInBetweenCancelsTheMove)
     engine->EndItem();
     Pump();
     EXPECT_EQ(nextTrackCalls, 0);
-    EXPECT_TRUE(TimerRunning(SkipDelayTimer));
+    EXPECT_TRUE(TimerRunning(TimerSkipDelay));
     // The user picks another track before the move is made.
     ASSERT_EQ(StartTrack(u"/music/a/02.mp3", 0, false), 1);
     AdvanceMs(2000);
@@ -220,10 +221,10 @@ TEST_F(PlayerEventsTest, PlayingStartsThePositionTickerUnlessPaused)
     Pump();
     engine->Report(PlayStatePlaying);
     Pump();
-    EXPECT_FALSE(TimerRunning(PositionTickerTimer));
+    EXPECT_FALSE(TimerRunning(TimerPosition));
     TogglePause();
     Pump();
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
 }
 
 TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)

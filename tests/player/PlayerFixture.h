@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TimerIds.h"
 #include "TestAudioFiles.h"
 
 #include "library/LibraryHooks.h"
@@ -43,7 +44,7 @@ protected:
                 OnCommand(uint32_t(wParam));
                 HandlePlayerCommand(uint32_t(wParam));
             } else if (message == WM_TIMER) {
-                if (wParam == PositionTickerTimer)
+                if (wParam == TimerPosition)
                     positionSeconds = GetPositionSeconds();
                 else
                     HandlePlayerTimer(uint32_t(wParam));

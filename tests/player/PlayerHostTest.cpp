@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "SimPlayerFixture.h"
 
 #include "TestAudioFiles.h"
@@ -41,10 +42,10 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     playerHooks.centreTrackTexts = [&] { ++centred; };
     albumTracks.assign(11, u"/music/a/x.mp3");
     currentRow = 2;
-    SetTimer(MainWindowId, PositionTickerTimer, 1000);
+    SetTimer(MainWindowId, TimerPosition, 1000);
 
     ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
-    EXPECT_FALSE(TimerRunning(PositionTickerTimer));
+    EXPECT_FALSE(TimerRunning(TimerPosition));
     EXPECT_EQ(TakeCalls(), (Calls { "url " + path, "play" }));
     EXPECT_TRUE(trackLoaded);
     EXPECT_FALSE(paused);
@@ -117,18 +118,18 @@ TEST_F(PlayerHostTest, TogglePauseTwiceWritesStatusOneThenZero)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
     Pump();
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(StoredStatus(), 0);
     TakeCalls();
 
     TogglePause();
     EXPECT_TRUE(paused);
     EXPECT_EQ(StoredStatus(), 1);
-    EXPECT_FALSE(TimerRunning(PositionTickerTimer));
+    EXPECT_FALSE(TimerRunning(TimerPosition));
     TogglePause();
     EXPECT_FALSE(paused);
     EXPECT_EQ(StoredStatus(), 0);
-    EXPECT_TRUE(TimerRunning(PositionTickerTimer));
+    EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(TakeCalls(), (Calls { "pause", "play" }));
 }
 

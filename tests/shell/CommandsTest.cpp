@@ -1,3 +1,5 @@
+#include "base/CommandCodes.h"
+#include "base/TimerIds.h"
 #include "ShellFixture.h"
 
 namespace kiv {

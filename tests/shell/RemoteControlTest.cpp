@@ -1,3 +1,4 @@
+#include "base/CommandCodes.h"
 #include "ShellFixture.h"
 
 #include "app/RemoteControl.h"

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "ShellFixture.h"
 
 #include "app/DebugLog.h"

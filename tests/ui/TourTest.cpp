@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "TouchFixture.h"
 
 #include "app/MainWindow.h"
@@ -31,7 +32,6 @@
 namespace kiv::test {
 namespace {
 
-constexpr uint32_t kQuitTimer = 1030;
 
 // The whole program's screens on the demo library, driven by the headless
 // driver's script runner through the main window procedure, the way the
@@ -87,12 +87,12 @@ protected:
 
     void OnTimer(uint32_t id)
     {
-        if (id == kUiTickTimer)
+        if (id == TimerUiTick)
             UiTick();
-        else if (id == kAlbumPreloadTimer)
+        else if (id == TimerAlbumPreload)
             PreloadTick();
-        else if (id == kQuitTimer) {
-            KillTimer(MainWindowId, kQuitTimer);
+        else if (id == TimerQuit) {
+            KillTimer(MainWindowId, TimerQuit);
             quitAsked = true;
         } else
             HandlePlayerTimer(id);

@@ -1,3 +1,4 @@
+#include "base/TimerIds.h"
 #include "ScreensFixture.h"
 
 #include "app/MainWindow.h"
@@ -86,7 +87,7 @@ protected:
         playerHost.player.reset(engine);
 
         GetMainWindowRoutes().timer = [](WParam id) {
-            if (id == kUiTickTimer)
+            if (id == TimerUiTick)
                 UiTick();
         };
         RegisterWindowProc(MainWindowId, MainWindowProc);
