@@ -5,12 +5,13 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+ARM_BUILD ?= build-arm
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check test test-asan fuzz demo bench install clean
+.PHONY: all setup configure build check test test-asan test-arm fuzz demo bench install clean
 
 all: build
 
@@ -37,11 +38,17 @@ test-asan:
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The drawing kernels and their tests, cross-built for aarch64 and armhf and
+# run under qemu-user, so the NEON loops are checked without a phone.
+test-arm:
+	@bash scripts/arm-test.sh $(ARM_BUILD) $(JOBS)
+
 fuzz: test-asan
 	@bash scripts/run-fuzz.sh $(ASAN_BUILD)/fuzz $(FUZZ_SECONDS)
 
 check: setup
 	@$(MAKE) --no-print-directory test
+	@$(MAKE) --no-print-directory test-arm
 	@$(MAKE) --no-print-directory fuzz
 	@echo "check: all passed"
 
@@ -55,4 +62,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD)
