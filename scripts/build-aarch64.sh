@@ -6,7 +6,7 @@
 # builds against it.
 #   scripts/build-aarch64.sh [BUILD_DIR] [JOBS]   (default build-aarch64, 3)
 # The result is BUILD_DIR/bin/kiv; the sysroot stays in BUILD_DIR/sysroot
-# and is made again only when the package list below changes.
+# and is made again only when that list of packages changes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-aarch64}
@@ -14,14 +14,13 @@ jobs=${2:-3}
 case "$build" in /*) ;; *) build="$here/$build" ;; esac
 sysroot="$build/sysroot"
 
-# What the top-level CMake project looks for, as arm64 packages.
-packages=(
-  libc6-dev libstdc++-12-dev
-  libsdl2-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
-  libfreetype-dev libfontconfig-dev libglib2.0-dev
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  libgtest-dev libgmock-dev
-)
+# The libraries kiv links against are the -dev packages of packages.txt, so
+# what is added there for the host reaches this build by itself; the C and
+# C++ libraries come on top, and the clang sanitizer runtime is left out.
+mapfile -t packages < <(
+  { echo libc6-dev; echo libstdc++-12-dev
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages.txt" | grep -e '-dev$' | grep -v '^libclang-rt-'
+  } | sort -u)
 
 need=()
 command -v aarch64-linux-gnu-g++ >/dev/null || need+=(g++-aarch64-linux-gnu)
