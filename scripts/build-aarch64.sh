@@ -57,3 +57,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BE
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-aarch64-linux-gnu.cmake" -DKIV_SYSROOT="$sysroot" >/dev/null
 cmake --build "$build" -j "$jobs" --target kiv
 file "$build/bin/kiv"
+# It loads its libraries and starts on the emulated CPU.
+if command -v qemu-aarch64 >/dev/null; then
+  qemu-aarch64 -L "$sysroot" "$build/bin/kiv" --version
+fi
