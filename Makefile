@@ -6,12 +6,13 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 ARM_BUILD ?= build-arm
+AARCH64_BUILD ?= build-aarch64
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check test test-asan test-arm fuzz demo bench install clean
+.PHONY: all setup configure build check test test-asan test-arm aarch64 fuzz demo bench install clean
 
 all: build
 
@@ -43,6 +44,11 @@ test-asan:
 test-arm:
 	@bash scripts/arm-test.sh $(ARM_BUILD) $(JOBS)
 
+# The whole program for 64-bit ARM phones, against a sysroot of arm64
+# packages unpacked for it (not part of check: it fetches about 600 MB).
+aarch64:
+	@bash scripts/build-aarch64.sh $(AARCH64_BUILD) $(JOBS)
+
 fuzz: test-asan
 	@bash scripts/run-fuzz.sh $(ASAN_BUILD)/fuzz $(FUZZ_SECONDS)
 
@@ -62,4 +68,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD) $(AARCH64_BUILD)
