@@ -45,7 +45,7 @@ test-arm:
 	@bash scripts/arm-test.sh $(ARM_BUILD) $(JOBS)
 
 # The whole program for 64-bit ARM phones, against a sysroot of arm64
-# packages unpacked for it (not part of check: it fetches about 600 MB).
+# packages unpacked for it (not part of check: the sysroot is about 630 MB).
 aarch64:
 	@bash scripts/build-aarch64.sh $(AARCH64_BUILD) $(JOBS)
 

@@ -44,7 +44,7 @@ if [ ! -f "$sysroot/.kiv-packages" ] || [ "$(cat "$sysroot/.kiv-packages")" != "
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
     [ -s "$f" ] && sources+=("$f")
   done
-  mmdebstrap --quiet --variant=extract --arch=arm64 --mode=root \
+  mmdebstrap --quiet --variant=extract --arch=arm64 \
     --include="$(IFS=,; echo "${packages[*]}")" \
     "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$sysroot" "${sources[@]}"
   echo "$wanted" >"$sysroot/.kiv-packages"
