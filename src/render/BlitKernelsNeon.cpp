@@ -5,10 +5,10 @@
 // Eight pixels per step with NEON, for the phones (AArch64 and ARMv7 with
 // NEON). Same arithmetic as the scalar loops, lane by lane.
 //
-// AArch64 always has NEON. 32-bit ARM distributions (Debian's armhf, the
-// postmarketOS armv7 port) build for a baseline without it, although nearly
-// every ARMv7 phone has it: there this file alone is compiled for NEON and
-// the table is offered only when the kernel reports NEON for this CPU.
+// AArch64 always has NEON. A 32-bit ARM distribution may build for a
+// baseline without it (Debian's armhf does), although nearly every ARMv7
+// phone has it: there this file alone is compiled for NEON and the table is
+// offered only when the kernel reports NEON for this CPU.
 #if defined(__ARM_NEON)
 #define KIV_NEON_ALWAYS 1
 #elif defined(__arm__) && defined(__ARM_FP) && defined(__GNUC__) && !defined(__clang__)
