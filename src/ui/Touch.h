@@ -4,7 +4,9 @@
 
 // The pen: hit tests of every screen, presses of the drawn buttons, the two
 // knobs, row taps, flicks and drags. Points are layout units of the drawing
-// frame (PenToLayout converts what the window receives).
+// frame (PenToLayout converts what the window receives). PenRouter.cpp sends
+// each event to the shown screen's NowPlayingTouch, ListTouch or
+// AlbumBrowserTouch.
 namespace kiv {
 
 void PenDown(int32_t x, int32_t y);
@@ -23,8 +25,7 @@ void OnPenMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // One UI tick: the redraw, then the kinetic step.
 void UiTick();
 
-// What the pen calls in the shell; start-up wires them, and each does
-// nothing until then.
+// The slides a choice in a list starts (ListTouch.cpp).
 // A track chosen in the track list: now playing slides in over the list.
 void SlideToNowPlaying();
 // A folder chosen in the folder browser: its track list slides in.
