@@ -98,8 +98,8 @@ void TapBack(int32_t x, int32_t y)
     const int32_t inset = BackColumnInset();
     const int32_t right = layoutWidth - inset;
     if (!PointIn(x, y, inset, 0, right, layoutHeight) && !PointIn(t.downX, t.downY, inset, 0, right, layoutHeight)) {
-        FlipPictures(imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), centre.shaped, centre.y, false, false, 2,
-            true);
+        FlipPictures(
+            imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), centre.shaped, centre.y, false, false, 2, true);
         b.backSideShown = false;
     }
 }
@@ -113,8 +113,8 @@ void TapFront(int32_t x, int32_t y)
     const int32_t inset = centre.x / PixelsPerUnit();
     if (TapInColumn(x, y, inset, layoutWidth - inset)) {
         BuildBackPicture();
-        FlipPictures(centre.shaped, centre.y, imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), false, false, 1,
-            true);
+        FlipPictures(
+            centre.shaped, centre.y, imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), false, false, 1, true);
         ZeroDragMotion();
         b.backSideShown = true;
     } else if (TapInColumn(x, y, 0, inset)) {

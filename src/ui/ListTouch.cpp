@@ -38,16 +38,16 @@ int32_t TrackRowIndexAt(int32_t y)
 PixelRect TrackRowRectAt(int32_t y)
 {
     const int unit = PixelsPerUnit(), rowHeight = listRowHeight;
-    const int32_t top = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight)
-        + unit * (uiState.listScroll + 20);
+    const int32_t top
+        = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight) + unit * (uiState.listScroll + 20);
     return { 0, top, screenWidth, top + rowHeight };
 }
 
 PixelRect FolderRowRectAt(int32_t y)
 {
     const int unit = PixelsPerUnit(), rowHeight = folderRowHeight;
-    const int32_t top = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight)
-        + unit * (uiState.listScroll + 20);
+    const int32_t top
+        = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight) + unit * (uiState.listScroll + 20);
     return { 5 * unit, top, unit * (layoutWidth - imgSubfolderMark.width - 5), top + rowHeight };
 }
 

@@ -62,8 +62,8 @@ bool InShuffleCell(int32_t x, int32_t y)
 bool InControlButton(int32_t x, int32_t y, const Image& picture, int32_t pixelX)
 {
     const int unit = PixelsPerUnit();
-    return PointIn(x, y, pixelX / unit, controlsY / unit, (pixelX + picture.width) / unit,
-        (controlsY + picture.height) / unit);
+    return PointIn(
+        x, y, pixelX / unit, controlsY / unit, (pixelX + picture.width) / unit, (controlsY + picture.height) / unit);
 }
 
 // The position knob's hit band: a knob's height above and two below its
