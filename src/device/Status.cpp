@@ -56,7 +56,11 @@ void ReadNetwork()
     uint32_t status = 0;
     bool haveStatus = deviceHooks.readDword && deviceHooks.readDword(RegistryHive::LocalMachine, phoneKey, u"Status", status);
     WideString operatorName;
-    if (haveStatus && (status & radioOffBit)) {
+    if (!haveStatus) {
+        // No phone state at all: a machine without a modem (or without a
+        // modem service) has no network to name, so the area stays empty
+        // rather than saying "No Service".
+    } else if (status & radioOffBit) {
         if (deviceHooks.flightModeText)
             networkText = deviceHooks.flightModeText();
     } else if (deviceHooks.readText
@@ -89,7 +93,9 @@ void ReadSoundMode()
     uint32_t mode = 0;
     bool known = deviceHooks.readDword
         && deviceHooks.readDword(RegistryHive::CurrentUser, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", mode);
-    statusIcons[0] = !known ? 1 : mode == 0 ? 2 : mode == 1 ? 3 : 1;
+    // Nothing publishing a sound mode is no reason to show the speaker
+    // muted: unknown reads as sound on, only a known silent mode as muted.
+    statusIcons[0] = !known ? 2 : mode == 0 ? 2 : mode == 1 ? 3 : 1;
 }
 
 void ReadStatusIcons()

@@ -43,7 +43,12 @@ void ConnectScreens()
             return;
         if (which == TrackTextPicture::TitleFull)
             trackTitleText = text;
-        RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+        const bool topPanel
+            = which == TrackTextPicture::Title || which == TrackTextPicture::Artist || which == TrackTextPicture::Album;
+        if (topPanel)
+            RenderPanelText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+        else
+            RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
         CentreTrackTexts();
     };
     playerHooks.centreTrackTexts = CentreTrackTexts;

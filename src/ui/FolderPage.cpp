@@ -1,6 +1,7 @@
 #include "ui/FolderPage.h"
 
 #include "library/FolderBrowser.h"
+#include "library/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
@@ -54,12 +55,16 @@ void BuildFolderPage()
         DrawRowText(y, Rf);
     y += Rf;
 
+    // A name too long for its row ends in an ellipsis before the column of
+    // the subfolder marks.
+    const int rowTextAdjust = -(8 * s + 5 * s + mark->width + 2 * s);
     for (int i = 1; i < n; ++i) {
         const WideString& entry = folderEntries[size_t(i)];
         WideString text = u"   " + entry;
-        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine, 0, 0, kWhite))
+        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine | DtEndEllipsis, 1,
+                rowTextAdjust, kWhite))
             DrawRowText(y, Rf);
-        WideString path = folder == u"/" ? entry : folder + entry;
+        const WideString path = EntryPath(folder, entry);
         if (mark->width > 0 && HasSubfolders(path))
             DrawImageInto(imgFolderPage, &screen, *mark, s * (layoutWidth - 5) - mark->width,
                 y + (Rf / 2 - mark->height) / 2, 0, 0, 0, 0, BlitKeyed, 32);

@@ -18,6 +18,8 @@ namespace {
 constexpr uint32_t kRowTextColour = 0x0A0A0A;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// A row stands 6 units from the left edge; a name too long for the row
+// ends in an ellipsis as far from the right edge.
 void RenderRow(int slot, int row)
 {
     if (row < 0 || size_t(row) >= shownTracks.size())
@@ -27,7 +29,8 @@ void RenderRow(int slot, int row)
     WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
     Image& picture = rowRing.imgRowText[size_t(slot)];
     if (name.empty()
-        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine, 1, 0, kWhite))
+        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine | DtEndEllipsis, 1,
+            -12 * scale, kWhite))
         ResetImage(picture, false);
 }
 

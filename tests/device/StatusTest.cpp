@@ -55,6 +55,15 @@ TEST_F(StatusTest, SignalBarsUseOnlyTheLowByte)
     EXPECT_EQ(signalBars, 0);
 }
 
+TEST_F(StatusTest, NoPhoneStateLeavesTheOperatorAreaEmpty)
+{
+    values.texts[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Phone", u"Current Operator Name")] =
+        u"Telco";
+    ReadNetwork();
+    EXPECT_EQ(networkText, u" ");
+    EXPECT_EQ(networkTextX, 1);
+}
+
 TEST_F(StatusTest, NetworkTextAndWhereItStarts)
 {
     // Radio off wins over an operator name.
@@ -79,8 +88,9 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
 TEST_F(StatusTest, SoundModeAndIcons)
 {
     const char16_t* shell = u"ControlPanel\\Notifications\\ShellOverrides";
+    // Nothing says the sound is off: the speaker shows sound on.
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {1, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {2, 0, 0, 0, 0}));
 
     values.dwords[FakeRegistry::Key(RegistryHive::CurrentUser, shell, u"Mode")] = 0;
     values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Hardware", u"Bluetooth")] = 1;
