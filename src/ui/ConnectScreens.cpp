@@ -4,6 +4,7 @@
 #include "media/NowPlayingArt.h"
 #include "player/PlayerHooks.h"
 #include "render/Layout.h"
+#include "ui/EmptyList.h"
 #include "ui/FolderPage.h"
 #include "ui/ListTitle.h"
 #include "ui/TimeTexts.h"
@@ -55,7 +56,10 @@ void ConnectScreens()
     playerHooks.updateTimeTexts = [](int32_t seconds) { UpdateTimeTexts(seconds); };
 
     libraryHooks.trackListScanned = [](int) { RenderListTitle(); };
-    libraryHooks.resetTrackList = [] { InvalidateRowRing(); };
+    libraryHooks.resetTrackList = [] {
+        InvalidateRowRing();
+        RenderEmptyListText();
+    };
     libraryHooks.folderListFilled = [](int) { BuildFolderPage(); };
     playOrderHooks.albumTracksRebuilt = [](int, int) {
         uiState.trackListImageValid = false;

@@ -4,6 +4,7 @@
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Skin.h"
+#include "ui/EmptyList.h"
 #include "ui/ListTitle.h"
 #include "ui/RowRing.h"
 #include "ui/ScreenDraw.h"
@@ -71,6 +72,9 @@ void DrawTrackRows(int offset)
     } else if (rowRing.ringHead < 0) {
         FillRowRing(0); // pulled down before the first frame: the ring still needs its rows
     }
+
+    if (n == 0)
+        DrawEmptyListText(offset);
 
     int y = offset + 48 * s;
     for (int k = 0; k < q && rowRing.ringHead >= 0; ++k) {

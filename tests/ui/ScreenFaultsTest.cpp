@@ -6,6 +6,9 @@
 #include "device/StatusValues.h"
 #include "library/FolderBrowser.h"
 #include "library/LibraryLists.h"
+#include "library/ScanLibrary.h"
+#include "settings/LanguageStrings.h"
+#include "ui/EmptyList.h"
 #include "platform/display/PngWriter.h"
 #include "player/PlayerHooks.h"
 #include "render/Layout.h"
@@ -203,6 +206,37 @@ TEST_P(ScreenFaultsTest, NoModemLeavesTheOperatorAreaEmptyAndTheSoundOn)
     EXPECT_EQ(statusIcons[0], 2) << "sound on";
     EXPECT_EQ(CountOf(0, 0, 60 * scale, 16 * scale, 0xFFFF) + CountOf(0, 0, 60 * scale, 16 * scale, 0xFFDF), 0)
         << "no operator text";
+}
+
+TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
+{
+    const std::string empty = root + "/Empty";
+    std::filesystem::create_directories(empty);
+    struct Case {
+        std::string folder, shot;
+        const WideString& words;
+    };
+    const Case cases[] = { { "/nonexistent", "missing-folder", languageStrings.noFolder },
+        { empty, "empty-folder", languageStrings.noMusic } };
+    for (const Case& c : cases) {
+        scanRoot = browseFolder = Wide(c.folder);
+        ScanLibrary();
+        ShowScanAsList();
+        RenderListTitle();
+        viewMode = MusicList;
+        Redraw(12);
+        Shoot(c.shot);
+        // The words stand in the rows' area, dark on the white page.
+        const int s = scale;
+        EXPECT_GT(imgEmptyListText.height, 0) << c.folder;
+        const int area = screenWidth * 3 * listRowHeight;
+        EXPECT_LT(CountOf(0, 52 * s, screenWidth, 52 * s + 3 * listRowHeight, 0xFFFF), area) << c.folder;
+        Image expected;
+        ASSERT_TRUE(RenderText(expected, &screen, captionTextSize, 700, 0x0A0A0A, c.words,
+            DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, 0xFFFFFF, 2));
+        EXPECT_EQ(expected.height, imgEmptyListText.height) << c.folder;
+        DestroyImage(expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFaultsTest, ::testing::Values(std::pair { 240, 320 }, std::pair { 480, 640 }),
