@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "library/FolderPath.h"
+#include "library/LibraryHooks.h"
 #include "library/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
@@ -130,6 +131,9 @@ public:
 private:
     void Walk(Directory& dir)
     {
+        // Still at work: the wait indication moves on.
+        if (libraryHooks.showWaitCursor)
+            libraryHooks.showWaitCursor(true);
         if (debugOn)
             LogMessage("ds:%s", Utf8(SearchPattern(wideFolder)).c_str());
         const bool atRoot = folder == "/";

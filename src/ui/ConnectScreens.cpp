@@ -13,6 +13,7 @@
 #include "ui/TrackRows.h"
 #include "ui/TrackTexts.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <iterator>
 
@@ -55,6 +56,7 @@ void ConnectScreens()
     playerHooks.centreTrackTexts = CentreTrackTexts;
     playerHooks.updateTimeTexts = [](int32_t seconds) { UpdateTimeTexts(seconds); };
 
+    libraryHooks.showWaitCursor = ShowWaitIndicator;
     libraryHooks.trackListScanned = [](int) { RenderListTitle(); };
     libraryHooks.resetTrackList = [] {
         InvalidateRowRing();

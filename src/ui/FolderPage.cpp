@@ -9,6 +9,7 @@
 #include "render/RenderText.h"
 #include "render/Skin.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <algorithm>
 
@@ -51,14 +52,19 @@ void BuildFolderPage()
         mark = &imgMarkScaled;
 
     int y = s * (layoutHeight / 2 + 25);
-    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak, 1, -16, kWhite))
+    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtEndEllipsis, 1,
+            -16, kWhite))
         DrawRowText(y, Rf);
     y += Rf;
 
     // A name too long for its row ends in an ellipsis before the column of
     // the subfolder marks.
     const int rowTextAdjust = -(8 * s + 5 * s + mark->width + 2 * s);
+    // Each row looks into its folder for subfolders: on a slow disk or a
+    // large folder that takes long enough to want the wait indication.
+    ShowWaitIndicator(true);
     for (int i = 1; i < n; ++i) {
+        ShowWaitIndicator(true);
         const WideString& entry = folderEntries[size_t(i)];
         WideString text = u"   " + entry;
         if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine | DtEndEllipsis, 1,
@@ -70,6 +76,7 @@ void BuildFolderPage()
                 y + (Rf / 2 - mark->height) / 2, 0, 0, 0, 0, BlitKeyed, 32);
         y += Rf;
     }
+    ShowWaitIndicator(false);
 }
 
 } // namespace kiv

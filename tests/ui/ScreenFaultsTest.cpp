@@ -8,7 +8,9 @@
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "settings/LanguageStrings.h"
+#include "library/LibraryHooks.h"
 #include "ui/EmptyList.h"
+#include "ui/WaitIndicator.h"
 #include "platform/display/PngWriter.h"
 #include "player/PlayerHooks.h"
 #include "render/Layout.h"
@@ -237,6 +239,50 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
         EXPECT_EQ(expected.height, imgEmptyListText.height) << c.folder;
         DestroyImage(expected);
     }
+}
+
+// The folder scan and the folder listing report their waits through the
+// library's hook; the spinner appears only once the work has run 150 ms
+// and moves on a frame at a time, at most every 80 ms.
+TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
+{
+    ASSERT_EQ(libraryHooks.showWaitCursor, &ShowWaitIndicator);
+    browseFolder = Wide(root);
+    ListFolderEntries();
+    viewMode = FolderBrowser;
+    Redraw(12);
+    const std::vector<uint16_t> before = display->Picture();
+    const int presented = display->presentCount;
+
+    libraryHooks.showWaitCursor(true);
+    libraryHooks.showWaitCursor(false);
+    EXPECT_EQ(display->presentCount, presented) << "quick work shows nothing";
+
+    clock.Advance(1000);
+    libraryHooks.showWaitCursor(true);
+    clock.Advance(140);
+    libraryHooks.showWaitCursor(true);
+    EXPECT_EQ(display->presentCount, presented);
+    clock.Advance(20);
+    libraryHooks.showWaitCursor(true);
+    EXPECT_EQ(display->presentCount, presented + 1);
+    EXPECT_TRUE(WaitIndicatorShown());
+    Shoot("wait-spinner");
+    const std::vector<uint16_t> first = display->Picture();
+    const int w = screen.width, h = screen.height;
+    EXPECT_NE(first[size_t(h / 2) * size_t(w) + size_t(w / 2)], before[size_t(h / 2) * size_t(w) + size_t(w / 2)]);
+    EXPECT_EQ(first[0], before[0]) << "only the middle of the screen changes";
+
+    clock.Advance(40);
+    libraryHooks.showWaitCursor(true);
+    EXPECT_EQ(display->presentCount, presented + 1);
+    clock.Advance(40);
+    libraryHooks.showWaitCursor(true);
+    EXPECT_EQ(display->presentCount, presented + 2);
+    EXPECT_NE(display->Picture(), first) << "the next frame";
+    libraryHooks.showWaitCursor(false);
+    Redraw(1);
+    EXPECT_EQ(display->Picture(), before) << "the next tick draws the screen as it is";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFaultsTest, ::testing::Values(std::pair { 240, 320 }, std::pair { 480, 640 }),
