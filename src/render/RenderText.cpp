@@ -74,7 +74,9 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     if (boxWidth <= 0 || boxHeight <= 0 || boxWidth > kMaxImageSide)
         return Fail(image, "no room for the text");
 
-    std::vector<TextLine> lines = LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
+    std::vector<TextLine> lines = (format & DtPathEllipsis) && !(format & DtSingleLine)
+        ? LayoutKeepingEnd(points, advance, boxWidth, format & DtWordBreak, size_t(std::max(maxLines, 0)))
+        : LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
     if (maxLines > 0 && lines.size() > size_t(maxLines) && !(format & DtEndEllipsis))
         lines.resize(size_t(maxLines));
     if (format & DtEndEllipsis)

@@ -17,6 +17,7 @@ enum TextFormat : uint32_t {
     DtWordBreak = 0x0010,
     DtSingleLine = 0x0020,
     DtNoPrefix = 0x0800,
+    DtPathEllipsis = 0x4000, // a text that does not fit maxLines loses its start to "…" instead
     DtEndEllipsis = 0x8000, // a text cut by the box or by maxLines ends in "…"
 };
 

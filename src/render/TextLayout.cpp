@@ -134,4 +134,37 @@ bool EndWithEllipsis(std::vector<char32_t>& text, std::vector<TextLine>& lines,
     return true;
 }
 
+std::vector<TextLine> LayoutKeepingEnd(std::vector<char32_t>& text, const std::function<int32_t(char32_t)>& advance,
+    int32_t maxWidth, bool wordBreak, size_t maxLines)
+{
+    auto fits = [&](const std::vector<TextLine>& lines) {
+        if (maxLines > 0 && lines.size() > maxLines)
+            return false;
+        for (const TextLine& line : lines)
+            if (line.width > maxWidth)
+                return false;
+        return true;
+    };
+    std::vector<TextLine> lines = LayoutText(text, advance, maxWidth, wordBreak, false);
+    if (fits(lines) || text.empty())
+        return lines;
+    auto cut = [&](size_t dropped) {
+        std::vector<char32_t> rest { U'\u2026' };
+        rest.insert(rest.end(), text.begin() + std::ptrdiff_t(dropped), text.end());
+        return rest;
+    };
+    // More dropped never makes it longer, so the fewest that fit are found
+    // by halving; dropping all but one character is where it stops.
+    size_t low = 1, high = text.size() - 1;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fits(LayoutText(cut(middle), advance, maxWidth, wordBreak, false)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    text = cut(low);
+    return LayoutText(text, advance, maxWidth, wordBreak, false);
+}
+
 } // namespace kiv

@@ -52,8 +52,9 @@ void BuildFolderPage()
         mark = &imgMarkScaled;
 
     int y = s * (layoutHeight / 2 + 25);
-    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtEndEllipsis, 1,
-            -16, kWhite))
+    // Two lines at most: a deeper folder loses its start, not its name.
+    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtPathEllipsis,
+            1, -16, kWhite, 2))
         DrawRowText(y, Rf);
     y += Rf;
 

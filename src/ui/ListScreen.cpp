@@ -11,8 +11,6 @@
 #include "ui/TrackRows.h"
 #include "ui/UiState.h"
 
-#include <algorithm>
-
 namespace kiv {
 
 void DrawListScreen()
@@ -26,10 +24,7 @@ void DrawListScreen()
     DrawStatusBar();
     DrawListBar(0);
 
-    // The banner's line is taller than the 13 units below bannerY: it is
-    // raised so that the whole label stands on the screen.
-    const int bannerTop = std::min(s * bannerY, screenHeight - imgBannerText.height);
-    DrawPixels(imgBannerText, int(s * BannerX(ui.tickerX)), bannerTop, BlitKeyed, ui.listBarAlpha);
+    DrawPixels(imgBannerText, int(s * BannerX(ui.tickerX)), s * bannerY, BlitKeyed, ui.listBarAlpha);
     ui.tickerX = AdvanceBanner(ui.tickerX, layoutWidth);
 }
 

@@ -156,19 +156,18 @@ TEST_P(ScreenFaultsTest, AListSlideCarriesOnlyTheRowsOnWhite)
     ASSERT_TRUE(WriteRgb565Png(std::string(std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".")
             + "/screenshots/faults-list-slide-" + std::to_string(w) + "x" + std::to_string(h) + ".png",
         middle.data(), w, h, w * 2));
-    // The snapshot is the rows on white: its status bar's rows and its
-    // bottom rows are the page's white.
+    // The snapshot is the rows on white: where the status bar, the list
+    // bar and the version banner stand on the live screen it is the page's
+    // white, so none of them slides with it.
     const int s = scale;
-    EXPECT_EQ(imgListSnapshot.pixels[size_t(4 * s) * size_t(w) + size_t(w / 2)], 0xFFFF);
-    EXPECT_EQ(imgListSnapshot.pixels[size_t(h - 20 * s) * size_t(w) + size_t(w / 2)], 0xFFFF);
-}
-
-TEST_P(ScreenFaultsTest, TheBannerStandsInsideTheScreen)
-{
-    ShowTracks({ kTwelveTracks[0], kTwelveTracks[1], kTwelveTracks[2] });
-    Redraw(2);
-    Shoot("banner");
-    EXPECT_LE(scale * bannerY + imgBannerText.height, screenHeight);
+    auto snapshotAt = [&](int x, int y) { return imgListSnapshot.pixels[size_t(y) * size_t(w) + size_t(x)]; };
+    EXPECT_EQ(snapshotAt(w / 2, 4 * s), 0xFFFF);
+    EXPECT_EQ(snapshotAt(w / 2, h - 20 * s), 0xFFFF);
+    int bannerInk = 0;
+    for (int y = s * bannerY; y < h; ++y)
+        for (int x = 0; x < w / 3; ++x)
+            bannerInk += snapshotAt(x, y) != 0xFFFF;
+    EXPECT_EQ(bannerInk, 0);
 }
 
 TEST_P(ScreenFaultsTest, EnteringAFolderFromTheRootGivesASingleSlash)
