@@ -49,7 +49,12 @@ TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
 
 TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
 {
+    // A phone whose radio is on without an operator, set to vibrate.
     deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t& out) {
+        if (std::u16string_view(name) == u"Status") {
+            out = 0;
+            return true;
+        }
         if (std::u16string_view(name) != u"Mode")
             return false;
         out = 1; // vibrate
