@@ -1,9 +1,9 @@
 #include "library/TreeWalk.h"
 
 #include "base/Log.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
-#include "library/TrackFileName.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
+#include "media/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
 
@@ -132,8 +132,7 @@ private:
     void Walk(Directory& dir)
     {
         // Still at work: the wait indication moves on.
-        if (libraryHooks.showWaitCursor)
-            libraryHooks.showWaitCursor(true);
+        libraryListeners.Notify(&LibraryListener::OnLibraryBusy, true);
         if (debugOn)
             LogMessage("ds:%s", Utf8(SearchPattern(wideFolder)).c_str());
         const bool atRoot = folder == "/";

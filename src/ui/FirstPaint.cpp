@@ -8,7 +8,8 @@
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/RedrawScreen.h"
-#include "ui/ScreenHooks.h"
+#include "device/PeriodicTimers.h"
+#include "render/ScreenWindow.h"
 #include "ui/UiState.h"
 
 namespace kiv {
@@ -24,13 +25,13 @@ void FirstPaint()
             if (LastTrackResumable())
                 viewMode = NowPlaying;
         }
-        screenHooks.ShowMainWindow();
+        RevealMainWindow();
         ui.firstShowPending = false;
     }
     ComposeScreen();
     FadeIn(screen, 3 * scale);
     ui.screenLive = true;
-    screenHooks.StartPeriodicTimers();
+    StartPeriodicTimers();
 }
 
 } // namespace kiv

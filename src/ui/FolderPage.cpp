@@ -1,7 +1,7 @@
 #include "ui/FolderPage.h"
 
 #include "library/FolderBrowser.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
@@ -36,7 +36,7 @@ void DrawRowText(int y, int rowHeight)
 void BuildFolderPage()
 {
     const int s = scale;
-    const int Rf = uiState.folderRowHeight;
+    const int Rf = folderRowHeight;
     const WideString& folder = browseFolder;
     const int n = std::max(int(folderEntries.size()), 1);
     if (!ScaleImage(imgFolderPage, imgFolderBackground, screenWidth, screenHeight + (n + 1) * Rf, false)) {

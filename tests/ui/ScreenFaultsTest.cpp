@@ -8,11 +8,11 @@
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "settings/LanguageStrings.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "ui/EmptyList.h"
 #include "ui/WaitIndicator.h"
 #include "platform/display/PngWriter.h"
-#include "player/PlayerHooks.h"
+#include "player/PlayerListener.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Screen.h"
@@ -61,10 +61,10 @@ protected:
     void StartTrackTexts(const WideString& artist, const WideString& title, const WideString& album)
     {
         const TextPictureStyle wrapped { DtCenter | DtWordBreak, true, -70 };
-        playerHooks.renderTrackText(TrackTextPicture::Album, album, wrapped);
-        playerHooks.renderTrackText(TrackTextPicture::Artist, artist, wrapped);
-        playerHooks.renderTrackText(TrackTextPicture::Title, title, wrapped);
-        playerHooks.renderTrackText(TrackTextPicture::TitleFull, title, TextPictureStyle {});
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Album, album, wrapped);
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Artist, artist, wrapped);
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Title, title, wrapped);
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TitleFull, title, TextPictureStyle {});
     }
 
     // Rows of [y1, y2) that hold any pixel other than colour.
@@ -77,6 +77,9 @@ protected:
     }
 
     void Shoot(const std::string& name) { SaveShot("faults-" + name); }
+
+    // What the scan and the folder listing tell their listeners.
+    static void Busy(bool busy) { libraryListeners.Notify(&LibraryListener::OnLibraryBusy, busy); }
 };
 
 constexpr const char* kTwelveTracks[] = { "01 Harbour Lights.mp3", "02 Paper Satellites.mp3",
@@ -178,7 +181,7 @@ TEST_P(ScreenFaultsTest, EnteringAFolderFromTheRootGivesASingleSlash)
     auto tmp = std::find(folderEntries.begin(), folderEntries.end(), WideString(u"/usr"));
     ASSERT_NE(tmp, folderEntries.end());
     const int i = int(tmp - folderEntries.begin());
-    const int s = scale, Rf = uiState.folderRowHeight;
+    const int s = scale, Rf = folderRowHeight;
     // The row a little below the header, whatever the root holds above it.
     uiState.listScroll = 100 - 25 - i * Rf / s;
     Redraw(12);
@@ -240,12 +243,11 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
     }
 }
 
-// The folder scan and the folder listing report their waits through the
-// library's hook; the spinner appears only once the work has run 150 ms
+// The folder scan and the folder listing report their waits to the
+// library's listeners; the spinner appears only once the work has run 150 ms
 // and moves on a frame at a time, at most every 80 ms.
 TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
 {
-    ASSERT_EQ(libraryHooks.showWaitCursor, &ShowWaitIndicator);
     browseFolder = Wide(root);
     ListFolderEntries();
     viewMode = FolderBrowser;
@@ -253,17 +255,17 @@ TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
     const std::vector<uint16_t> before = display->Picture();
     const int presented = display->presentCount;
 
-    libraryHooks.showWaitCursor(true);
-    libraryHooks.showWaitCursor(false);
+    Busy(true);
+    Busy(false);
     EXPECT_EQ(display->presentCount, presented) << "quick work shows nothing";
 
     clock.Advance(1000);
-    libraryHooks.showWaitCursor(true);
+    Busy(true);
     clock.Advance(140);
-    libraryHooks.showWaitCursor(true);
+    Busy(true);
     EXPECT_EQ(display->presentCount, presented);
     clock.Advance(20);
-    libraryHooks.showWaitCursor(true);
+    Busy(true);
     EXPECT_EQ(display->presentCount, presented + 1);
     EXPECT_TRUE(WaitIndicatorShown());
     Shoot("wait-spinner");
@@ -273,13 +275,13 @@ TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
     EXPECT_EQ(first[0], before[0]) << "only the middle of the screen changes";
 
     clock.Advance(40);
-    libraryHooks.showWaitCursor(true);
+    Busy(true);
     EXPECT_EQ(display->presentCount, presented + 1);
     clock.Advance(40);
-    libraryHooks.showWaitCursor(true);
+    Busy(true);
     EXPECT_EQ(display->presentCount, presented + 2);
     EXPECT_NE(display->Picture(), first) << "the next frame";
-    libraryHooks.showWaitCursor(false);
+    Busy(false);
     Redraw(1);
     EXPECT_EQ(display->Picture(), before) << "the next tick draws the screen as it is";
 }
