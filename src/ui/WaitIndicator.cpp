@@ -6,6 +6,7 @@
 #include "render/LoadImage.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
+#include "ui/UiState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,7 +54,9 @@ uint16_t* Row(int y)
 
 void DrawFrame(uint32_t now)
 {
-    if (!screen.backBuffer || !LoadStrip())
+    // The start-up scan runs before the window is first shown: there is no
+    // frame on screen yet to draw over.
+    if (uiState.firstShowPending || !screen.backBuffer || !LoadStrip())
         return;
     const int size = wait.strip.width / kFrames;
     if (!wait.shown) {

@@ -9,7 +9,8 @@
 // last frame draws the spinner's next frame over the frame on screen and
 // presents it. Quick work therefore shows nothing at all.
 // ShowWaitIndicator(false) ends it; the next UI tick draws the screen as
-// it is. Work that starts again within a few milliseconds of ending (a
+// it is. Nothing is drawn before the window is first shown. Work that
+// starts again within a few milliseconds of ending (a
 // listing followed by its page) counts as the same wait.
 namespace kiv {
 

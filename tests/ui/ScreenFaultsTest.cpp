@@ -255,6 +255,15 @@ TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
     const std::vector<uint16_t> before = display->Picture();
     const int presented = display->presentCount;
 
+    // The start-up scan, before the window is first shown: nothing to draw on.
+    Busy(true);
+    clock.Advance(500);
+    Busy(true);
+    Busy(false);
+    EXPECT_EQ(display->presentCount, presented);
+    uiState.firstShowPending = false;
+
+    clock.Advance(1000);
     Busy(true);
     Busy(false);
     EXPECT_EQ(display->presentCount, presented) << "quick work shows nothing";
