@@ -91,10 +91,8 @@ void PlaceCentre(ArtSlot& slot)
 void RenderBrowserTexts()
 {
     ArtSlot& centre = albumRing.Slot(CentreSlot);
-    if (!RenderText(imgBrowserAlbumText, &screen, textSize, 400, kWhite, centre.album, DtSingleLine, 0, 0, 0))
-        ResetImage(imgBrowserAlbumText, false);
-    if (!RenderText(imgBrowserArtistText, &screen, textSize, 400, kWhite, centre.artist, DtSingleLine, 0, 0, 0))
-        ResetImage(imgBrowserArtistText, false);
+    RenderBrowserLine(imgBrowserAlbumText, centre.album);
+    RenderBrowserLine(imgBrowserArtistText, centre.artist);
     browserAlbumX = (screenWidth - imgBrowserAlbumText.width) / 2;
     browserArtistX = (screenWidth - imgBrowserArtistText.width) / 2;
 }

@@ -37,7 +37,9 @@ void RenderTrackTextPicture(TrackTextPicture which, const WideString& text, Text
         trackTitleText = text;
     const bool topPanel
         = which == TrackTextPicture::Title || which == TrackTextPicture::Artist || which == TrackTextPicture::Album;
-    if (topPanel)
+    if (which == TrackTextPicture::TitleFull)
+        RenderBrowserLine(imgTitleTextFull, text); // only the album browser shows it
+    else if (topPanel)
         RenderPanelText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
     else
         RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);

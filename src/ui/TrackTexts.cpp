@@ -49,6 +49,14 @@ void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMod
         ResetImage(picture, false);
 }
 
+void RenderBrowserLine(Image& picture, WideView text)
+{
+    // The box is the display's width plus the adjustment.
+    const int longSide = std::max(screen.width, screen.height);
+    const int displayWidth = DisplayQuarterTurned() ? screen.height : screen.width;
+    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true, longSide - displayWidth - 20 * scale);
+}
+
 void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)
 {
     if (&picture == &imgTitleText) {

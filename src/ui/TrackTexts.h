@@ -29,6 +29,11 @@ void RenderTrackText(
 // the title again to what they leave it.
 void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust);
 
+// A line of the album browser, which stands across the screen's long side:
+// white at textSize, centred in a box as wide as that side less 10 units
+// at each end, and ending in "…" where the text is longer.
+void RenderBrowserLine(Image& picture, WideView text);
+
 // Centres the track texts horizontally (titleX, titleFullX, albumX,
 // artistX, trackCountX).
 void CentreTrackTexts();

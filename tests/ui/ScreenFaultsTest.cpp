@@ -101,7 +101,9 @@ TEST_P(ScreenFaultsTest, ALongTitleStaysInsideTheTopPanel)
     const int s = scale, T = imgInfoBand.height;
     EXPECT_LE(imgArtistText.height + imgTitleText.height + imgAlbumText.height, T);
     EXPECT_GT(imgTitleText.height, 0);
-    (void)s;
+    // The album browser's one line of it fits across the long side.
+    EXPECT_LE(imgTitleTextFull.width, std::max(screen.width, screen.height) - 20 * s);
+    EXPECT_EQ(imgTitleTextFull.height, textSize);
 }
 
 TEST_P(ScreenFaultsTest, LongRowsEndInsideTheScreen)
