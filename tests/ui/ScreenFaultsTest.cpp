@@ -1,7 +1,6 @@
 #include "TouchFixture.h"
 
 #include "base/ViewMode.h"
-#include "device/DeviceHooks.h"
 #include "device/Status.h"
 #include "device/StatusValues.h"
 #include "library/FolderBrowser.h"
@@ -39,12 +38,6 @@ namespace {
 class ScreenFaultsTest : public TouchTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void SetUp() override { SetUpTouch(GetParam().first, GetParam().second); }
-
-    void TearDown() override
-    {
-        deviceHooks = DeviceHooks();
-        TouchTest::TearDown();
-    }
 
     void ShowTracks(std::initializer_list<const char*> names)
     {
@@ -197,13 +190,8 @@ TEST_P(ScreenFaultsTest, EnteringAFolderFromTheRootGivesASingleSlash)
 
 TEST_P(ScreenFaultsTest, NoModemLeavesTheOperatorAreaEmptyAndTheSoundOn)
 {
-    deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t*, uint32_t&) { return false; };
-    deviceHooks.readText = [](RegistryHive, const char16_t*, const char16_t*, size_t, WideString&) { return false; };
-    deviceHooks.renderStatusText = [](Image& target, const WideString& text) {
-        RenderText(target, &screen, textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
-    };
-    deviceHooks.noServiceText = [] { return WideString(u"No Service"); };
-    deviceHooks.flightModeText = [] { return WideString(u"Flight Mode"); };
+    // Nothing publishes a phone state or a sound mode: no modem, no
+    // service that speaks for the sound.
     ReadNetwork();
     ReadStatusIcons();
     ShowTracks({ kTwelveTracks[0], kTwelveTracks[1], kTwelveTracks[2] });
