@@ -118,10 +118,10 @@ public:
         : log(log)
     {
     }
-    uint32_t Initialize(WideView name, uint32_t& lineCount, uint32_t&) override
+    uint32_t Initialize(WideView name, uint32_t& count, uint32_t&) override
     {
         log.Add("telephony up " + Utf8(name) + " at " + std::to_string(GetTickCount()));
-        lineCount = 0;
+        count = 0;
         return 0;
     }
     uint32_t NegotiateApiVersion(uint32_t, uint32_t, uint32_t, uint32_t&) override { return 1; }
