@@ -22,8 +22,6 @@ bool focused = false;
 bool enabled = false;
 bool shutDownDone = false;
 
-constexpr WParam SettingChangeRotation = 0x3002;
-
 } // namespace
 
 MainWindowRoutes& GetMainWindowRoutes()

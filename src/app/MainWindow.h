@@ -17,6 +17,9 @@ extern uint32_t mainWindow;
 extern int32_t mainWindowWidth;
 extern int32_t mainWindowHeight;
 
+// The WM_WININICHANGE wParam of a display rotation change.
+constexpr WParam SettingChangeRotation = 0x3002;
+
 // Where the main window procedure sends what it does not do itself. Each
 // owner fills in its entries at start-up; an empty entry does nothing (and
 // a message it would have taken goes to DefWindowProc where noted).

@@ -1,4 +1,5 @@
 #include "app/Entry.h"
+#include "app/PhoneServices.h"
 #include "app/ScriptDriver.h"
 #include "app/ShellRoutes.h"
 #include "app/Wiring.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     kiv::GetEntryHooks().startScript = kiv::StartScript;
     kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     WireDisplayPower();
+    kiv::WirePhoneServices();
     kiv::InstallShellRoutes();
     kiv::WireSubsystems();
     return kiv::ScriptExitStatus(kiv::RunKiv(argc, argv));
