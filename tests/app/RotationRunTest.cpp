@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,15 +159,17 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
           "quit\n";
 
     // The device is turned once the program has shown the last angle.
+    std::atomic<bool> ended = false;
     std::thread turner([&] {
         for (auto [after, orientation] : { std::pair { 0, "left-up" }, { 1, "bottom-up" }, { 2, "right-up" } }) {
-            for (int i = 0; i < 3000 && !fs::exists(shot(after)); ++i)
+            for (int i = 0; i < 3000 && !ended && !fs::exists(shot(after)); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             proxy.Turn(orientation);
         }
     });
     std::string output;
     int status = Run(script, output);
+    ended = true;
     turner.join();
     EXPECT_EQ(status, 0) << output;
 
