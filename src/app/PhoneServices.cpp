@@ -3,8 +3,11 @@
 #include "app/MainWindow.h"
 #include "base/Log.h"
 #include "platform/display/Display.h"
+#include "platform/output/OutputWatcher.h"
 #include "platform/rotation/RotationService.h"
 #include "platform/window/MessageLoop.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -22,7 +25,26 @@ public:
     }
 };
 
+// The watcher's thread only posts; the main thread pauses, and only what
+// plays, so plugging back in starts nothing by itself.
+constexpr uint32_t OutputLostMessage = WM_USER + 1;
+
+class OutputToMainThread final : public OutputListener {
+public:
+    void OnOutputLost(const std::string&) override { PostMessage(PhoneServicesWindowId, OutputLostMessage, 0, 0); }
+};
+
+LResult PhoneServicesWindowProc(uint32_t, uint32_t message, WParam, LParam)
+{
+    if (message == OutputLostMessage && trackLoaded && !paused) {
+        LogMessage("output gone: pausing");
+        TogglePause();
+    }
+    return 0;
+}
+
 RotationToMainWindow rotationToMainWindow;
+OutputToMainThread outputToMainThread;
 bool lockLogged = false;
 
 } // namespace
@@ -30,6 +52,19 @@ bool lockLogged = false;
 void WirePhoneServices()
 {
     GetRotationService().SetListener(&rotationToMainWindow);
+    GetOutputWatcher().SetListener(&outputToMainThread);
+}
+
+void StartPhoneServices()
+{
+    if (!HasWindowProc(PhoneServicesWindowId))
+        RegisterWindowProc(PhoneServicesWindowId, PhoneServicesWindowProc);
+    GetOutputWatcher().Start();
+}
+
+void StopPhoneServices()
+{
+    GetOutputWatcher().Stop();
 }
 
 void FollowRotation(bool inFront)
