@@ -4,11 +4,17 @@
 #include "base/Log.h"
 #include "platform/display/Display.h"
 #include "platform/output/OutputWatcher.h"
+#include "platform/panel/PanelPower.h"
+#include "platform/power/DisplayPowerSwitch.h"
 #include "platform/rotation/RotationService.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
+#include "render/Screen.h"
 #include "settings/Settings.h"
+
+#include <cstring>
+#include <memory>
 
 namespace kiv {
 namespace {
@@ -43,6 +49,54 @@ LResult PhoneServicesWindowProc(uint32_t, uint32_t message, WParam, LParam)
     return 0;
 }
 
+// The way to the panel, chosen when start-up first asks whether the display
+// can be switched off (the Screen is open by then), and logged once.
+std::unique_ptr<PanelSwitch> panelSwitch;
+bool panelChosen = false;
+
+void ChoosePanel()
+{
+    if (panelChosen)
+        return;
+    panelChosen = true;
+    PanelOffers offers;
+    // A headless run has no panel: it must not switch off the desktop's.
+    if (!GetDisplayOptions().headless) {
+        panelSwitch = OpenWlrOutputPower();
+        offers.wlrOutputPower = panelSwitch != nullptr;
+        if (!panelSwitch) {
+            panelSwitch = OpenMutterPowerSave();
+            offers.mutterPowerSave = panelSwitch != nullptr;
+        }
+    }
+    offers.frameBuffer = screen.display && std::strcmp(screen.display->Name(), "fbdev") == 0;
+    LogMessage("display power: %s", PanelPathName(ChoosePanelPath(offers)));
+}
+
+// The program's own frame is blanked (and drawing stops) whatever reaches
+// the panel: on fbdev that blank is the panel's FBIOBLANK.
+void SwitchPanel(bool on)
+{
+    ChoosePanel();
+    if (panelSwitch)
+        panelSwitch->Switch(on);
+    if (screen.display)
+        screen.display->SetBlank(!on);
+}
+
+void WireDisplayPower()
+{
+    DisplayPowerSwitch power;
+    power.supported = [] {
+        if (!screen.display)
+            return false;
+        ChoosePanel();
+        return true;
+    };
+    power.switchPower = SwitchPanel;
+    SetDisplayPowerSwitch(power);
+}
+
 RotationToMainWindow rotationToMainWindow;
 OutputToMainThread outputToMainThread;
 bool lockLogged = false;
@@ -51,6 +105,7 @@ bool lockLogged = false;
 
 void WirePhoneServices()
 {
+    WireDisplayPower();
     GetRotationService().SetListener(&rotationToMainWindow);
     GetOutputWatcher().SetListener(&outputToMainThread);
 }

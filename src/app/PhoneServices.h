@@ -2,7 +2,8 @@
 
 // The phone's own services joined to the shell: the orientation sensor,
 // followed while the player is in front, becomes the display's rotation
-// change; the sound output going away pauses playback as a call does.
+// change; the sound output going away pauses playback as a call does; the
+// display's "off" reaches the panel through what the session offers.
 namespace kiv {
 
 // Once at start-up, before the window exists.
