@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 #include "app/PhoneServices.h"
 #include "app/ProgramOptions.h"
-#include "app/ShellHooks.h"
 #include "app/Timers.h"
 #include "device/Status.h"
 #include "platform/window/MessageLoop.h"
