@@ -1,11 +1,12 @@
 #include "platform/output/OutputWatcher.h"
 
 #include "base/Log.h"
+#include "platform/output/OutputTracker.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <cstdlib>
-#include <map>
+#include <vector>
 #include <unistd.h>
 
 namespace kiv {
@@ -52,16 +53,10 @@ public:
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
         Free();
-        sinks.clear();
-        ourStreams.clear();
+        tracker.Clear();
     }
 
 private:
-    struct Sink {
-        std::string name;
-        std::string activePort;
-        int activePortAvailable = PA_PORT_AVAILABLE_UNKNOWN;
-    };
 
     void Free()
     {
@@ -114,20 +109,12 @@ private:
         bool removed = (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
         if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
             if (removed)
-                self->ourStreams.erase(index);
+                self->tracker.StreamGone(index);
             else
                 Drop(pa_context_get_sink_input_info(context, index, &PulseOutputWatcher::OnStream, self));
         } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
             if (removed) {
-                // The server moves the streams away before it says the sink
-                // is gone, but the answer to our question about the move
-                // comes after this event: ourStreams still has the old sink.
-                auto sink = self->sinks.find(index);
-                if (self->CarriesOurStream(index))
-                    self->Lost("the sink " + (sink != self->sinks.end() ? sink->second.name : std::to_string(index))
-                        + " went away");
-                if (sink != self->sinks.end())
-                    self->sinks.erase(sink);
+                self->Report(self->tracker.SinkRemoved(index));
             } else {
                 Drop(pa_context_get_sink_info_by_index(context, index, &PulseOutputWatcher::OnSink, self));
             }
@@ -141,7 +128,7 @@ private:
             return;
         const char* process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
         if (process && std::atol(process) == long(getpid()))
-            self->ourStreams[info->index] = info->sink;
+            self->tracker.StreamOn(info->index, info->sink);
     }
 
     static void OnSink(pa_context*, const pa_sink_info* info, int last, void* data)
@@ -149,37 +136,19 @@ private:
         auto* self = static_cast<PulseOutputWatcher*>(data);
         if (last || !info)
             return;
-        auto known = self->sinks.find(info->index);
-        if (known != self->sinks.end() && !known->second.activePort.empty()
-            && known->second.activePortAvailable != PA_PORT_AVAILABLE_NO) {
-            // The port played through until now, wherever the server has
-            // switched the sink since (to the loudspeaker, usually).
-            for (uint32_t i = 0; i < info->n_ports; ++i) {
-                const pa_sink_port_info* port = info->ports[i];
-                if (port && known->second.activePort == port->name && port->available == PA_PORT_AVAILABLE_NO
-                    && self->CarriesOurStream(info->index)) {
-                    self->Lost("the port " + known->second.activePort + " of " + info->name + " became unavailable");
-                    break;
-                }
-            }
+        std::vector<OutputTracker::Port> ports;
+        for (uint32_t i = 0; i < info->n_ports; ++i) {
+            if (const pa_sink_port_info* port = info->ports[i])
+                ports.push_back({ port->name ? port->name : "", port->available == PA_PORT_AVAILABLE_NO });
         }
-        Sink& sink = self->sinks[info->index];
-        sink.name = info->name ? info->name : "";
-        sink.activePort = info->active_port ? info->active_port->name : "";
-        sink.activePortAvailable = info->active_port ? info->active_port->available : PA_PORT_AVAILABLE_UNKNOWN;
+        self->Report(self->tracker.SinkChanged(info->index, info->name ? info->name : "",
+            info->active_port && info->active_port->name ? info->active_port->name : "", ports));
     }
 
-    bool CarriesOurStream(uint32_t sink) const
+    void Report(const std::string& why)
     {
-        for (const auto& [stream, on] : ourStreams) {
-            if (on == sink)
-                return true;
-        }
-        return false;
-    }
-
-    void Lost(const std::string& why)
-    {
+        if (why.empty())
+            return;
         LogMessage("PulseAudio: %s", why.c_str());
         if (listener)
             listener->OnOutputLost(why);
@@ -189,8 +158,7 @@ private:
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     bool noServerLogged = false;
-    std::map<uint32_t, Sink> sinks; // by sink index
-    std::map<uint32_t, uint32_t> ourStreams; // our sink inputs and the sink each plays on
+    OutputTracker tracker;
 };
 
 PulseOutputWatcher& LinuxWatcher()
