@@ -316,5 +316,7 @@ TEST(RenderText, ScreenshotOfTextPictures)
     shot.width = 480;
     shot.height = 640;
     shot.pixels = frame.buffer.data();
-    EXPECT_TRUE(SaveImagePng(shot, Wide(folder + "/text.png")));
+    const bool saved = SaveImagePng(shot, Wide(folder + "/text.png"));
+    InitImage(shot); // the frame's buffer, not the picture's to free
+    EXPECT_TRUE(saved);
 }
