@@ -89,6 +89,7 @@ private:
             Drop(pa_context_get_sink_input_info_list(context, &PulseOutputWatcher::OnStream, self));
             break;
         case PA_CONTEXT_FAILED:
+            // FIXME: a sound server that restarts is not watched again.
             self->NoServer();
             break;
         default:
