@@ -100,8 +100,8 @@ bool StartUp()
         return false;
     }
 
-    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
-            int(drawRotation));
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth), int(layoutMetrics.screenHeight),
+            int(layoutMetrics.drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102
@@ -128,7 +128,7 @@ bool StartUp()
     ReadBatteryOnce();
     ReadStatusIcons();
 
-    LogDebug("<%s>", Utf8(scanRoot).c_str());
+    LogDebug("<%s>", Utf8(libraryLists.scanRoot).c_str());
     ScanAtStartUp();
 
     if (!ApplyPlayerSettings())

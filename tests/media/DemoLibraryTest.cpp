@@ -333,13 +333,13 @@ void RecordCurrentAlbum(kiv::WideView text)
 // The phone's 240 x 320 class, as far as the art is placed by it.
 void UseDemoLayout()
 {
-    kiv::screenWidth = 240;
-    kiv::screenHeight = 320;
-    kiv::artSize = 210;
-    kiv::smallArtSize = 33;
-    kiv::browserArtSize = 184;
-    kiv::browserSideWidth = 80;
-    kiv::browserBandHeight = 220;
+    kiv::layoutMetrics.screenWidth = 240;
+    kiv::layoutMetrics.screenHeight = 320;
+    kiv::layoutMetrics.artSize = 210;
+    kiv::layoutMetrics.smallArtSize = 33;
+    kiv::layoutMetrics.browserArtSize = 184;
+    kiv::layoutMetrics.browserSideWidth = 80;
+    kiv::layoutMetrics.browserBandHeight = 220;
 }
 
 } // namespace

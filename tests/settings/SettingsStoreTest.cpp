@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "app/RunState.h"
 #include "TestFolder.h"
 #include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
@@ -18,18 +19,15 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings = Settings();
+        ResetRunState();
         UseFileRegistry(folder / "config");
         SetMusicFolderOverride(folder.Wide("Music"));
     }
     void TearDown() override
     {
         SetMusicFolderOverride(u"");
-        trackLoaded = paused = false;
-        positionSeconds = 0;
-        currentTrack.clear();
         UseSimRegistry();
-        settings = Settings();
+        ResetRunState();
     }
     // A start: the registry reads its file again, the record starts over.
     void Restart()
