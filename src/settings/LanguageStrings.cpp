@@ -1,5 +1,6 @@
 #include "settings/LanguageStrings.h"
 
+#include "platform/files/FindName.h"
 #include "platform/system/System.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
@@ -97,7 +98,7 @@ void RenderLanguagePictures()
 
 void LoadLanguage()
 {
-    ReadLanguageFile(ProgramFile(u"lang.ini"), &languageStrings);
+    ReadLanguageFile(FindPathIgnoringCase(ProgramFolder(), u"lang.ini"), &languageStrings);
     RenderLanguagePictures();
 }
 
