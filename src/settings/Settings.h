@@ -24,6 +24,9 @@ struct Settings {
     uint8_t safeMode = 0;
     uint8_t resumeAfterCall = 1;
     uint8_t fullScreenAlbum = 1;
+    // The Windows code page of tag text without an encoding mark; only
+    // read, never written: a user sets it for a library tagged elsewhere.
+    int32_t ansiCodePage = 1252;
     WideString timeFormat = u"H':'mm"; // from the sibling key
 };
 

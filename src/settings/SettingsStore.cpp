@@ -166,6 +166,7 @@ void ReadStoredValues(HKEY key)
     ReadOrRepairFlag(key, u"SafeMode", &settings.safeMode);
     ReadOrRepairFlag(key, u"ResumeAfterCall", &settings.resumeAfterCall);
     ReadOrRepairFlag(key, u"FullScreenAlbum", &settings.fullScreenAlbum);
+    ReadNumber(key, u"AnsiCodePage", &settings.ansiCodePage);
 }
 
 void ReadTimeFormat()
