@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "platform/files/FilePattern.h"
-#include "platform/files/FindName.h"
 #include "platform/files/Files.h"
+#include "platform/files/FindName.h"
 #include "settings/Settings.h"
 
 namespace kiv {

@@ -124,8 +124,8 @@ size_t Frame24Size(TagBytes& tag, const uint8_t* sizeBytes, size_t at, size_t en
     const size_t plain = BigEndian32(sizeBytes) & 0x7FFFFFFF;
     if ((sizeBytes[0] | sizeBytes[1] | sizeBytes[2] | sizeBytes[3]) & 0x80)
         return plain; // not synchsafe at all
-    const size_t safe = size_t(sizeBytes[0]) << 21 | size_t(sizeBytes[1]) << 14 | size_t(sizeBytes[2]) << 7
-        | sizeBytes[3];
+    const size_t safe
+        = size_t(sizeBytes[0]) << 21 | size_t(sizeBytes[1]) << 14 | size_t(sizeBytes[2]) << 7 | sizeBytes[3];
     if (safe == plain || LandsOnFrame(tag, at + 10 + safe, end) || !LandsOnFrame(tag, at + 10 + plain, end))
         return safe;
     return plain;

@@ -118,8 +118,8 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     }
 
     // In extent mode nothing wraps: the box is as wide as the text.
-    const std::vector<TextLine> lines = LayoutText(
-        points, advance, boxMode ? boxWidth : INT32_MAX, format & DtWordBreak, format & DtSingleLine);
+    const std::vector<TextLine> lines
+        = LayoutText(points, advance, boxMode ? boxWidth : INT32_MAX, format & DtWordBreak, format & DtSingleLine);
     const int32_t lineHeight = font->CellHeight();
     // The text is laid out in a bitmap of the box's size: lines below it
     // (a line break in extent mode, a text longer than the display) are cut.

@@ -1,5 +1,5 @@
-#include "base/Log.h"
 #include "media/AnsiCodePage.h"
+#include "base/Log.h"
 #include "media/Id3Text.h"
 #include "media/Id3v1.h"
 #include "media/TrackInfo.h"

@@ -60,17 +60,17 @@ TEST_F(MpegStream, Estimates)
             44100 },
         { "shorter than a second keeps the first bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 10)), 11520, 261,
             128, 417, 44100 },
-        { "a tag in front: searched after it, and its bytes are no audio", tag + MpegFrames(mp3Header, 10, 417),
-            11520, 261, 128, 417, 44100 },
+        { "a tag in front: searched after it, and its bytes are no audio", tag + MpegFrames(mp3Header, 10, 417), 11520,
+            261, 128, 417, 44100 },
         { "a sync pattern in a tagged picture is no frame",
-            Id3v2(3, Frame23("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + MpegFrames(0xFFFB9400, 4, 384)))
+            Id3v2(
+                3, Frame23("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + MpegFrames(0xFFFB9400, 4, 384)))
                 + MpegFrames(mp3Header, 10, 417),
             11520, 261, 128, 417, 44100 },
         { "a closing ID3v1 block is no audio", MpegFrames(mp3Header, 10, 417) + Id3v1("t", "a", "b", "2000", 0, 1),
             11520, 261, 128, 417, 44100 },
         { "first pair of another rate: searched on from the next byte, counted from the frame found",
-            MpegFrames(mp3Header, 1, 417) + MpegFrames(0xFFFB9400, 5, 384), 5 * 1152, 5 * 1152 / 48, 128, 384,
-            48000 },
+            MpegFrames(mp3Header, 1, 417) + MpegFrames(0xFFFB9400, 5, 384), 5 * 1152, 5 * 1152 / 48, 128, 384, 48000 },
     };
     int n = 0;
     for (const StreamCase& c : cases) {
@@ -243,15 +243,16 @@ TEST_F(MpegStream, LengthsBehindLargeV24PicturesAgreeWithFfprobe)
     for (int i = 0; picture.size() < 120000; ++i)
         picture = picture + MpegFrames(0xFFFB9400, 1, 384) + Bytes(size_t(97 + i % 13), uint8_t(i));
     const Bytes tag = Id3v2(4,
-        Frame24("TIT2", Bytes { 3 } + B("Large picture")) + Frame24("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + picture)
+        Frame24("TIT2", Bytes { 3 } + B("Large picture"))
+            + Frame24("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + picture)
             + Frame24("TALB", Bytes { 3 } + B("After the picture")));
     for (const char* options : { "-b 128", "-V 4", "-b 64 --resample 22.05" }) {
         const std::string plain = (folder / "plain.mp3").string();
         ASSERT_EQ(std::system(("lame --quiet " + std::string(options) + " '" + wav + "' '" + plain + "'").c_str()), 0);
         const std::string name = "tagged.mp3";
         const WideString path = Write(name, tag + ReadBack("plain.mp3"));
-        const std::string probed = Output(
-            "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + (folder / name).string() + "' 2>/dev/null");
+        const std::string probed = Output("ffprobe -v error -show_entries format=duration -of csv=p=0 '"
+            + (folder / name).string() + "' 2>/dev/null");
         ASSERT_FALSE(probed.empty()) << "ffprobe (ffmpeg) is needed";
         MediaFile media;
         ASSERT_TRUE(media.Open(path)) << options;

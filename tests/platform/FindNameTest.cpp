@@ -44,7 +44,7 @@ TEST_F(FindName, ExactFirstThenEitherCaseInTheSameFolder)
         { "only another case", { "Folder.JPG" }, "Folder.JPG" },
         { "exact wins over an earlier entry in another case", { "FOLDER.JPG", "folder.jpg" }, "folder.jpg" },
         { "the first name given wins in either case", { "Folder.jpg", "COVER.JPG" }, "COVER.JPG" },
-                { "a folder of the name is no file", { "Cover.jpg/inside", "notes.txt" }, "" },
+        { "a folder of the name is no file", { "Cover.jpg/inside", "notes.txt" }, "" },
         { "nothing alike", { "folder.jpeg", "xfolder.jpg" }, "" },
     };
     int n = 0;

@@ -1,7 +1,7 @@
 #include "render/RenderText.h"
 #include "platform/font/TextFont.h"
-#include "render/DisplayRotationHook.h"
 #include "render/BidiRuns.h"
+#include "render/DisplayRotationHook.h"
 #include "render/DrawImage.h"
 #include "render/LoadImage.h"
 #include "render/TextLayout.h"
@@ -288,9 +288,16 @@ struct ScriptSample {
 };
 
 constexpr ScriptSample scriptSamples[] = {
-    { "Japanese kana", U'\u3042' }, { "Japanese kanji", U'\u65E5' }, { "Chinese", U'\u4E2D' },
-    { "Korean", U'\uD55C' }, { "Arabic", U'\u0628' }, { "Hebrew", U'\u05E9' }, { "Devanagari", U'\u0905' },
-    { "Thai", U'\u0E01' }, { "emoji", U'\U0001F3B5' }, { "emoji face", U'\U0001F600' },
+    { "Japanese kana", U'\u3042' },
+    { "Japanese kanji", U'\u65E5' },
+    { "Chinese", U'\u4E2D' },
+    { "Korean", U'\uD55C' },
+    { "Arabic", U'\u0628' },
+    { "Hebrew", U'\u05E9' },
+    { "Devanagari", U'\u0905' },
+    { "Thai", U'\u0E01' },
+    { "emoji", U'\U0001F3B5' },
+    { "emoji face", U'\U0001F600' },
 };
 
 } // namespace
@@ -318,12 +325,14 @@ TEST(RenderText, FallbackFacesAreChosenOnceAndKept)
 {
     TestScreen t(240, 320);
     OwnedImage image;
-    const std::u16string title = u"\u65E5\u672C\u8A9E \uD55C\uAD6D\uC5B4 \u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD";
+    const std::u16string title
+        = u"\u65E5\u672C\u8A9E \uD55C\uAD6D\uC5B4 \u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD";
     ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, title, 0, 1, -16, 0));
     const int32_t read = FontFilesRead();
     for (int size : { 14, 15, 22, 28 })
         for (int row = 0; row < 20; ++row)
-            ASSERT_TRUE(RenderText(image, &t.screen, size, 400, kWhite, title + Wide(std::to_string(row)), 0, 1, -16, 0));
+            ASSERT_TRUE(
+                RenderText(image, &t.screen, size, 400, kWhite, title + Wide(std::to_string(row)), 0, 1, -16, 0));
     EXPECT_EQ(FontFilesRead(), read);
 }
 

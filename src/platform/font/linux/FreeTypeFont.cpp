@@ -294,8 +294,8 @@ private:
     }
 
     // Shapes text with one face; glyph origins start at x.
-    int32_t Shape(
-        SizedFace& face, const char32_t* text, size_t count, bool rightToLeft, int32_t x, std::vector<PlacedGlyph>& glyphs)
+    int32_t Shape(SizedFace& face, const char32_t* text, size_t count, bool rightToLeft, int32_t x,
+        std::vector<PlacedGlyph>& glyphs)
     {
         if (!buffer_)
             buffer_ = hb_buffer_create();
@@ -445,8 +445,8 @@ public:
             if (regularFace && !regularFace->ok())
                 regularFace.reset();
             if (mainFace->ok())
-                font = std::make_unique<FreeTypeFont>(*this, bold, cellHeight, std::move(mainFace),
-                    std::move(fallbackFace), std::move(regularFace));
+                font = std::make_unique<FreeTypeFont>(
+                    *this, bold, cellHeight, std::move(mainFace), std::move(fallbackFace), std::move(regularFace));
         }
         TextFont* result = font.get();
         fonts_[key] = std::move(font); // a failure is remembered too: no retry per row
