@@ -104,8 +104,8 @@ void ConvertIconv(iconv_t converter, const uint8_t* text, size_t length, char16_
     while (inLeft > 0 && outLeft >= sizeof(char16_t)) {
         if (iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1))
             break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break; // E2BIG: the destination is full
+        if ((errno != EILSEQ && errno != EINVAL) || outLeft < sizeof(char16_t))
+            break; // E2BIG, or full after what did convert
         // A byte the code page does not define, or a lead byte without
         // its trail: one replacement character, and on.
         const char16_t replacement = 0xFFFD;

@@ -76,6 +76,9 @@ TEST_F(AnsiCodePageTest, CapacityHoldsInEveryRoute)
         EXPECT_EQ(Convert(B("abcdef"), 4), u"abc") << codePage;
         EXPECT_EQ(Convert(B("abcdef"), 1), u"") << codePage;
         EXPECT_EQ(Convert(Bytes { 0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA }, 3).size(), 2u) << codePage;
+        // Full after a letter, with a lead byte left over: no replacement
+        // character past the end.
+        EXPECT_EQ(Convert(Bytes { 0x93, 0xFA, 0x93 }, 2).size(), 1u) << codePage;
     }
 }
 
