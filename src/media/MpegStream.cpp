@@ -89,13 +89,13 @@ bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSam
     format = first;
 
     // The length counts the audio bytes: from the first frame to the end,
-    // less a closing ID3v1 block.
-    const int64_t audioBytes = fileSize - p - TrailingTagSize(file, fileSize, p);
+    // less a closing ID3v1 block (and, below, an Info frame).
+    int64_t audioBytes = fileSize - p - TrailingTagSize(file, fileSize, p);
     uint8_t tag[vbrTagReach];
     uint32_t tagBytes = 0;
     uint32_t frames = 0;
-    if (file.Seek(p + 4, SeekOrigin::Begin) != PositionFailed && file.Read(tag, sizeof tag, tagBytes)
-        && FindVbrFrameCount(tag, tagBytes, format, frames) && frames > 0) {
+    const bool tagRead = file.Seek(p + 4, SeekOrigin::Begin) != PositionFailed && file.Read(tag, sizeof tag, tagBytes);
+    if (tagRead && FindVbrFrameCount(tag, tagBytes, format, frames) && frames > 0) {
         const int64_t samples = int64_t(frames) * format.samplesPerFrame;
         totalSamples = Clamp32(samples);
         format.frameLength = Clamp32(audioBytes / frames);
@@ -104,6 +104,8 @@ bool EstimateMpegStream(LockedFile& file, AudioFormat& format, int32_t& totalSam
         if (seconds > 0)
             format.bitrate = Clamp32((uint64_t(audioBytes) * 8 / seconds + 500) / 1000);
     } else {
+        if (tagRead && HasInfoTag(tag, tagBytes, format) && audioBytes > format.frameLength)
+            audioBytes -= format.frameLength;
         // An encoder pads every so many frames to hold the bitrate exactly
         // (417 or 418 bytes at 128 kbit/s and 44.1 kHz): the frame count is
         // the audio bytes over the mean frame length, not over the first

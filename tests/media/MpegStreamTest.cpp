@@ -53,8 +53,8 @@ TEST_F(MpegStream, Estimates)
             (2080 * 8 / 5 + 500) / 1000, 10, 22050 },
         { "VBRI in a mono frame sits at 32 all the same", MpegFrames(mono1, 10, 417, VbriBody(100)), 115200, 2612,
             (4170 * 8 / 2 + 500) / 1000, 41, 44100 },
-        { "an Info frame is no Xing frame: the size decides",
-            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 11520, 261, 128, 417,
+        { "an Info frame is no Xing frame: the size decides, the Info frame itself is no audio",
+            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 10368, 235, 128, 417,
             44100 },
         { "Xing of 0 frames: constant bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 0)), 11520, 261, 128, 417,
             44100 },
@@ -246,7 +246,8 @@ TEST_F(MpegStream, LengthsBehindLargeV24PicturesAgreeWithFfprobe)
         Frame24("TIT2", Bytes { 3 } + B("Large picture"))
             + Frame24("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + picture)
             + Frame24("TALB", Bytes { 3 } + B("After the picture")));
-    for (const char* options : { "-b 128", "-V 4", "-b 64 --resample 22.05" }) {
+    for (const char* options :
+        { "-b 128", "-V 4", "-b 64 --resample 22.05", "-b 128 --resample 32", "-b 32 -m m --resample 8" }) {
         const std::string plain = (folder / "plain.mp3").string();
         ASSERT_EQ(std::system(("lame --quiet " + std::string(options) + " '" + wav + "' '" + plain + "'").c_str()), 0);
         const std::string name = "tagged.mp3";
