@@ -8,7 +8,6 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -95,53 +94,59 @@ bool ParagraphReadsRightToLeft(const std::vector<char32_t>& points, const TextLi
 } // namespace
 
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
-    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background)
+    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background, int32_t maxLines)
 {
     format |= DtNoPrefix;
     TextFont* font = GetTextFont(fontHeight, weight);
     if (!font)
         return Fail(image, "no font");
-    const std::vector<char32_t> points = CodePoints(text.data(), text.size());
+    std::vector<char32_t> points = CodePoints(text.data(), text.size());
     auto advance = [font](char32_t c) { return Invisible(c) ? 0 : font->Glyph(c).advance; };
 
-    int32_t boxWidth = 0, boxHeight;
+    int32_t boxWidth, boxHeight;
     if (boxMode) {
         if (!screen)
             return Fail(image, "no screen for a display-wide box");
         const bool turned = DisplayQuarterTurned();
         boxWidth = (turned ? screen->height : screen->width) + boxAdjust;
         boxHeight = turned ? screen->width : screen->height;
-        if (boxWidth <= 0 || boxHeight <= 0 || boxWidth > kMaxImageSide)
-            return Fail(image, "no room for the text");
     } else {
+        boxWidth = 0;
+        for (char32_t c : points)
+            boxWidth += advance(c);
         boxHeight = font->CellHeight();
     }
+    if (boxWidth <= 0 || boxHeight <= 0 || boxWidth > kMaxImageSide)
+        return Fail(image, "no room for the text");
 
-    // In extent mode nothing wraps: the box is as wide as the text.
-    const std::vector<TextLine> lines
-        = LayoutText(points, advance, boxMode ? boxWidth : INT32_MAX, format & DtWordBreak, format & DtSingleLine);
+    std::vector<TextLine> lines = (format & DtPathEllipsis) && !(format & DtSingleLine)
+        ? LayoutKeepingEnd(points, advance, boxWidth, format & DtWordBreak, size_t(std::max(maxLines, 0)))
+        : LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
+    if (maxLines > 0 && lines.size() > size_t(maxLines) && !(format & DtEndEllipsis))
+        lines.resize(size_t(maxLines));
+    if (format & DtEndEllipsis)
+        EndWithEllipsis(points, lines, advance, boxWidth, size_t(std::max(maxLines, 0)));
     const int32_t lineHeight = font->CellHeight();
-    // The text is laid out in a bitmap of the box's size: lines below it
-    // (a line break in extent mode, a text longer than the display) are cut.
+    // The lines as drawn: in their direction runs, shaped. Shaping can
+    // make a line narrower or wider than its letters side by side (joined
+    // Arabic is narrower); the one-line extent follows it.
     const size_t shown = size_t(std::min<int64_t>(
         int64_t(lines.size()), (std::min<int64_t>(boxHeight, kMaxImageSide) + lineHeight - 1) / lineHeight));
     std::vector<DrawnLine> drawn;
     drawn.reserve(shown);
-    int64_t extent = 0;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        if (n < shown) {
-            drawn.push_back(LayOutLine(*font, points, lines[n], ParagraphReadsRightToLeft(points, lines[n])));
-            extent += drawn.back().width;
-        } else if (!boxMode) {
-            extent += lines[n].width;
-        }
+    int64_t shaping = 0;
+    for (size_t n = 0; n < shown; ++n) {
+        drawn.push_back(LayOutLine(*font, points, lines[n], ParagraphReadsRightToLeft(points, lines[n])));
+        shaping += drawn.back().width - lines[n].width;
     }
-    if (!boxMode) {
-        if (extent <= 0 || extent > kMaxImageSide)
+    if (!boxMode && shaping != 0) {
+        const int64_t width = int64_t(boxWidth) + shaping;
+        if (width <= 0 || width > kMaxImageSide)
             return Fail(image, "no room for the text");
-        boxWidth = int32_t(extent);
+        boxWidth = int32_t(width);
     }
-
+    // The text is laid out in a bitmap of the box's size: lines below it
+    // (a line break in extent mode, a text longer than the display) are cut.
     int64_t height = int64_t(lines.size()) * lineHeight;
     height = std::min<int64_t>({height, boxHeight, kMaxImageSide});
     if (height <= 0)
