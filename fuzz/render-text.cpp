@@ -23,6 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (image.width <= 0 || image.height <= 0)
             __builtin_trap();
     }
-    DestroyImage(image);
     return 0;
 }

@@ -472,5 +472,7 @@ TEST(RenderText, ScreenshotOfEveryScript)
     shot.width = 480;
     shot.height = 400;
     shot.pixels = frame.buffer.data();
-    EXPECT_TRUE(SaveImagePng(shot, Wide(folder + "/text-scripts.png")));
+    const bool saved = SaveImagePng(shot, Wide(folder + "/text-scripts.png"));
+    InitImage(shot); // the frame's buffer, not the picture's to free
+    EXPECT_TRUE(saved);
 }
