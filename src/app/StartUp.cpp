@@ -16,6 +16,7 @@
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
+#include "media/AnsiCodePage.h"
 #include "library/StartFolders.h"
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
@@ -76,6 +77,7 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
+    SetAnsiCodePage(uint32_t(settings.ansiCodePage));
     // --music names the folder the library starts from this run; a scripted
     // run without one plays the demo library that `make demo` generates
     // beside the build's programs.

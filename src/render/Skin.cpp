@@ -1,6 +1,7 @@
 #include "render/Skin.h"
 
 #include "base/Log.h"
+#include "platform/files/FindName.h"
 #include "platform/system/System.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
@@ -74,7 +75,8 @@ void Band(Image& band, int32_t height)
 
 WideString SkinFilePath(const char* name)
 {
-    return ProgramFile(u"gfx/" + Wide(name));
+    // A skin copied from elsewhere may spell its names in other cases.
+    return FindPathIgnoringCase(ProgramFolder(), u"gfx/" + Wide(name));
 }
 
 void LoadSkin()

@@ -141,6 +141,9 @@ TEST_F(AlbumArt, SearchOrder)
     const Case cases[] = {
         { "cover before folder", { "folder.jpg", "cover.jpg" }, "cover.jpg" },
         { "folder.jpg", { "folder.jpg", "AlbumArt_x_Large.jpg" }, "folder.jpg" },
+        { "Folder.JPG alone, as copied from Windows", { "Folder.JPG" }, "Folder.JPG" },
+        { "exact cover before Cover.jpg", { "Cover.jpg", "cover.jpg" }, "cover.jpg" },
+        { "Cover.JPG before folder.jpg, as the phone took it", { "folder.jpg", "Cover.JPG" }, "Cover.JPG" },
         { "Small alone", { "AlbumArt_{123}_Small.jpg" }, "AlbumArt_{123}_Small.jpg" },
         { "Large before Small", { "AlbumArt_a_Small.jpg", "AlbumArt_b_Large.jpg" }, "AlbumArt_b_Large.jpg" },
         { "pattern in either case", { "albumart_Q_LARGE.JPG" }, "albumart_Q_LARGE.JPG" },

@@ -274,3 +274,15 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     EXPECT_EQ(settings.lastDuration, 5);
     EXPECT_EQ(settings.lastFolder, u"/music/Jazz");
 }
+
+TEST_F(SettingsStoreTest, TheCodePageIsReadAndNeverWritten)
+{
+    LoadSettings();
+    EXPECT_EQ(settings.ansiCodePage, 1252);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(RegReadValue(HKEY_CURRENT_USER, kKey, u"AnsiCodePage", &type, &data));
+    Store(u"AnsiCodePage", { 0xE3, 0x04, 0, 0 }); // 1251
+    Restart();
+    EXPECT_EQ(settings.ansiCodePage, 1251);
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -223,4 +224,36 @@ TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
     EXPECT_EQ(layoutMetrics.quitLabelX, layoutMetrics.outerRightButtonX + (layoutMetrics.buttonWidth - imgQuitLabel.width) / 2);
     screen = Screen();
     std::filesystem::remove_all(folder);
+}
+
+// A skin and language file copied from a phone's card keep the case they
+// were written in: "GFX/PPLAY.PNG", "Lang.INI". Every picture still loads.
+TEST_F(GeneratedSkinTest, NamesInAnyCaseAreFound)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kiv-case-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    fs::create_directories(folder / "GFX");
+    for (const auto& entry : fs::directory_iterator(BuildDir() + "/bin/gfx")) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), folder / "GFX" / name);
+    }
+    {
+        std::ofstream lang(folder / "Lang.INI", std::ios::binary);
+        for (char16_t c : std::u16string(u"\uFEFFs_Quit=Beenden\r\n"))
+            lang.put(char(c & 0xFF)).put(char(c >> 8));
+    }
+    setenv("KIV_HOME", folder.c_str(), 1);
+    EXPECT_EQ(SkinFilePath("pplay.png"), Wide((folder / "GFX" / "PPLAY.PNG").string()));
+    Load(240, 320);
+    for (Image* image : SkinPictures())
+        EXPECT_GT(image->width * image->height, 0);
+    screen.width = 240;
+    screen.height = 320;
+    LoadLanguage();
+    EXPECT_EQ(languageStrings.quit, u"Beenden");
+    screen = Screen();
+    fs::remove_all(folder);
 }
