@@ -16,6 +16,7 @@
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
+#include "media/AnsiCodePage.h"
 #include "library/StartFolders.h"
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
@@ -76,6 +77,7 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
+    SetAnsiCodePage(uint32_t(settings.ansiCodePage));
     // --music names the folder the library starts from this run; a scripted
     // run without one plays the demo library that `make demo` generates
     // beside the build's programs.
@@ -100,8 +102,8 @@ bool StartUp()
         return false;
     }
 
-    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
-            int(drawRotation));
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth), int(layoutMetrics.screenHeight),
+            int(layoutMetrics.drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102
@@ -128,7 +130,7 @@ bool StartUp()
     ReadBatteryOnce();
     ReadStatusIcons();
 
-    LogDebug("<%s>", Utf8(scanRoot).c_str());
+    LogDebug("<%s>", Utf8(libraryLists.scanRoot).c_str());
     ScanAtStartUp();
 
     if (!ApplyPlayerSettings())

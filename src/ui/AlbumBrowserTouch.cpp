@@ -19,20 +19,21 @@ namespace {
 // point, and a row's rectangle in pixels as the drawing places it.
 int32_t BackRowIndexAt(int32_t y)
 {
-    return FloorDivide(PixelsPerUnit() * (y - albumBrowser.backScroll - 10) - 2 * listRowHeight, listRowHeight);
+    return FloorDivide(PixelsPerUnit() * (y - albumBrowser.backScroll - 10) - 2 * layoutMetrics.listRowHeight,
+        layoutMetrics.listRowHeight);
 }
 
 PixelRect BackRowRect(int32_t i)
 {
-    const int32_t left = (screenWidth - imgAlbumBack.width) / 2;
-    const int32_t top = listRowHeight * (i + 2) + PixelsPerUnit() * (albumBrowser.backScroll + 10);
-    return { left, top, left + imgAlbumBack.width, top + listRowHeight };
+    const int32_t left = (layoutMetrics.screenWidth - imgAlbumBack.width) / 2;
+    const int32_t top = layoutMetrics.listRowHeight * (i + 2) + PixelsPerUnit() * (albumBrowser.backScroll + 10);
+    return { left, top, left + imgAlbumBack.width, top + layoutMetrics.listRowHeight };
 }
 
 // The centre column of the album browser's back: as wide as the back.
 int32_t BackColumnInset()
 {
-    return (layoutWidth - imgAlbumBack.width / PixelsPerUnit()) / 2;
+    return (layoutMetrics.layoutWidth - imgAlbumBack.width / PixelsPerUnit()) / 2;
 }
 
 void FlickFront(int32_t x)
@@ -48,12 +49,14 @@ void FlickFront(int32_t x)
             return;
         }
     }
-    const int32_t third = layoutWidth / 3; // the turned width: the portrait height's third
+    const int32_t third = layoutMetrics.layoutWidth / 3; // the turned width: the portrait height's third
     bool leave = false;
     if (x < third)
-        leave = (drawRotation == 4 && t.velY < -kFlickDistance) || (drawRotation == 1 && t.velY > kFlickDistance);
-    else if (x > layoutWidth - third)
-        leave = (drawRotation == 1 && t.velY < -kFlickDistance) || (drawRotation == 4 && t.velY > kFlickDistance);
+        leave = (layoutMetrics.drawRotation == 4 && t.velY < -kFlickDistance)
+            || (layoutMetrics.drawRotation == 1 && t.velY > kFlickDistance);
+    else if (x > layoutMetrics.layoutWidth - third)
+        leave = (layoutMetrics.drawRotation == 1 && t.velY < -kFlickDistance)
+            || (layoutMetrics.drawRotation == 4 && t.velY > kFlickDistance);
     if (leave)
         LeaveAlbumBrowser();
 }
@@ -86,7 +89,8 @@ void TapBackRow(int32_t y)
 bool TapInColumn(int32_t x, int32_t y, int32_t left, int32_t right)
 {
     const TouchState& t = touchState;
-    return PointIn(x, y, left, 0, right, layoutHeight) && PointIn(t.downX, t.downY, left, 0, right, layoutHeight);
+    return PointIn(x, y, left, 0, right, layoutMetrics.layoutHeight)
+        && PointIn(t.downX, t.downY, left, 0, right, layoutMetrics.layoutHeight);
 }
 
 // On the back, a tap beside it turns the cover over again.
@@ -96,8 +100,9 @@ void TapBack(int32_t x, int32_t y)
     AlbumBrowserState& b = albumBrowser;
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     const int32_t inset = BackColumnInset();
-    const int32_t right = layoutWidth - inset;
-    if (!PointIn(x, y, inset, 0, right, layoutHeight) && !PointIn(t.downX, t.downY, inset, 0, right, layoutHeight)) {
+    const int32_t right = layoutMetrics.layoutWidth - inset;
+    if (!PointIn(x, y, inset, 0, right, layoutMetrics.layoutHeight)
+        && !PointIn(t.downX, t.downY, inset, 0, right, layoutMetrics.layoutHeight)) {
         FlipPictures(
             imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), centre.shaped, centre.y, false, false, 2, true);
         b.backSideShown = false;
@@ -111,7 +116,7 @@ void TapFront(int32_t x, int32_t y)
     AlbumBrowserState& b = albumBrowser;
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     const int32_t inset = centre.x / PixelsPerUnit();
-    if (TapInColumn(x, y, inset, layoutWidth - inset)) {
+    if (TapInColumn(x, y, inset, layoutMetrics.layoutWidth - inset)) {
         BuildBackPicture();
         FlipPictures(
             centre.shaped, centre.y, imgAlbumBack, PixelsPerUnit() * (b.backScroll + 16), false, false, 1, true);
@@ -119,7 +124,7 @@ void TapFront(int32_t x, int32_t y)
         b.backSideShown = true;
     } else if (TapInColumn(x, y, 0, inset)) {
         BrowsePrevious(false);
-    } else if (TapInColumn(x, y, layoutWidth - inset, layoutWidth)) {
+    } else if (TapInColumn(x, y, layoutMetrics.layoutWidth - inset, layoutMetrics.layoutWidth)) {
         BrowseNext(false);
     }
 }
@@ -131,8 +136,9 @@ void PenDownAlbumBrowser(int32_t x, int32_t y)
     TouchState& t = touchState;
     const int32_t inset = BackColumnInset();
     StartDrag(x, y, DragAxes::Both);
-    if (albumBrowser.backSideShown && PointIn(x, y, inset, 0, layoutWidth - inset, layoutHeight)
-        && y >= 2 * listRowHeight / PixelsPerUnit() + albumBrowser.backScroll + 16) {
+    if (albumBrowser.backSideShown
+        && PointIn(x, y, inset, 0, layoutMetrics.layoutWidth - inset, layoutMetrics.layoutHeight)
+        && y >= 2 * layoutMetrics.listRowHeight / PixelsPerUnit() + albumBrowser.backScroll + 16) {
         const int32_t i = BackRowIndexAt(y);
         if (i >= 0 && i < int32_t(albumBrowser.backTracks.size())) {
             t.backRowHeld = true;

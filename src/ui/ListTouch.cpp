@@ -27,46 +27,46 @@ namespace {
 // track list's 50; a row's rectangle is in pixels, as the drawing places it.
 int32_t FolderRowIndexAt(int32_t y)
 {
-    return FloorDivide(PixelsPerUnit() * (y - uiState.listScroll - 25), folderRowHeight);
+    return FloorDivide(PixelsPerUnit() * (y - uiState.listScroll - 25), layoutMetrics.folderRowHeight);
 }
 
 int32_t TrackRowIndexAt(int32_t y)
 {
-    return FloorDivide(PixelsPerUnit() * (y - uiState.listScroll - 50), listRowHeight);
+    return FloorDivide(PixelsPerUnit() * (y - uiState.listScroll - 50), layoutMetrics.listRowHeight);
 }
 
 PixelRect TrackRowRectAt(int32_t y)
 {
-    const int unit = PixelsPerUnit(), rowHeight = listRowHeight;
+    const int unit = PixelsPerUnit(), rowHeight = layoutMetrics.listRowHeight;
     const int32_t top
         = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight) + unit * (uiState.listScroll + 20);
-    return { 0, top, screenWidth, top + rowHeight };
+    return { 0, top, layoutMetrics.screenWidth, top + rowHeight };
 }
 
 PixelRect FolderRowRectAt(int32_t y)
 {
-    const int unit = PixelsPerUnit(), rowHeight = folderRowHeight;
+    const int unit = PixelsPerUnit(), rowHeight = layoutMetrics.folderRowHeight;
     const int32_t top
         = rowHeight * FloorDivide(unit * (y - uiState.listScroll - 20), rowHeight) + unit * (uiState.listScroll + 20);
-    return { 5 * unit, top, unit * (layoutWidth - imgSubfolderMark.width - 5), top + rowHeight };
+    return { 5 * unit, top, unit * (layoutMetrics.layoutWidth - imgSubfolderMark.width - 5), top + rowHeight };
 }
 
 // A folder row's right end, where its subfolder mark opens the folder
 // instead of choosing it.
 bool OnSubfolderMark(int32_t x)
 {
-    return x > layoutWidth - 40;
+    return x > layoutMetrics.layoutWidth - 40;
 }
 
 void PenDownListBar(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     ui.barLeftPressed = ui.barMiddlePressed = ui.barRightPressed = false;
-    if (InButtonRow(x, y, outerLeftButtonX))
+    if (InButtonRow(x, y, layoutMetrics.outerLeftButtonX))
         ui.barLeftPressed = true;
-    else if (InButtonRow(x, y, outerRightButtonX))
+    else if (InButtonRow(x, y, layoutMetrics.outerRightButtonX))
         ui.barRightPressed = true;
-    else if (trackLoaded && InButtonRow(x, y, middleButtonX))
+    else if (playback.trackLoaded && InButtonRow(x, y, layoutMetrics.middleButtonX))
         ui.barMiddlePressed = true;
 }
 
@@ -83,23 +83,23 @@ void ResetListScreen()
 // folder page up to its parent's.
 void ListBarBack()
 {
-    const int32_t pageY = -screenHeight / 2;
+    const int32_t pageY = -layoutMetrics.screenHeight / 2;
     if (viewMode == MusicList) {
         CaptureListScreen();
         viewMode = FolderBrowser;
-        browseFolder = savedBrowseFolder;
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder;
         ResetListScreen();
         ListFolderEntries();
         SlideScreens({ &imgFolderPage, pageY }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
     } else {
         CapturePageSnapshot();
-        WideString parent = ParentFolder(browseFolder);
-        browseFolder = parent.empty() ? WideString(u"/") : parent;
+        WideString parent = ParentFolder(libraryLists.browseFolder);
+        libraryLists.browseFolder = parent.empty() ? WideString(u"/") : parent;
         ResetListScreen();
         ListFolderEntries();
         SlideScreens({ &imgFolderPage, pageY }, { &imgPageSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
     }
-    ComputeListLimits(FolderPageList, int(folderEntries.size()));
+    ComputeListLimits(FolderPageList, int(libraryLists.folderEntries.size()));
 }
 
 // The bar's middle button: now playing slides in over the list.
@@ -110,8 +110,8 @@ void ListBarNowPlaying()
         CaptureListScreen();
         SlideScreens({ &imgListSnapshot, 0 }, {}, 1, true, 15, false, FollowA, FollowB);
     } else {
-        SlideScreens({ &imgFolderPage, PixelsPerUnit() * ui.listScroll - screenHeight / 2 }, {}, 1, false, 15, false,
-            FollowA, FollowB);
+        SlideScreens({ &imgFolderPage, PixelsPerUnit() * ui.listScroll - layoutMetrics.screenHeight / 2 }, {}, 1, false,
+            15, false, FollowA, FollowB);
     }
     ui.listRowHeld = ui.folderRowHeld = ui.trackRowHeld = false;
     touchState.lists[NowPlayingList].springing = false;
@@ -121,11 +121,11 @@ void ListBarNowPlaying()
 void TapListBar(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (ui.barLeftPressed && InButtonRow(x, y, outerLeftButtonX))
+    if (ui.barLeftPressed && InButtonRow(x, y, layoutMetrics.outerLeftButtonX))
         ListBarBack();
-    else if (ui.barMiddlePressed && InButtonRow(x, y, middleButtonX))
+    else if (ui.barMiddlePressed && InButtonRow(x, y, layoutMetrics.middleButtonX))
         ListBarNowPlaying();
-    else if (ui.barRightPressed && InButtonRow(x, y, outerRightButtonX))
+    else if (ui.barRightPressed && InButtonRow(x, y, layoutMetrics.outerRightButtonX))
         ui.dialogKind = 3;
 }
 
@@ -136,22 +136,22 @@ void TapFolderRow(int32_t x, int32_t y)
     UiState& ui = uiState;
     TouchState& t = touchState;
     if (HeldLongEnoughForRow() && y >= ui.listScroll + 25) {
-        savedBrowseFolder = browseFolder;
+        libraryLists.savedBrowseFolder = libraryLists.browseFolder;
         const int32_t i = FolderRowIndexAt(y);
         if (i == 0) {
             CapturePageSnapshot();
             ChooseFolder();
-        } else if (i > 0 && i < int32_t(folderEntries.size())) {
-            browseFolder = EntryPath(browseFolder, folderEntries[size_t(i)]);
+        } else if (i > 0 && i < int32_t(libraryLists.folderEntries.size())) {
+            libraryLists.browseFolder = EntryPath(libraryLists.browseFolder, libraryLists.folderEntries[size_t(i)]);
             CapturePageSnapshot();
             ListFolderEntries();
-            if (!OnSubfolderMark(x) || folderEntries.size() == 1) {
+            if (!OnSubfolderMark(x) || libraryLists.folderEntries.size() == 1) {
                 ChooseFolder();
             } else {
                 ui.listScroll = 0;
-                ComputeListLimits(FolderPageList, int(folderEntries.size()));
-                SlideScreens({ &imgPageSnapshot, 0 }, { &imgFolderPage, -screenHeight / 2 }, 1, false, 15, false,
-                    FollowFixed, FollowNone);
+                ComputeListLimits(FolderPageList, int(libraryLists.folderEntries.size()));
+                SlideScreens({ &imgPageSnapshot, 0 }, { &imgFolderPage, -layoutMetrics.screenHeight / 2 }, 1, false, 15,
+                    false, FollowFixed, FollowNone);
                 t.velY = 0;
                 t.timeY = 0;
             }
@@ -169,7 +169,7 @@ void TapTrackRow(int32_t y)
     if (HeldLongEnoughForRow() && y >= ui.listScroll + 50) {
         const int32_t i = TrackRowIndexAt(y);
         LogDebug("pressed music %d", i);
-        if (i >= 0 && i < int32_t(shownTracks.size())) {
+        if (i >= 0 && i < int32_t(libraryLists.shownTracks.size())) {
             ui.listRowRect = TrackRowRectAt(y);
             PlayFromList(i);
         }
@@ -182,16 +182,16 @@ void TapTrackRow(int32_t y)
 void PenDownFolderBrowser(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (y >= buttonRowY) {
+    if (y >= layoutMetrics.buttonRowY) {
         PenDownListBar(x, y);
         return;
     }
-    if (!PointIn(x, y, 0, 16, layoutWidth, layoutHeight - 50))
+    if (!PointIn(x, y, 0, 16, layoutMetrics.layoutWidth, layoutMetrics.layoutHeight - 50))
         return;
     StartDrag(x, y, DragAxes::Vertical);
     if (y >= ui.listScroll + 25) {
         const int32_t i = FolderRowIndexAt(y);
-        if (i >= 0 && i < int32_t(folderEntries.size()) && x < layoutWidth - 40) {
+        if (i >= 0 && i < int32_t(libraryLists.folderEntries.size()) && x < layoutMetrics.layoutWidth - 40) {
             ui.folderRowHeld = true;
             ui.folderRowRect = FolderRowRectAt(y);
         }
@@ -201,16 +201,16 @@ void PenDownFolderBrowser(int32_t x, int32_t y)
 void PenDownTrackList(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (y >= buttonRowY) {
+    if (y >= layoutMetrics.buttonRowY) {
         PenDownListBar(x, y);
         return;
     }
-    if (!PointIn(x, y, 0, 56, layoutWidth, layoutHeight - 50))
+    if (!PointIn(x, y, 0, 56, layoutMetrics.layoutWidth, layoutMetrics.layoutHeight - 50))
         return;
     StartDrag(x, y, DragAxes::Vertical);
     if (y >= ui.listScroll + 50) {
         const int32_t i = TrackRowIndexAt(y);
-        if (i >= 0 && i < int32_t(shownTracks.size())) {
+        if (i >= 0 && i < int32_t(libraryLists.shownTracks.size())) {
             ui.listRowHeld = true;
             ui.listRowRect = TrackRowRectAt(y);
         }
@@ -241,7 +241,7 @@ void MoveHeldTrackListRow(int32_t x, int32_t y)
 
 void TapListScreen(int32_t x, int32_t y)
 {
-    if (y >= buttonRowY && uiState.listBarShown) {
+    if (y >= layoutMetrics.buttonRowY && uiState.listBarShown) {
         TapListBar(x, y);
         return;
     }
@@ -276,7 +276,7 @@ void SlideInChosenFolder()
 {
     uiState.listScroll = 0;
     ClearListMotion(TrackListScreen);
-    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+    ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
     CaptureListScreen();
     SlideScreens({ &imgPageSnapshot, 0 }, { &imgListSnapshot, 0 }, 1, false, 15, false, FollowFixed, FollowNone);
 }

@@ -41,29 +41,29 @@ bool InBackButton(int32_t x, int32_t y)
 
 bool InFlipButton(int32_t x, int32_t y)
 {
-    return PointIn(x, y, layoutWidth - 40, 0, layoutWidth, 50);
+    return PointIn(x, y, layoutMetrics.layoutWidth - 40, 0, layoutMetrics.layoutWidth, 50);
 }
 
 // The repeat and shuffle cells, at either end of the band below the title
 // band while the details are shown.
 bool InRepeatCell(int32_t x, int32_t y)
 {
-    const int32_t band = InfoBandHeight() / PixelsPerUnit(), cell = repeatCellWidth / PixelsPerUnit();
+    const int32_t band = InfoBandHeight() / PixelsPerUnit(), cell = layoutMetrics.repeatCellWidth / PixelsPerUnit();
     return PointIn(x, y, 0, band + 16, cell, 2 * band + 16);
 }
 
 bool InShuffleCell(int32_t x, int32_t y)
 {
-    const int32_t band = InfoBandHeight() / PixelsPerUnit(), cell = repeatCellWidth / PixelsPerUnit();
-    return PointIn(x, y, layoutWidth - cell, band + 16, layoutWidth, 2 * band + 16);
+    const int32_t band = InfoBandHeight() / PixelsPerUnit(), cell = layoutMetrics.repeatCellWidth / PixelsPerUnit();
+    return PointIn(x, y, layoutMetrics.layoutWidth - cell, band + 16, layoutMetrics.layoutWidth, 2 * band + 16);
 }
 
 // One of the play buttons: its picture drawn at pixelX on the controls row.
 bool InControlButton(int32_t x, int32_t y, const Image& picture, int32_t pixelX)
 {
     const int unit = PixelsPerUnit();
-    return PointIn(
-        x, y, pixelX / unit, controlsY / unit, (pixelX + picture.width) / unit, (controlsY + picture.height) / unit);
+    return PointIn(x, y, pixelX / unit, layoutMetrics.controlsY / unit, (pixelX + picture.width) / unit,
+        (layoutMetrics.controlsY + picture.height) / unit);
 }
 
 // The position knob's hit band: a knob's height above and two below its
@@ -71,20 +71,22 @@ bool InControlButton(int32_t x, int32_t y, const Image& picture, int32_t pixelX)
 bool InPositionKnobBand(int32_t pixelY)
 {
     const int32_t knobHeight = imgPositionKnob.height;
-    return pixelY > positionKnobY - knobHeight && pixelY < positionKnobY + 2 * knobHeight;
+    return pixelY > layoutMetrics.positionKnobY - knobHeight && pixelY < layoutMetrics.positionKnobY + 2 * knobHeight;
 }
 
 // The album's track list, on the back of the art: the row under a point,
 // and a row's rectangle in pixels as the drawing places it.
 int32_t TrackListRowIndexAt(int32_t y)
 {
-    return FloorDivide(PixelsPerUnit() * (y - uiState.trackListScroll - 32) - InfoBandHeight(), listRowHeight);
+    return FloorDivide(
+        PixelsPerUnit() * (y - uiState.trackListScroll - 32) - InfoBandHeight(), layoutMetrics.listRowHeight);
 }
 
 PixelRect TrackListRowRect(int32_t i)
 {
-    const int32_t top = InfoBandHeight() + PixelsPerUnit() * (uiState.trackListScroll + 32) + listRowHeight * i;
-    return { 0, top, screenWidth, top + listRowHeight };
+    const int32_t top
+        = InfoBandHeight() + PixelsPerUnit() * (uiState.trackListScroll + 32) + layoutMetrics.listRowHeight * i;
+    return { 0, top, layoutMetrics.screenWidth, top + layoutMetrics.listRowHeight };
 }
 
 bool BelowTrackListTop(int32_t y)
@@ -100,8 +102,8 @@ bool GrabPositionKnob(int32_t x, int32_t y)
     const int unit = PixelsPerUnit();
     const int32_t knobX = ui.positionKnobX;
     const int32_t knobWidth = imgPositionKnob.width, knobHeight = imgPositionKnob.height;
-    if (!PointIn(x, y, knobX - knobWidth / unit, (positionKnobY - knobHeight) / unit, knobX + 2 * knobWidth / unit,
-            (positionKnobY + 2 * knobHeight) / unit))
+    if (!PointIn(x, y, knobX - knobWidth / unit, (layoutMetrics.positionKnobY - knobHeight) / unit,
+            knobX + 2 * knobWidth / unit, (layoutMetrics.positionKnobY + 2 * knobHeight) / unit))
         return false;
     ui.seekDragging = true;
     ui.seekKnobX = knobX;
@@ -110,10 +112,10 @@ bool GrabPositionKnob(int32_t x, int32_t y)
     // an earlier drag.
     const int32_t barWidth = imgPositionBarOn.width;
     int32_t fill = 0;
-    if (durationSeconds > 0 && positionSeconds > 0)
-        fill = int32_t(int64_t(barWidth) * positionSeconds / durationSeconds);
+    if (playback.durationSeconds > 0 && playback.positionSeconds > 0)
+        fill = int32_t(int64_t(barWidth) * playback.positionSeconds / playback.durationSeconds);
     touchState.seekLastFill = std::min(fill, barWidth);
-    resumePosition = positionSeconds;
+    playback.resumePosition = playback.positionSeconds;
     return true;
 }
 
@@ -136,11 +138,11 @@ void GrabVolumeKnob(int32_t x)
 void PressPlayButtons(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (InControlButton(x, y, imgPlay, playButtonX))
+    if (InControlButton(x, y, imgPlay, layoutMetrics.playButtonX))
         ui.playPressed = true;
-    else if (InControlButton(x, y, imgForward, forwardButtonX))
+    else if (InControlButton(x, y, imgForward, layoutMetrics.forwardButtonX))
         ui.nextPressed = true;
-    else if (InControlButton(x, y, imgBackward, backwardButtonX))
+    else if (InControlButton(x, y, imgBackward, layoutMetrics.backwardButtonX))
         ui.prevPressed = true;
 }
 
@@ -164,12 +166,12 @@ bool PressRepeatOrShuffle(int32_t x, int32_t y)
 void StartArtOrTrackListDrag(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (!PointIn(x, y, 0, 50, layoutWidth, layoutHeight - 50))
+    if (!PointIn(x, y, 0, 50, layoutMetrics.layoutWidth, layoutMetrics.layoutHeight - 50))
         return;
     StartDrag(x, y, DragAxes::Both);
     if (ui.trackListShown && BelowTrackListTop(y)) {
         const int32_t i = TrackListRowIndexAt(y);
-        if (i >= 0 && i < int32_t(albumTracks.size())) {
+        if (i >= 0 && i < int32_t(playPosition.albumTracks.size())) {
             ui.trackRowHeld = true;
             ui.trackRowRect = TrackListRowRect(i);
         }
@@ -181,7 +183,7 @@ void StartArtOrTrackListDrag(int32_t x, int32_t y)
 void FlickArt(int32_t x, int32_t y)
 {
     TouchState& t = touchState;
-    if (!(y > 50 && y < layoutHeight - 50))
+    if (!(y > 50 && y < layoutMetrics.layoutHeight - 50))
         return;
     const int32_t belowDetails = 2 * InfoBandHeight() / PixelsPerUnit() + 16;
     bool called = false;
@@ -193,12 +195,12 @@ void FlickArt(int32_t x, int32_t y)
         called = true;
     }
     int rotation = 0;
-    if (x < tapZoneLeftX) {
+    if (x < layoutMetrics.tapZoneLeftX) {
         if (t.velY < -kFlickDistance)
             rotation = 1;
         else if (t.velY > kFlickDistance)
             rotation = 4;
-    } else if (x > tapZoneRightX) {
+    } else if (x > layoutMetrics.tapZoneRightX) {
         if (t.velY < -kFlickDistance)
             rotation = 4;
         else if (t.velY > kFlickDistance)
@@ -229,8 +231,8 @@ void ReleasePositionKnob(int32_t y)
 {
     uiState.seekDragging = false;
     if (InPositionKnobBand(PixelsPerUnit() * y)) {
-        restorePositionPending = true;
-        positionSeconds = resumePosition;
+        playback.restorePositionPending = true;
+        playback.positionSeconds = playback.resumePosition;
         RestorePosition();
     }
 }
@@ -246,11 +248,11 @@ void TapPlayButtons(int32_t x, int32_t y)
     UiState& ui = uiState;
     if (ui.playPressed) {
         ui.playPressed = false;
-        if (InControlButton(x, y, imgPlay, playButtonX))
+        if (InControlButton(x, y, imgPlay, layoutMetrics.playButtonX))
             TogglePause();
     } else if (ui.nextPressed) {
         ui.nextPressed = false;
-        if (InControlButton(x, y, imgForward, forwardButtonX)) {
+        if (InControlButton(x, y, imgForward, layoutMetrics.forwardButtonX)) {
             if (settings.playShuffle)
                 ShuffleTrack();
             else
@@ -258,7 +260,7 @@ void TapPlayButtons(int32_t x, int32_t y)
         }
     } else if (ui.prevPressed) {
         ui.prevPressed = false;
-        if (InControlButton(x, y, imgBackward, backwardButtonX))
+        if (InControlButton(x, y, imgBackward, layoutMetrics.backwardButtonX))
             PreviousTrack();
     }
 }
@@ -299,7 +301,7 @@ void TapArtOrTrackRow(int32_t x, int32_t y)
     if (ui.trackRowHeld && HeldLongEnoughForRow()) {
         if (BelowTrackListTop(y)) {
             const int32_t i = TrackListRowIndexAt(y);
-            if (i >= 0 && i < int32_t(albumTracks.size())) {
+            if (i >= 0 && i < int32_t(playPosition.albumTracks.size())) {
                 ui.trackRowRect = TrackListRowRect(i);
                 PlayFromAlbumTracks(i);
             }
@@ -307,9 +309,9 @@ void TapArtOrTrackRow(int32_t x, int32_t y)
     } else if (!ui.trackListShown && HeldLongEnoughForRow()) {
         ui.detailsShown = !ui.detailsShown;
         if (ui.detailsShown) {
-            if (!paused)
-                positionSeconds = GetPositionSeconds();
-            UpdateTimeTexts(positionSeconds);
+            if (!playback.paused)
+                playback.positionSeconds = GetPositionSeconds();
+            UpdateTimeTexts(playback.positionSeconds);
         }
     }
 }
@@ -321,7 +323,7 @@ void BackToTrackList()
     viewMode = MusicList;
     CaptureListScreen();
     SlideScreens({ &imgListSnapshot, 0 }, {}, 2, false, 15, false, FollowA, FollowB);
-    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+    ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
 }
 
 // The flip button: the art turns over to the album's track list, or back.
@@ -330,10 +332,10 @@ void FlipNowPlaying()
     UiState& ui = uiState;
     if (!ui.trackListImageValid)
         BuildTrackListPicture();
-    ComputeListLimits(NowPlayingList, int(albumTracks.size()));
+    ComputeListLimits(NowPlayingList, int(playPosition.albumTracks.size()));
     const bool loaded = nowPlayingArt.artLoaded;
     const Image& art = loaded ? nowPlayingArt.imgArt : imgNoArt;
-    const int32_t artTop = loaded ? nowPlayingArt.artY : artY;
+    const int32_t artTop = loaded ? nowPlayingArt.artY : layoutMetrics.artY;
     const int32_t listTop = InfoBandHeight() + PixelsPerUnit() * (ui.trackListScroll + 32);
     if (ui.trackListShown)
         FlipPictures(imgTrackList, listTop, art, artTop, false, true, 2, false);
@@ -367,11 +369,11 @@ void PenDownNowPlaying(int32_t x, int32_t y)
         PressTitleButtons(x, y);
         return;
     }
-    if (y > volumeKnobY / PixelsPerUnit()) {
+    if (y > layoutMetrics.volumeKnobY / PixelsPerUnit()) {
         GrabVolumeKnob(x);
         return;
     }
-    if (y > layoutHeight - 50) {
+    if (y > layoutMetrics.layoutHeight - 50) {
         PressPlayButtons(x, y);
         return;
     }
@@ -382,10 +384,10 @@ void PenDownNowPlaying(int32_t x, int32_t y)
 
 void DragVolumeKnob(int32_t x, int32_t y)
 {
-    if (y < volumeKnobY / PixelsPerUnit())
+    if (y < layoutMetrics.volumeKnobY / PixelsPerUnit())
         return; // above the knob the volume stays where it is
     const int32_t width = std::max(imgVolumeBarOn.width, 1);
-    const int32_t v = std::clamp(x - volumeBarX, 0, imgVolumeBarOn.width);
+    const int32_t v = std::clamp(x - layoutMetrics.volumeBarX, 0, imgVolumeBarOn.width);
     settings.musicVolume = v * 100 / width;
     SetVolume(uint8_t(settings.musicVolume));
 }
@@ -394,16 +396,17 @@ void DragPositionKnob(int32_t x, int32_t y)
 {
     const int unit = PixelsPerUnit();
     const int32_t knobHeight = imgPositionKnob.height;
-    if (!(y > (positionKnobY - knobHeight) / unit && y < (positionKnobY + 2 * knobHeight) / unit))
+    if (!(y > (layoutMetrics.positionKnobY - knobHeight) / unit
+            && y < (layoutMetrics.positionKnobY + 2 * knobHeight) / unit))
         return;
     const int32_t barWidth = std::max(imgPositionBarOn.width, 1);
-    const int32_t fill = std::clamp(x - positionBarX, 0, imgPositionBarOn.width);
+    const int32_t fill = std::clamp(x - layoutMetrics.positionBarX, 0, imgPositionBarOn.width);
     if (fill != touchState.seekLastFill) {
-        resumePosition = int32_t(int64_t(fill) * durationSeconds / barWidth);
-        UpdateTimeTexts(resumePosition);
+        playback.resumePosition = int32_t(int64_t(fill) * playback.durationSeconds / barWidth);
+        UpdateTimeTexts(playback.resumePosition);
         touchState.seekLastFill = fill;
     }
-    uiState.seekKnobX = positionBarX + fill - (imgPositionKnob.width / 2) / unit;
+    uiState.seekKnobX = layoutMetrics.positionBarX + fill - (imgPositionKnob.width / 2) / unit;
 }
 
 void MovePenNowPlaying(int32_t x, int32_t y)
@@ -428,7 +431,7 @@ void TapNowPlaying(int32_t x, int32_t y)
         ReleaseVolumeKnob();
         return;
     }
-    if (y > layoutHeight - 50) {
+    if (y > layoutMetrics.layoutHeight - 50) {
         TapPlayButtons(x, y);
         return;
     }

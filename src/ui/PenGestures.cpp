@@ -17,7 +17,7 @@ constexpr uint32_t kRowHoldMs = 50;
 
 int PixelsPerUnit()
 {
-    return scale > 0 ? scale : 1;
+    return layoutMetrics.scale > 0 ? layoutMetrics.scale : 1;
 }
 
 bool PointIn(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -35,7 +35,8 @@ int32_t FloorDivide(int32_t a, int32_t b)
 
 bool InButtonRow(int32_t x, int32_t y, int32_t buttonX)
 {
-    return PointIn(x, y, buttonX, buttonRowY, buttonX + buttonWidth, buttonRowY + buttonHeight);
+    return PointIn(x, y, buttonX, layoutMetrics.buttonRowY, buttonX + layoutMetrics.buttonWidth,
+        layoutMetrics.buttonRowY + layoutMetrics.buttonHeight);
 }
 
 bool IsTap(int32_t x, int32_t y)

@@ -34,9 +34,9 @@ namespace {
 void PenDownDialog(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    if (InButtonRow(x, y, innerLeftButtonX))
+    if (InButtonRow(x, y, layoutMetrics.innerLeftButtonX))
         ui.okPressed = true;
-    else if (InButtonRow(x, y, innerRightButtonX))
+    else if (InButtonRow(x, y, layoutMetrics.innerRightButtonX))
         ui.cancelPressed = true;
 }
 
@@ -45,7 +45,7 @@ void TapDialog(int32_t x, int32_t y)
     UiState& ui = uiState;
     if (ui.okPressed) {
         ui.okPressed = false;
-        if (InButtonRow(x, y, innerLeftButtonX)) {
+        if (InButtonRow(x, y, layoutMetrics.innerLeftButtonX)) {
             if (ui.dialogKind == 3) {
                 touchState.dragging = false;
                 SetTimer(MainWindowId, TimerQuit, 0);
@@ -56,7 +56,7 @@ void TapDialog(int32_t x, int32_t y)
     }
     if (ui.cancelPressed) {
         ui.cancelPressed = false;
-        if (InButtonRow(x, y, innerRightButtonX))
+        if (InButtonRow(x, y, layoutMetrics.innerRightButtonX))
             ui.dialogKind = 0;
     }
 }
@@ -64,7 +64,7 @@ void TapDialog(int32_t x, int32_t y)
 // The status bar's top right corner hides the player, on every screen.
 bool InHideCorner(int32_t x, int32_t y)
 {
-    return PointIn(x, y, layoutWidth - 20, 0, layoutWidth, 20);
+    return PointIn(x, y, layoutMetrics.layoutWidth - 20, 0, layoutMetrics.layoutWidth, 20);
 }
 
 // Accumulates the drag's motion since the last move and measures its speed
@@ -127,31 +127,31 @@ void SettleList(ScrollList list, int32_t span)
 
 void PenToLayout(int32_t& x, int32_t& y)
 {
-    if (square320) {
+    if (layoutMetrics.square320) {
         x = x * 4 / 3;
         y = y * 4 / 3;
     }
-    const int32_t width = layoutWidth, height = layoutHeight;
+    const int32_t width = layoutMetrics.layoutWidth, height = layoutMetrics.layoutHeight;
     const int32_t penX = x, penY = y;
     const bool browser = viewMode == AlbumBrowser;
-    if (displayRotation == 0) {
-        if (browser && drawRotation == 1) {
+    if (layoutMetrics.displayRotation == 0) {
+        if (browser && layoutMetrics.drawRotation == 1) {
             x = width - penY;
             y = penX;
-        } else if (browser && drawRotation == 4) {
+        } else if (browser && layoutMetrics.drawRotation == 4) {
             x = penY;
             y = height - penX;
         }
-    } else if (displayRotation == 1 || displayRotation == 4) {
+    } else if (layoutMetrics.displayRotation == 1 || layoutMetrics.displayRotation == 4) {
         if (!browser) {
-            if (drawRotation == 4) {
+            if (layoutMetrics.drawRotation == 4) {
                 x = width - penY;
                 y = penX;
             } else {
                 x = penY;
                 y = height - penX;
             }
-        } else if (drawRotation != displayRotation) {
+        } else if (layoutMetrics.drawRotation != layoutMetrics.displayRotation) {
             x = width - penX;
             y = height - penY;
         }
@@ -226,19 +226,19 @@ void PenUp(int32_t x, int32_t y)
     switch (viewMode) {
     case NowPlaying:
         if (ui.trackListShown && t.dragging)
-            SettleList(NowPlayingList, screenHeight);
+            SettleList(NowPlayingList, layoutMetrics.screenHeight);
         TapAction(x, y);
         break;
     case AlbumBrowser:
         if (albumBrowser.backSideShown && t.dragging)
-            SettleList(BackList, layoutHeight);
+            SettleList(BackList, layoutMetrics.layoutHeight);
         TapAction(x, y);
         t.backRowHeld = false;
         break;
     case FolderBrowser:
     case MusicList:
         if (t.dragging)
-            SettleList(ShownListScreen(), screenHeight);
+            SettleList(ShownListScreen(), layoutMetrics.screenHeight);
         TapAction(x, y);
         ui.folderRowHeld = ui.listRowHeld = false;
         break;

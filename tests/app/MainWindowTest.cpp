@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
     test::TempFolder folder;
     std::string path = folder.path + "/kiv.log";
     OpenDebugLogAt(Wide(path));
-    drawRotation = 1;
+    layoutMetrics.drawRotation = 1;
     SetDebugLogging(false);
     Send(WM_WININICHANGE, 0x3002, 0);
     SetDebugLogging(true);
@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
     Send(WM_WININICHANGE, 0x0001, 0);
     SetDebugLogging(false);
     CloseDebugLog();
-    drawRotation = 0;
+    layoutMetrics.drawRotation = 0;
     std::string text = Utf8(test::DecodeUtf16Le(test::ReadBytes(path)));
     size_t first = text.find("WM_KILLFOCUS: Angle=1\r\n");
     ASSERT_NE(first, std::string::npos) << text;
@@ -70,18 +70,18 @@ TEST_F(MainWindowTest, RotationChangeStoresTheDisplaysNewRotation)
     const DisplayOptions before = options;
     options.headless = true;
     options.rotationGiven = true;
-    displayRotation = 0;
+    layoutMetrics.displayRotation = 0;
     options.rotation = 4;
     Send(WM_WININICHANGE, 0x3001, 0);
-    EXPECT_EQ(displayRotation, 0) << "another setting changes nothing";
+    EXPECT_EQ(layoutMetrics.displayRotation, 0) << "another setting changes nothing";
     Send(WM_WININICHANGE, 0x3002, 0);
-    EXPECT_EQ(displayRotation, 4);
+    EXPECT_EQ(layoutMetrics.displayRotation, 4);
     options.rotation = 1;
     Send(WM_WININICHANGE, 0x3002, 0);
-    EXPECT_EQ(displayRotation, 1);
-    EXPECT_EQ(drawRotation, 0) << "the drawing turns only when the screens next lay out";
+    EXPECT_EQ(layoutMetrics.displayRotation, 1);
+    EXPECT_EQ(layoutMetrics.drawRotation, 0) << "the drawing turns only when the screens next lay out";
     options = before;
-    displayRotation = 0;
+    layoutMetrics.displayRotation = 0;
 }
 
 TEST(EntryTest, WindowSizeSwapsOnAQuarterRotation)

@@ -85,7 +85,7 @@ protected:
         EnableMainWindow(true);
         ShowMainWindow(SW_SHOW);
         viewMode = MusicList;
-        ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+        ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
         StartUiTick();
         ASSERT_TRUE(FindWindow()) << "no window named KIV";
     }
@@ -97,11 +97,7 @@ protected:
             UnregisterWindowProc(MainWindowId);
             ResetMainWindow();
             playerHost.player.reset();
-            touchState = TouchState();
-            playList.clear();
-            albumList.clear();
-            scanTracks.clear();
-            ScreensTest::TearDown();
+            ScreensTest::TearDown(); // every record back to its start
             std::filesystem::remove_all(folder);
         }
         if (xvfb > 0) {
@@ -168,8 +164,8 @@ protected:
             std::snprintf(file, sizeof file, "%02d Song.mp3", t);
             std::ofstream(album / file).put('\0');
         }
-        scanRoot = Wide((fs::path(folder) / "Music").string());
-        browseFolder = savedBrowseFolder = scanRoot;
+        libraryLists.scanRoot = Wide((fs::path(folder) / "Music").string());
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder = libraryLists.scanRoot;
         ScanLibrary();
         ShowScanAsList();
     }
@@ -250,11 +246,11 @@ TEST_F(XvfbTouchTest, ClicksAndDragsInTheRealWindow)
 
     // A click held on a row starts that track and the now-playing screen.
     const int y = 150;
-    const size_t row = size_t((y - uiState.listScroll - 50) * scale / listRowHeight);
-    ASSERT_LT(row, shownTracks.size());
+    const size_t row = size_t((y - uiState.listScroll - 50) * layoutMetrics.scale / layoutMetrics.listRowHeight);
+    ASSERT_LT(row, libraryLists.shownTracks.size());
     EXPECT_TRUE(Drive(At(120, y) + " mousedown 1 sleep 0.2 mouseup 1", [&] { return viewMode == NowPlaying; }));
-    EXPECT_TRUE(trackLoaded);
-    EXPECT_EQ(currentTrack, shownTracks[row]);
+    EXPECT_TRUE(playback.trackLoaded);
+    EXPECT_EQ(playPosition.currentTrack, libraryLists.shownTracks[row]);
     bool played = false;
     for (const std::string& call : engine->calls)
         played = played || call == "play";
