@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check test test-asan fuzz demo bench install clean
+.PHONY: all setup configure build check test test-asan fuzz demo bench install deb clean
 
 all: build
 
@@ -53,6 +53,11 @@ bench: setup build
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same layout under /usr: build/kiv_VERSION_ARCH.deb,
+# for `apt install ./build/kiv_*.deb`.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

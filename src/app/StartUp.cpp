@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "base/Log.h"
+#include "app/CommandLineMusic.h"
 #include "app/Keyhold.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
@@ -75,11 +76,11 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
-    // --music names the folder the library starts from this run; a scripted
-    // run without one plays the demo library that `make demo` generates
-    // beside the build's programs.
-    if (!GetProgramOptions().music.empty())
-        settings.lastFolder = Wide(GetProgramOptions().music);
+    // --music (or what was given to open) names the folder the library
+    // starts from this run; a scripted run without one plays the demo
+    // library that `make demo` generates beside the build's programs.
+    if (!GetProgramOptions().music.empty() || !GetProgramOptions().open.empty())
+        ApplyCommandLineMusic();
     else if (!GetProgramOptions().script.empty())
         settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
@@ -124,6 +125,7 @@ bool StartUp()
 
     LogDebug("<%s>", Utf8(scanRoot).c_str());
     ScanAtStartUp();
+    ReportStartUpLibrary();
 
     if (!ApplyPlayerSettings())
         return false;

@@ -78,7 +78,7 @@ namespace {
 
 WideString InProgramFolder(WideView name)
 {
-    return JoinPath(artHooks.programFolder.empty() ? ProgramFolder() : artHooks.programFolder, name);
+    return artHooks.programFolder.empty() ? CacheFile(name) : JoinPath(artHooks.programFolder, name);
 }
 
 } // namespace

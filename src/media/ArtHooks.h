@@ -44,7 +44,7 @@ struct ArtHooks {
     ArtLayout (*layout)() = nullptr;
     // The shared MediaFile of the player.
     MediaFile* mediaFile = nullptr;
-    // Where "kiv.bmp" and "kivaf.bmp" go; empty: the program folder.
+    // Where "kiv.bmp" and "kivaf.bmp" go; empty: the cache folder.
     WideString programFolder;
 };
 
