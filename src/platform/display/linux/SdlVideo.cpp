@@ -48,7 +48,10 @@ bool StartSdlVideo(std::string& failure)
             failure = "SDL: the Wayland compositor offers no input seat";
             return false;
         }
-        LogMessage("SDL: the Wayland compositor offers no input seat; trying X11");
+        static bool said = false;
+        if (!said)
+            LogMessage("SDL: the Wayland compositor offers no input seat; trying X11");
+        said = true;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     } else if (!(asked && *asked) && wayland && *wayland) {
         // Native on a Wayland session (a phone's shell), X11 behind it.
