@@ -5,7 +5,6 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
 #include "platform/display/linux/SdlVideo.h"
-#include "settings/Settings.h"
 
 #include <cstdlib>
 #include <fstream>
