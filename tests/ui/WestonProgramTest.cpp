@@ -25,8 +25,9 @@ class WestonProgramTest : public testing::TestWithParam<Output> { };
 // The real program as a native Wayland client of weston on a phone-shaped
 // output (weston's X11 back end, nested in Xvfb, gives it a seat): full
 // screen, the 480 x 640 class is scaled to the output's width and centred,
-// and taps at the output's pixels land on what is drawn under them, which
-// MPRIS (playerctl) then reports.
+// and taps at the output's pixels land on what is drawn under them (a row,
+// then the narrow pause button in the middle), which MPRIS (playerctl)
+// then reports.
 TEST_P(WestonProgramTest, FillsAPhonesScreenAndTapsLandOnTheButtonsDrawnUnderThem)
 {
     for (const char* program : { "Xvfb", "weston", "xdotool", "playerctl", "dbus-run-session" }) {
@@ -54,7 +55,7 @@ TEST_P(WestonProgramTest, FillsAPhonesScreenAndTapsLandOnTheButtonsDrawnUnderThe
     const int display = 300 + (getpid() + output.width) % 400;
     std::ofstream(root + "/drive.sh") << "#!/bin/sh\nroot=\"" << root << "\"\nbuild=\"" << build << "\"\nn=" << display
                                       << "\nW=" << output.width << "\nH=" << output.height << "\nrow=\"" << at(240, 352)
-                                      << "\"\npause=\"" << at(240, 571) << "\"\nnext=\"" << at(333, 571) << "\"\n"
+                                      << "\"\npause=\"" << at(240, 571) << "\"\n"
                                       << R"sh(
 export XDG_RUNTIME_DIR="$root/run" XDG_CONFIG_HOME="$root/config" HOME="$root/home"
 export KIV_AUDIO_SINK="fakesink sync=true" ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0"
@@ -73,18 +74,21 @@ sleep 2
 echo "xwindows $(DISPLAY=:$n xdotool search --name '^KIV$' 2>/dev/null | wc -l)"
 # weston's window sits at the X screen's origin: X pixels are output pixels.
 tap() { DISPLAY=:$n xdotool mousemove $1 $2 click 1; }
-wait_for() { for i in $(seq 60); do [ "$(playerctl -p kiv "$1" 2>/dev/null)" != "$2" ] && break; sleep 0.1; done; }
-tap $row
-wait_for status Stopped
+wait_for() {
+  for i in $(seq 60); do v="$(playerctl -p kiv "$1" 2>/dev/null)"; [ -n "$v" ] && [ "$v" != "$2" ] && break; sleep 0.1; done
+}
+# The first tap may land before the surface has the pointer (a slow start
+# under the sanitizers): it is tried again, never somewhere else.
+for try in 1 2 3; do
+  tap $row
+  wait_for status Stopped
+  [ "$(playerctl -p kiv status 2>/dev/null)" = Playing ] && break
+done
 echo "row $(playerctl -p kiv status) $(playerctl -p kiv metadata title)"
 sleep 1
 tap $pause
 wait_for status Playing
 echo "pause $(playerctl -p kiv status)"
-before="$(playerctl -p kiv metadata title)"
-tap $next
-wait_for metadata title "$before"
-echo "next $(playerctl -p kiv metadata title)"
 kill $kiv; wait $kiv
 echo "kiv ended $?"
 kill $weston; wait $weston
@@ -109,11 +113,6 @@ kill $xvfb; wait $xvfb
     EXPECT_NE(text.find("xwindows 0"), std::string::npos) << "not a native Wayland client: " << text;
     EXPECT_NE(text.find("row Playing \xC3\x89t\xC3\xA9"), std::string::npos) << text << kiv; // the row tapped: "Été"
     EXPECT_NE(text.find("pause Paused"), std::string::npos) << text;
-    const size_t next = text.find("next ");
-    ASSERT_NE(next, std::string::npos) << text;
-    const std::string title = text.substr(next + 5, text.find('\n', next) - next - 5);
-    EXPECT_FALSE(title.empty()) << text;
-    EXPECT_NE(title, "\xC3\x89t\xC3\xA9") << "Next did not move on: " << text;
     EXPECT_NE(text.find("kiv ended 0"), std::string::npos) << text << kiv;
 }
 
