@@ -73,11 +73,13 @@ for i in $(seq 100); do playerctl -p kiv status >/dev/null 2>&1 && break; sleep 
 sleep 2
 echo "xwindows $(DISPLAY=:$n xdotool search --name '^KIV$' 2>/dev/null | wc -l)"
 # weston's window sits at the X screen's origin: X pixels are output pixels.
-tap() { DISPLAY=:$n xdotool mousemove $1 $2 click 1; }
+# Moved there from elsewhere each time: a pointer already on the spot makes
+# no motion, and weston places its own pointer only from motions.
+tap() { DISPLAY=:$n xdotool mousemove 1 1 sleep 0.05 mousemove $1 $2 sleep 0.05 click 1; }
 wait_for() {
   for i in $(seq 60); do v="$(playerctl -p kiv "$1" 2>/dev/null)"; [ -n "$v" ] && [ "$v" != "$2" ] && break; sleep 0.1; done
 }
-# The first tap may land before the surface has the pointer (a slow start
+# The first tap may come before weston follows the X pointer (a slow start
 # under the sanitizers): it is tried again, never somewhere else.
 for try in 1 2 3; do
   tap $row

@@ -61,6 +61,10 @@ public:
         if (!fullScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::max(1, std::min(usable.w / width, usable.h / height));
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        // Made full screen, not turned so once shown: a Wayland compositor
+        // may otherwise map it as a window first and keep it one.
+        if (fullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         sdlWindow = SDL_CreateWindow(
             "KIV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, flags);
         if (!sdlWindow)
@@ -101,11 +105,17 @@ public:
 
     // A frame like the one on screen is not presented again: the compose
     // runs on every tick, and an idle player must cost next to nothing.
+    bool ShowsFrame(const uint16_t* pixels, size_t count) const override
+    {
+        return shownValid && !blank && count == shown.size()
+            && std::memcmp(pixels, shown.data(), count * 2) == 0;
+    }
+
     void EndFrame() override
     {
         if (blank)
             return;
-        if (shownValid && std::memcmp(staging.data(), shown.data(), staging.size() * 2) == 0)
+        if (ShowsFrame(staging.data(), staging.size()))
             return;
         SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
         shown = staging;
