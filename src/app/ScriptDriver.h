@@ -104,7 +104,7 @@ int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std:
 // The name of a view as scripts write it, or "" for an unknown value.
 const char* ViewName(uint8_t view);
 
-// The --script hook of the entry: parses FILE and drives the program from
+// The --script run of the entry: parses FILE and drives the program from
 // its message loop on the simulated clock. False when FILE cannot be read
 // or parsed (the reason is printed).
 bool StartScript(const std::string& path);

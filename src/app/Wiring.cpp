@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/MprisBridge.h"
-#include "app/ShellRoutes.h"
 #include "platform/display/Display.h"
 #include "platform/power/DisplayPowerSwitch.h"
 #include "render/Screen.h"
@@ -68,7 +67,6 @@ void WireDisplayPower()
 
 void WireSubsystems()
 {
-    InstallShellRoutes();
     WireListeners();
     WireDisplayPower();
     // The album browser's ring walks the library's album list.
