@@ -267,10 +267,15 @@ TEST_F(XvfbTouchTest, ClicksAndDragsInTheRealWindow)
 
 TEST_F(XvfbTouchTest, InAWindowOnlyHidingOrMinimisingTakesTheFocus)
 {
-    static int gained, lost;
-    gained = lost = 0;
-    GetMainWindowRoutes().setFocus = [] { ++gained; };
-    GetMainWindowRoutes().killFocus = [] { ++lost; };
+    // The focus messages are counted where the window would act on them.
+    int gained = 0, lost = 0;
+    RegisterWindowProc(MainWindowId, [&](uint32_t window, uint32_t message, WParam wParam, LParam lParam) {
+        if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+            ++(message == WM_SETFOCUS ? gained : lost);
+            return LResult(0);
+        }
+        return MainWindowProc(window, message, wParam, lParam);
+    });
     // Shown and raised, the window has the focus already.
     struct Step {
         SDL_WindowEventID event;
