@@ -27,8 +27,6 @@ namespace {
 
 bool shutDownDone = false;
 
-constexpr WParam SettingChangeRotation = 0x3002;
-
 } // namespace
 
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam)

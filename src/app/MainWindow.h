@@ -18,6 +18,9 @@ extern uint32_t mainWindow;
 extern int32_t mainWindowWidth;
 extern int32_t mainWindowHeight;
 
+// The WM_WININICHANGE wParam of a display rotation change.
+constexpr WParam SettingChangeRotation = 0x3002;
+
 // The main window procedure: every message to its handler in the shell
 // (pen input to the touch handling of the screens).
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);

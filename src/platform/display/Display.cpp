@@ -6,6 +6,7 @@
 #include "platform/display/linux/SdlDisplay.h"
 #include "platform/display/linux/SdlVideo.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -113,8 +114,19 @@ void CurrentDisplaySize(int32_t& width, int32_t& height)
     FrameBufferSize(options.frameBufferPath, width, height);
 }
 
+namespace {
+std::atomic<int32_t> sensorRotation { -1 };
+} // namespace
+
+void ReportDisplayRotation(int32_t rotation)
+{
+    sensorRotation.store(rotation);
+}
+
 int32_t CurrentDisplayRotation()
 {
+    if (int32_t reported = sensorRotation.load(); reported >= 0)
+        return reported;
     const DisplayOptions& options = GetDisplayOptions();
     if (options.rotationGiven || options.headless || Opener())
         return options.rotation;
