@@ -47,7 +47,7 @@ bool IsTap(int32_t x, int32_t y)
 
 bool HeldLongEnoughForRow()
 {
-    return GetTickCount() - touchState.downTime > kRowHoldMs;
+    return touchState.downByMouse || GetTickCount() - touchState.downTime > kRowHoldMs;
 }
 
 void StartDrag(int32_t x, int32_t y, DragAxes axes)

@@ -31,7 +31,7 @@ bool InButtonRow(int32_t x, int32_t y, int32_t buttonX);
 bool IsTap(int32_t x, int32_t y);
 
 // Whether the pen has been down long enough for a row to open: a flick that
-// only grazes a row must not choose it.
+// only grazes a row must not choose it. A mouse click opens a row at once.
 bool HeldLongEnoughForRow();
 
 enum class DragAxes { Vertical, Both };

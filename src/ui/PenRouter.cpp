@@ -4,6 +4,7 @@
 #include "base/ViewMode.h"
 #include "device/PeriodicTimers.h"
 #include "platform/clock/Clock.h"
+#include "platform/display/PenCoordinates.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "render/Layout.h"
@@ -284,13 +285,14 @@ void TapAction(int32_t x, int32_t y)
     }
 }
 
-void OnPenMessage(uint32_t message, uintptr_t, intptr_t lParam)
+void OnPenMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     int32_t x = PointX(LParam(lParam));
     int32_t y = PointY(LParam(lParam));
     PenToLayout(x, y);
     switch (message) {
     case WM_LBUTTONDOWN:
+        touchState.downByMouse = (wParam & PenFromMouse) != 0;
         PenDown(x, y);
         break;
     case WM_MOUSEMOVE:
