@@ -26,10 +26,6 @@ namespace kiv {
 
 namespace {
 
-void StartTimer(uint32_t id, uint32_t period)
-{
-    SetTimer(MainWindowId, id, period);
-}
 void StopTimer(uint32_t id)
 {
     KillTimer(MainWindowId, id);

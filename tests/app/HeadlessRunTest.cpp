@@ -117,13 +117,13 @@ TEST_F(HeadlessRunTest, SecondStartExitsAndLeavesTheLogAlone)
     pid_t first = Start({ "--headless" });
     ASSERT_TRUE(WaitForWindow(first));
     // The socket answers before the start-up sequence has run; wait until
-    // the first one has stopped writing its start-up lines.
+    // the first one has stopped writing its start-up lines (half a second
+    // without a new one: under the sanitizers they come slowly).
     std::string before = test::ReadBytes(home.path + "/kiv.log");
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0, quiet = 0; i < 200 && quiet < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::string now = test::ReadBytes(home.path + "/kiv.log");
-        if (now == before)
-            break;
+        quiet = now == before ? quiet + 1 : 0;
         before = now;
     }
 
