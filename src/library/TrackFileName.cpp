@@ -4,24 +4,42 @@ namespace kiv {
 
 namespace {
 
+constexpr std::string_view trackExtensions[] = {
+    "mp3", "mp2", "wma", "wav", "flac", "ogg", "oga", "opus", "m4a", "m4b", "mp4",
+    "aac", "wv",  "ape", "mpc", "spx",  "tta", "aif", "aiff",
+};
+constexpr size_t longestExtension = 4;
+
 template<typename Char>
-bool EndsWithTrackExtension(const Char* name, size_t length)
+size_t TrackExtension(const Char* name, size_t length)
 {
-    if (length < 4 || name[length - 4] != '.')
-        return false;
-    auto lower = [](Char c) -> char32_t { return (c >= 'A' && c <= 'Z') ? char32_t(c) + 32 : char32_t(c); };
-    char32_t a = lower(name[length - 3]), b = lower(name[length - 2]), c = lower(name[length - 1]);
-    return (a == 'm' && b == 'p' && (c == '2' || c == '3')) || (a == 'w' && b == 'm' && c == 'a')
-        || (a == 'w' && b == 'a' && c == 'v');
+    for (size_t size = 2; size <= longestExtension && size < length; ++size) {
+        if (name[length - size - 1] != '.')
+            continue;
+        char lower[longestExtension];
+        for (size_t i = 0; i < size; ++i) {
+            const auto c = name[length - size + i];
+            if (c > 0x7F)
+                return 0;
+            lower[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
+        }
+        const std::string_view extension(lower, size);
+        for (std::string_view known : trackExtensions) {
+            if (known == extension)
+                return size + 1;
+        }
+        return 0;
+    }
+    return 0;
 }
 
 }  // namespace
 
-bool IsTrackFileName(WideView name) { return EndsWithTrackExtension(name.data(), name.size()); }
+bool IsTrackFileName(WideView name) { return TrackExtension(name.data(), name.size()) != 0; }
 
 bool IsTrackFileName(std::string_view utf8Name)
 {
-    return EndsWithTrackExtension(reinterpret_cast<const unsigned char*>(utf8Name.data()), utf8Name.size());
+    return TrackExtension(reinterpret_cast<const unsigned char*>(utf8Name.data()), utf8Name.size()) != 0;
 }
 
 }  // namespace kiv
