@@ -1,6 +1,7 @@
 #include "platform/tags/TagFile.h"
 
 #include "base/Log.h"
+#include "platform/tags/linux/Mp4EditList.h"
 #include "platform/tags/linux/TagLibStream.h"
 
 #include <taglib/aifffile.h>
@@ -212,6 +213,13 @@ bool Read(TagLibStream& stream, TagFileFormat format, TagFileInfo& info, std::ve
             info.sampleRate = properties->sampleRate();
             info.channels = properties->channels();
             info.bitrate = properties->bitrate();
+        }
+        if (format == TagFileFormat::Mp4) {
+            // Trusted only where it is near the header's: a lying edit list
+            // must not make a track hours long.
+            const int edited = EditedLengthMs(static_cast<TagLib::MP4::File&>(*file));
+            if (edited > 0 && edited <= info.durationMs && edited >= info.durationMs - 1000)
+                info.durationMs = edited;
         }
         if (const TagLib::Tag* tag = file->tag()) {
             info.title = ToWide(tag->title());
