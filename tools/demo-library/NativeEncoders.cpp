@@ -9,7 +9,7 @@ namespace kiv::demo {
 
 namespace {
 
-void Put32(ByteBlock& out, uint32_t v)
+void PutBig32(ByteBlock& out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(uint8_t(v >> shift));
@@ -30,7 +30,7 @@ std::string Base64(const ByteBlock& bytes)
     return out;
 }
 
-ByteBlock ReadFile(const std::string& path)
+ByteBlock ReadWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return ByteBlock(std::istreambuf_iterator<char>(in), {});
@@ -46,15 +46,15 @@ std::string PictureBlockComment(const ByteBlock& jpeg, int size)
 {
     const std::string mime = "image/jpeg";
     ByteBlock block;
-    Put32(block, 3); // front cover
-    Put32(block, uint32_t(mime.size()));
+    PutBig32(block, 3); // front cover
+    PutBig32(block, uint32_t(mime.size()));
     block.insert(block.end(), mime.begin(), mime.end());
-    Put32(block, 0); // no description
-    Put32(block, uint32_t(size));
-    Put32(block, uint32_t(size));
-    Put32(block, 24);
-    Put32(block, 0);
-    Put32(block, uint32_t(jpeg.size()));
+    PutBig32(block, 0); // no description
+    PutBig32(block, uint32_t(size));
+    PutBig32(block, uint32_t(size));
+    PutBig32(block, 24);
+    PutBig32(block, 0);
+    PutBig32(block, uint32_t(jpeg.size()));
     block.insert(block.end(), jpeg.begin(), jpeg.end());
     return "METADATA_BLOCK_PICTURE=" + Base64(block);
 }
@@ -69,7 +69,7 @@ bool EncodeFlac(const NativeJob& job, const TagText& text)
 
 bool EncodeVorbis(const NativeJob& job, const TagText& text)
 {
-    const std::string picture = PictureBlockComment(ReadFile(job.folder + "/" + job.cover), job.coverSize);
+    const std::string picture = PictureBlockComment(ReadWhole(job.folder + "/" + job.cover), job.coverSize);
     return RunProgramIn(job.folder,
         { "oggenc", "--quiet", "--serial", streamSerial, "-q", "4", "-t", text.title, "-a", text.artist, "-l",
             text.album, "-N", std::to_string(text.track), "-d", std::to_string(text.year), "-c", picture, "-o",

@@ -1,0 +1,40 @@
+// The files handed to the tag library: each format's reader on bytes in
+// memory (told by the signature, else chosen by the first byte, so that every
+// reader sees every mutation), the picture it extracts checked as the art
+// code reads it, and the whole inspector on a file with the picture written.
+#include "FuzzFile.h"
+#include "media/MediaFile.h"
+#include "platform/picture/PictureCodec.h"
+#include "platform/tags/TagFile.h"
+
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace kiv;
+    if (size == 0)
+        return 0;
+    TagFileFormat format = SniffTagFile(data, size);
+    if (format == TagFileFormat::None)
+        format = TagFileFormat(1 + data[0] % uint8_t(TagFileFormat::Aiff));
+    TagFileInfo info;
+    std::vector<uint8_t> picture;
+    if (ReadTagFileMemory(data, size, format, info, &picture) && !picture.empty()) {
+        PictureHeader header;
+        std::string error;
+        ReadJpegHeader(picture.data(), picture.size(), header, &error);
+        ReadPngHeader(picture.data(), picture.size(), header, &error);
+    }
+    TagFileFormatName(format);
+
+    static MediaFile media;
+    static FuzzTempFile pictureFile("tag-picture");
+    static const WideString picturePath = Wide(pictureFile.path);
+    media.Open(FuzzInputFile(data, size));
+    media.GetDurationMs();
+    TrackInfo tags;
+    media.ReadTags(tags, &picturePath);
+    media.Close();
+    return 0;
+}
