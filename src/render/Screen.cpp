@@ -9,6 +9,8 @@
 #include <new>
 
 namespace kiv {
+
+Screen screen;
 namespace {
 
 bool TryBackEnd(Screen& screen, DisplayBackEnd backEnd)
@@ -227,6 +229,12 @@ bool CloseScreen(Screen& screen)
 int QueryDisplayRotation()
 {
     return CurrentDisplayRotation() & 0xFF;
+}
+
+bool DisplayQuarterTurned()
+{
+    const int rotation = QueryDisplayRotation();
+    return rotation != 0 && rotation != 2;
 }
 
 } // namespace kiv
