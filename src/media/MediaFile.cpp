@@ -1,6 +1,7 @@
 #include "media/MediaFile.h"
 
 #include "base/Log.h"
+#include "media/AdtsStream.h"
 #include "media/Id3Frames.h"
 #include "media/MpegProbe.h"
 #include "media/MpegStream.h"
@@ -17,16 +18,17 @@ namespace {
 // The format the tag library reads, told by the first bytes, or by those
 // after a leading ID3v2 tag (some FLAC and APE files carry one). Read
 // through the file's read-ahead block, which the MPEG route reads next.
-TagFileFormat SniffTagFileAt(LockedFile& file)
+TagFileFormat SniffTagFileAt(LockedFile& file, int64_t& dataStart)
 {
     uint8_t head[tagFileSniffSize];
     uint32_t got = 0;
     TagFileFormat format = TagFileFormat::None;
+    dataStart = 0;
     if (file.Seek(0, SeekOrigin::Begin) == 0 && file.Read(head, sizeof head, got) && got > 0) {
         if (got >= 10 && std::memcmp(head, "ID3", 3) == 0 && head[3] <= 4) {
-            const int64_t after = 10 + int64_t(Id3TagSize(head)) + ((head[5] & 0x10) ? 10 : 0);
+            dataStart = 10 + int64_t(Id3TagSize(head)) + ((head[5] & 0x10) ? 10 : 0);
             got = 0;
-            if (file.Seek(after, SeekOrigin::Begin) != after || !file.Read(head, sizeof head, got))
+            if (file.Seek(dataStart, SeekOrigin::Begin) != dataStart || !file.Read(head, sizeof head, got))
                 got = 0;
         }
         format = SniffTagFile(head, got);
@@ -54,6 +56,7 @@ bool MediaFile::Open(WideView newPath)
     if (!file.Open(newPath))
         return false;
     path = newPath;
+    // The tag library's formats and raw AAC, told by their first bytes.
     if (OpenTagFile())
         return true;
     if (tagFormat != TagFileFormat::None) {
@@ -94,9 +97,14 @@ bool MediaFile::OpenWaveStream()
 
 bool MediaFile::OpenTagFile()
 {
-    tagFormat = SniffTagFileAt(file);
-    if (tagFormat == TagFileFormat::None)
-        return false;
+    int64_t audioStart = 0;
+    tagFormat = SniffTagFileAt(file, audioStart);
+    if (tagFormat == TagFileFormat::None) {
+        if (!EstimateAdtsStream(file, audioStart, format, totalSamples))
+            return false;
+        kind = MediaAdts;
+        return true;
+    }
     tagInfo = {};
     if (!ReadTagFile(file.Handle(), tagFormat, tagInfo, nullptr))
         return false;

@@ -103,6 +103,7 @@ TEST_F(TagFileFormats, TruncatedFilesAreReadWithoutHarm)
         { "t.m4a", "-c:a aac", "mp4" },
         { "t.wma", "-c:a wmav2", "wma" },
         { "t.wv", "-c:a wavpack", "wavpack" },
+        { "t.aac", "-c:a aac -f adts", "aac" },
     };
     for (const Format& format : formats) {
         SCOPED_TRACE(format.file);
@@ -122,4 +123,27 @@ TEST_F(TagFileFormats, TruncatedFilesAreReadWithoutHarm)
             }
         }
     }
+}
+
+// Raw AAC in ADTS frames, with an ID3v2 tag before them as ffmpeg writes it:
+// the length is the frames' (ffprobe counts them; its quick estimate goes by
+// the bitrate), the texts come from the tag.
+TEST_F(TagFileFormats, RawAacIsCountedFrameByFrame)
+{
+    const std::string path = Path("tone.aac");
+    ASSERT_TRUE(Encode("tone.aac",
+        "-c:a aac -write_id3v2 1 -metadata title='T\xC3\xADtulo' -metadata artist=A -metadata album=B -f adts"));
+    const std::string ours = ProbeLine(path);
+    const std::string theirs = MutagenLine(path);
+    SCOPED_TRACE(ours);
+    SCOPED_TRACE(theirs);
+    auto frames = RunLines("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " + Quote(path));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(JsonValue(ours, "kind"), "aac");
+    EXPECT_NEAR(std::stod(JsonValue(ours, "durationMs")), std::stod(frames[0]) * 1024 * 1000 / 44100, 30.0);
+    EXPECT_EQ(JsonValue(ours, "sampleRate"), "44100");
+    EXPECT_EQ(JsonValue(ours, "channels"), "2");
+    for (const char* key : { "title", "artist", "album" })
+        EXPECT_EQ(JsonValue(ours, key), JsonValue(theirs, key)) << key;
+    EXPECT_EQ(JsonValue(ours, "title"), "T\xC3\xADtulo");
 }

@@ -49,8 +49,13 @@ def first(tags, *keys):
 
 
 def read(path):
-    f = mutagen.File(path)
-    tags = f.tags if f is not None else None
+    try:
+        f = mutagen.File(path)
+        tags = f.tags if f is not None else None
+    except mutagen.MutagenError:
+        # An ID3v2 tag before raw AAC: mutagen looks for MPEG frames behind it.
+        f = None
+        tags = mutagen.id3.ID3(path)
     pictures = []
     if isinstance(f, mutagen.flac.FLAC):
         pictures = [(p.type, p.data) for p in f.pictures]

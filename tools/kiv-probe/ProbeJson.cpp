@@ -69,6 +69,8 @@ const char* KindName(const MediaFile& media)
     switch (media.Kind()) {
     case MediaTagFile:
         return TagFileFormatName(media.TagFormat());
+    case MediaAdts:
+        return "aac";
     case MediaMpeg:
         return "mpeg";
     case MediaWave:
