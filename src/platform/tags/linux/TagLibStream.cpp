@@ -34,7 +34,10 @@ TagLib::ByteVector TagLibStream::readBlock(unsigned long length)
 {
     if (position >= size || length == 0)
         return {};
-    const int64_t count = std::min<int64_t>({ int64_t(length), size - position, maxRead });
+    // The library passes negative lengths from broken fields through this
+    // unsigned parameter: they arrive huge, and are cut like any other lie.
+    const int64_t asked = uint64_t(length) > uint64_t(maxRead) ? maxRead : int64_t(length);
+    const int64_t count = std::min<int64_t>(asked, size - position);
     if (memory) {
         TagLib::ByteVector bytes(reinterpret_cast<const char*>(memory + position), unsigned(count));
         position += count;
