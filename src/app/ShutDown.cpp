@@ -1,4 +1,5 @@
 #include "app/ShutDown.h"
+#include "app/PhoneServices.h"
 
 #include "base/Log.h"
 #include "app/Keyhold.h"
@@ -81,6 +82,7 @@ void ShutDown()
     StopPowerWatcher();
     StopMprisBridge();
     ShutdownTelephony();
+    StopPhoneServices();
     StopStatusSource();
     if (MediaFile* mediaFile = SharedMediaFile())
         mediaFile->Close();

@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "app/PhoneServices.h"
 #include "ui/ShownPictures.h"
 
 #include "base/Log.h"
@@ -135,6 +136,7 @@ bool StartUp()
 
     SetUpPower();
     InitTelephony(u"KIV");
+    StartPhoneServices();
     CreateRemoteControlWindow();
     FirstPaint();
     return true;

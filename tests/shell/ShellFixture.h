@@ -6,7 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
-#include "app/ShellRoutes.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
@@ -44,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +65,11 @@ public:
     {
         std::lock_guard lock(mutex);
         return std::exchange(calls, {});
+    }
+    int Count(const std::string& call)
+    {
+        std::lock_guard lock(mutex);
+        return int(std::count(calls.begin(), calls.end(), call));
     }
     bool Empty()
     {
@@ -279,9 +284,7 @@ protected:
         SetTelephonyService(&telephony);
         displayOffSupported = true;
         keepAwakePeriod = 59000;
-        // The program's own main window procedure with the shell's routes.
-        savedRoutes = GetMainWindowRoutes();
-        InstallShellRoutes();
+        // The program's own main window procedure.
         RegisterWindowProc(MainWindowId, MainWindowProc);
     }
 
@@ -303,7 +306,6 @@ protected:
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
         ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
-        GetMainWindowRoutes() = savedRoutes;
         ResetMainWindow();
         statusListeners.Clear();
         SetRegistryReadWatch({});
@@ -315,7 +317,6 @@ protected:
     }
 
     bool createPlayer = true;
-    MainWindowRoutes savedRoutes;
     static inline bool displayWorks = true;
 
     SimEngine* simEngine = nullptr;
