@@ -15,7 +15,7 @@
 #include "player/LibraryFiles.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"

@@ -9,7 +9,7 @@
 #include "player/LibraryFiles.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 

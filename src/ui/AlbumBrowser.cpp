@@ -17,7 +17,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -265,7 +265,7 @@ void EnterAlbumBrowser(int rotation)
     ui.controlsShown = false;
     albumBrowser.backSideShown = false;
 
-    if (!OpenAlbumRing(currentTrack)) {
+    if (!OpenAlbumRing(currentTrack, albumList)) {
         // The playing track's album is not in the list: the browser stays shut.
         ui.statusBarShown = true;
         ui.controlsShown = true;
@@ -357,7 +357,7 @@ int BringAlbumBrowserTo(const WideString& trackPath)
     // album by album would block for as long as it takes to load every
     // cover on the way, so the ring is filled afresh at the target.
     if (std::abs(target - centreAlbumIndex) > kMaxQuickSteps && BrowserReady()) {
-        if (OpenAlbumRing(trackPath)) {
+        if (OpenAlbumRing(trackPath, albumList)) {
             while (PreloadAlbumRing()) {
             }
             ArtSlot& centre = albumRing.Slot(CentreSlot);

@@ -2,7 +2,7 @@
 
 #include "library/PlayPosition.h"
 #include "media/TrackDisplay.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"

@@ -2,7 +2,6 @@
 
 #include "library/LibraryListener.h"
 #include "media/AlbumRing.h"
-#include "media/ArtHooks.h"
 #include "media/ArtListener.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/sim/SimEngine.h"

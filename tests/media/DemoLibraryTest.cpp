@@ -2,7 +2,10 @@
 // wrote, and its durations must agree with an independent reader's.
 #include "../../tools/demo-library/DemoAlbums.h"
 #include "media/AlbumSlot.h"
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
+#include "media/SharedMediaFile.h"
+#include "platform/registry/Registry.h"
+#include "render/Layout.h"
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
 #include "media/TrackDisplay.h"
@@ -309,17 +312,16 @@ void RecordCurrentAlbum(kiv::WideView text)
     currentAlbumValues.emplace_back(text);
 }
 
-kiv::ArtLayout DemoLayout()
+// The phone's 240 x 320 class, as far as the art is placed by it.
+void UseDemoLayout()
 {
-    kiv::ArtLayout layout;
-    layout.screenWidth = 240;
-    layout.screenHeight = 320;
-    layout.artSize = 210;
-    layout.smallArtSize = 33;
-    layout.browserArtSize = 184;
-    layout.browserSideWidth = 80;
-    layout.browserBandHeight = 220;
-    return layout;
+    kiv::screenWidth = 240;
+    kiv::screenHeight = 320;
+    kiv::artSize = 210;
+    kiv::smallArtSize = 33;
+    kiv::browserArtSize = 184;
+    kiv::browserSideWidth = 80;
+    kiv::browserBandHeight = 220;
 }
 
 } // namespace
@@ -329,13 +331,16 @@ kiv::ArtLayout DemoLayout()
 TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
 {
     ASSERT_TRUE(generated);
-    const kiv::ArtHooks saved = kiv::artHooks;
-    kiv::artHooks.layout = DemoLayout;
-    kiv::artHooks.saveCurrentAlbum = RecordCurrentAlbum;
-    kiv::artHooks.programFolder = kiv::Wide((root / ".program").string());
+    UseDemoLayout();
+    kiv::UseSimRegistry();
+    kiv::SetRegistryWriteWatch([](kiv::WideView name, uint32_t, const uint8_t* data, uint32_t size) {
+        if (name == u"CurrentAlbum")
+            RecordCurrentAlbum(kiv::WideView(reinterpret_cast<const char16_t*>(data), size / 2 ? size / 2 - 1 : 0));
+    });
+    setenv("KIV_HOME", (root / ".program").c_str(), 1);
     fs::create_directories(root / ".program");
-    kiv::MediaFile media;
-    kiv::artHooks.mediaFile = &media;
+    ASSERT_TRUE(kiv::CreateSharedMediaFile());
+    kiv::MediaFile& media = *kiv::SharedMediaFile();
 
     for (const Album& album : albums) {
         if (!Written(album))
@@ -374,7 +379,8 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     kiv::DestroyImage(kiv::nowPlayingArt.imgArt);
     kiv::DestroyImage(kiv::nowPlayingArt.imgArtSmall);
     kiv::DestroyImage(kiv::nowPlayingArt.imgArtReflection);
-    kiv::artHooks = saved;
+    kiv::SetRegistryWriteWatch({});
+    unsetenv("KIV_HOME");
 }
 
 namespace {

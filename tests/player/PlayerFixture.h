@@ -9,7 +9,6 @@
 #include "player/SystemVersion.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
-#include "media/ArtHooks.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -37,7 +36,7 @@ protected:
         SetMessageLoop(&loop);
         UseSimRegistry();
         // Where the current track's embedded picture goes.
-        artHooks.programFolder = Wide(programFolder.Path());
+        setenv("KIV_HOME", programFolder.Path().c_str(), 1);
         RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", engine);
         ResetPlaybackState();
         InstallRecorders();
@@ -83,7 +82,7 @@ protected:
         SetMessageLoop(nullptr);
         playerListeners.Clear();
         osMinorVersion = 2;
-        artHooks.programFolder.clear();
+        unsetenv("KIV_HOME");
         playList.clear();
         ResetPlayPosition();
         active = nullptr;

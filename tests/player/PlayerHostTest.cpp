@@ -5,7 +5,7 @@
 #include "TestAudioFiles.h"
 
 #include "platform/media/MediaEngine.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 
 namespace kiv::test {
 namespace {

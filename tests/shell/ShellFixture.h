@@ -190,9 +190,10 @@ private:
     bool opening = false;
 };
 
-// The shell on the simulated clock and loop, with every other subsystem
-// replaced by hooks that write down what was asked of them. The main
-// window's routing here is the same as the program's.
+// The shell on the simulated clock and loop, wired as the program wires it,
+// with the platform's simulated services (registry, engine, power,
+// telephony, window classes, a display in memory) writing down what was
+// asked of them.
 class ShellTest : public ::testing::Test {
 protected:
     SimClock clock { 100000 };
@@ -233,8 +234,7 @@ protected:
             icon = 0;
         ResetShutDown();
         ShutdownTelephony();
-        // The program's own listeners, as start-up wires them; the device
-        // code's registry and text hooks stay empty here.
+        // The program's own listeners, as start-up wires them.
         WireSubsystems();
         playerListeners.Add(&starts);
 

@@ -1,6 +1,5 @@
 #include "render/LanguagePictures.h"
 #include "render/Layout.h"
-#include "media/ArtHooks.h"
 #include "media/NowPlayingArt.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"

@@ -14,7 +14,7 @@
 #include "platform/display/Display.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
