@@ -361,6 +361,23 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
         kiv::DestroyImage(slot.shaped);
     }
 
+    // The covers embedded in the other formats come through the same
+    // reader, and decode; the Japanese album's cover.jpg too. "Folder.JPG"
+    // is found by the lookup without case, not here.
+    for (const Album& album : moreAlbums) {
+        if (!Written(album) || album.art == Art::FolderJpgUpper)
+            continue;
+        const kiv::WideString folder = kiv::Wide((root / album.folder).string());
+        kiv::ArtSlot slot;
+        kiv::LoadAlbumSlot(folder, slot);
+        EXPECT_EQ(kiv::Utf8(slot.album), album.album);
+        EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
+        EXPECT_EQ(slot.cover.width, 184) << album.folder;
+        EXPECT_EQ(slot.cover.height, 184) << album.folder;
+        kiv::DestroyImage(slot.cover);
+        kiv::DestroyImage(slot.shaped);
+    }
+
     // The now-playing art of the album whose only picture is in its tags.
     const Album& embedded = albums[1];
     ASSERT_EQ(embedded.art, Art::Embedded);
@@ -457,35 +474,6 @@ TEST_F(DemoLibrary, OtherFormatsAgreeWithFfprobeAndMutagen)
         }
     }
     EXPECT_GE(files, 3);
-}
-
-// The covers embedded in the other formats reach the album browser through
-// the same reader, and decode; the Japanese album's cover.jpg too.
-TEST_F(DemoLibrary, ArtOfTheOtherFormats)
-{
-    ASSERT_TRUE(generated);
-    const kiv::ArtHooks saved = kiv::artHooks;
-    kiv::artHooks.layout = DemoLayout;
-    kiv::artHooks.saveCurrentAlbum = RecordCurrentAlbum;
-    kiv::artHooks.programFolder = kiv::Wide((root / ".program").string());
-    fs::create_directories(root / ".program");
-    kiv::MediaFile media;
-    kiv::artHooks.mediaFile = &media;
-    for (const Album& album : moreAlbums) {
-        // Found without regard to case by the art lookup, not here.
-        if (!Written(album) || album.art == Art::FolderJpgUpper)
-            continue;
-        const kiv::WideString folder = kiv::Wide((root / album.folder).string());
-        kiv::ArtSlot slot;
-        kiv::LoadAlbumSlot(folder, slot);
-        EXPECT_EQ(kiv::Utf8(slot.album), album.album);
-        EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
-        EXPECT_EQ(slot.cover.width, 184) << album.folder;
-        EXPECT_EQ(slot.cover.height, 184) << album.folder;
-        kiv::DestroyImage(slot.cover);
-        kiv::DestroyImage(slot.shaped);
-    }
-    kiv::artHooks = saved;
 }
 
 TEST_F(DemoLibrary, TheWindowsCoverKeepsItsName)
