@@ -71,7 +71,7 @@ void ShutDown()
     LogDebug("KillAllTimer");
 
     if (settings.saveLastMusic)
-        SaveLastTrack(trackLoaded ? WideView(currentTrack) : WideView(), paused, positionSeconds);
+        SaveLastTrack(playback.trackLoaded ? WideView(playPosition.currentTrack) : WideView(), playback.paused, playback.positionSeconds);
     StopPlayback();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");
@@ -89,7 +89,7 @@ void ShutDown()
     RestoreMediaLibrary();
     // A screen that never opened (or is gone) has nothing to fade.
     if (screen.backBuffer)
-        FadeOut(screen, hiRes ? 3 : 1);
+        FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     CloseScreen(screen);
 }
 

@@ -48,7 +48,7 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
 
 int SideWidth()
 {
-    return browserSideWidth;
+    return layoutMetrics.browserSideWidth;
 }
 
 } // namespace

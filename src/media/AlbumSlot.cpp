@@ -56,7 +56,7 @@ void Warp(ArtSlot& slot, const SlotCorners& c)
 
 void PlaceY(ArtSlot& slot)
 {
-    slot.y = (browserBandHeight - slot.cover.height) / 2;
+    slot.y = (layoutMetrics.browserBandHeight - slot.cover.height) / 2;
     if (slot.y < 0)
         slot.y = 0;
 }
@@ -84,7 +84,7 @@ void LoadAlbumSlot(WideView folder, ArtSlot& slot)
     }
     const ArtChoice choice = FindArtPicture(folder, picture);
     LogDebug("AF Pic: %s", Utf8(choice.path).c_str());
-    const int32_t size = browserArtSize;
+    const int32_t size = layoutMetrics.browserArtSize;
     if (!LoadImage(slot.cover, &screen, choice.path.c_str(), fitBox, size, size))
         CopyImage(slot.cover, imgNoArt, size, size, (imgNoArt.width - size) / 2, (imgNoArt.height - size) / 2);
     slot.folder = Capped(folder, pathCapacity);
@@ -106,11 +106,11 @@ void ShapeSlot(ArtSlot& slot, int step, SlotSide side)
 {
     Warp(slot, ShapeCorners(slot.cover, step, side));
     if (step == 0) {
-        slot.x = (screenWidth - slot.shaped.width) / 2;
+        slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
     } else {
-        slot.x = (browserSideWidth - slot.shaped.width) / 2;
+        slot.x = (layoutMetrics.browserSideWidth - slot.shaped.width) / 2;
         if (side == SlotRight)
-            slot.x += screenWidth - browserSideWidth;
+            slot.x += layoutMetrics.screenWidth - layoutMetrics.browserSideWidth;
     }
     PlaceY(slot);
 }
@@ -119,7 +119,7 @@ void ShapeCentreSlot(ArtSlot& slot)
 {
     const int W = slot.cover.width, H = slot.cover.height;
     Warp(slot, { 0, 0, W, 0, 0, H, W, H });
-    slot.x = (screenWidth - slot.shaped.width) / 2;
+    slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
     PlaceY(slot);
 }
 

@@ -29,8 +29,8 @@ void Place(const Image& art)
 {
     NowPlayingArt& a = nowPlayingArt;
     const int32_t band = imgControlBand.height;
-    a.artX = (screenWidth - art.width) / 2;
-    a.artY = screenHeight - band - art.height;
+    a.artX = (layoutMetrics.screenWidth - art.width) / 2;
+    a.artY = layoutMetrics.screenHeight - band - art.height;
     if (a.artY < 0) {
         a.artY = 0;
         a.reflectionY = art.height;
@@ -38,9 +38,9 @@ void Place(const Image& art)
         a.reflectionY = a.artY + art.height;
     }
     // The layout's copies, which the screens place the default picture by.
-    artX = a.artX;
-    artY = a.artY;
-    reflectionY = a.reflectionY;
+    layoutMetrics.artX = a.artX;
+    layoutMetrics.artY = a.artY;
+    layoutMetrics.reflectionY = a.reflectionY;
 }
 
 } // namespace
@@ -49,9 +49,9 @@ bool LoadNowPlayingArt(WideView folder)
 {
     NowPlayingArt& a = nowPlayingArt;
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
-    if (LoadImage(a.imgArt, &screen, choice.path.c_str(), fitBox, artSize, artSize)) {
+    if (LoadImage(a.imgArt, &screen, choice.path.c_str(), fitBox, layoutMetrics.artSize, layoutMetrics.artSize)) {
         Place(a.imgArt);
-        const bool small = LoadImage(a.imgArtSmall, &screen, choice.path.c_str(), fitBox, smallArtSize, smallArtSize);
+        const bool small = LoadImage(a.imgArtSmall, &screen, choice.path.c_str(), fitBox, layoutMetrics.smallArtSize, layoutMetrics.smallArtSize);
         ReflectImage(a.imgArtReflection, a.imgArt, 0);
         // The empty value first tells a watcher that the same file name now
         // holds another picture.

@@ -1,4 +1,5 @@
 #include "media/AlbumRing.h"
+#include "app/RunState.h"
 #include "media/AlbumSlot.h"
 #include "app/DebugLog.h"
 #include "app/LogBytes.h"
@@ -64,19 +65,20 @@ protected:
     void SetUp() override
     {
         TempFolder::SetUp();
+        ResetRunState();
         // kiv.bmp and kivaf.bmp go to the program folder.
         std::filesystem::create_directories(folder / "program");
         std::filesystem::create_directories(folder / "scratch");
         setenv("KIV_HOME", (folder / "program").c_str(), 1);
         // What the art code reads of the layout and the skin: the phone's
         // 240 x 320 class.
-        screenWidth = 240;
-        screenHeight = 320;
-        artSize = 210;
-        smallArtSize = 33;
-        browserArtSize = 184;
-        browserSideWidth = 184 / 2 - 12;
-        browserBandHeight = 210 + 10;
+        layoutMetrics.screenWidth = 240;
+        layoutMetrics.screenHeight = 320;
+        layoutMetrics.artSize = 210;
+        layoutMetrics.smallArtSize = 33;
+        layoutMetrics.browserArtSize = 184;
+        layoutMetrics.browserSideWidth = 184 / 2 - 12;
+        layoutMetrics.browserBandHeight = 210 + 10;
         imgNoArt.width = imgNoArt.height = 210;
         GrowPixelPlane(imgNoArt, 210 * 210 * 2);
         imgControlBand.height = 50;
@@ -94,10 +96,7 @@ protected:
         ASSERT_TRUE(CreateSharedMediaFile());
         savedAlbums.clear();
         albumFolders.clear();
-        albumRing = AlbumRing();
         albumRing.albums = &albumFolders;
-        centreAlbum = -1;
-        centreAlbumIndex = 0;
     }
     void TearDown() override
     {
@@ -105,8 +104,7 @@ protected:
         unsetenv("KIV_HOME");
         imgNoArt = Image();
         imgControlBand = Image();
-        nowPlayingArt = NowPlayingArt();
-        albumRing = AlbumRing();
+        ResetRunState();
         TempFolder::TearDown();
     }
 
@@ -143,6 +141,9 @@ TEST_F(AlbumArt, SearchOrder)
     const Case cases[] = {
         { "cover before folder", { "folder.jpg", "cover.jpg" }, "cover.jpg" },
         { "folder.jpg", { "folder.jpg", "AlbumArt_x_Large.jpg" }, "folder.jpg" },
+        { "Folder.JPG alone, as copied from Windows", { "Folder.JPG" }, "Folder.JPG" },
+        { "exact cover before Cover.jpg", { "Cover.jpg", "cover.jpg" }, "cover.jpg" },
+        { "Cover.JPG before folder.jpg, as the phone took it", { "folder.jpg", "Cover.JPG" }, "Cover.JPG" },
         { "Small alone", { "AlbumArt_{123}_Small.jpg" }, "AlbumArt_{123}_Small.jpg" },
         { "Large before Small", { "AlbumArt_a_Small.jpg", "AlbumArt_b_Large.jpg" }, "AlbumArt_b_Large.jpg" },
         { "pattern in either case", { "albumart_Q_LARGE.JPG" }, "albumart_Q_LARGE.JPG" },
@@ -190,7 +191,7 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
     int n = 0;
     for (const Case& c : cases) {
         savedAlbums.clear();
-        screenHeight = c.displayHeight;
+        layoutMetrics.screenHeight = c.displayHeight;
         const std::string album = "np" + std::to_string(n++);
         std::filesystem::create_directories(folder / album);
         std::filesystem::remove(folder / "program/kiv.bmp");
@@ -205,12 +206,12 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         EXPECT_EQ(nowPlayingArt.artX, c.artX) << c.name;
         EXPECT_EQ(nowPlayingArt.artY, c.artY) << c.name;
         EXPECT_EQ(nowPlayingArt.reflectionY, c.reflectionY) << c.name;
-        EXPECT_EQ(kiv::artX, c.artX) << c.name; // the layout's copies follow
-        EXPECT_EQ(kiv::artY, c.artY) << c.name;
-        EXPECT_EQ(kiv::reflectionY, c.reflectionY) << c.name;
+        EXPECT_EQ(kiv::layoutMetrics.artX, c.artX) << c.name; // the layout's copies follow
+        EXPECT_EQ(kiv::layoutMetrics.artY, c.artY) << c.name;
+        EXPECT_EQ(kiv::layoutMetrics.reflectionY, c.reflectionY) << c.name;
         EXPECT_EQ(nowPlayingArt.imgArtReflection.height, c.reflectionHeight) << c.name;
     }
-    screenHeight = 320;
+    layoutMetrics.screenHeight = 320;
     // The two decodes of a found picture: into the art box, then the small box.
     Picture("np5/cover.jpg", 420, 420);
     LoadNowPlayingArt(PathOf("np5"));
@@ -324,6 +325,7 @@ TEST_F(AlbumArt, SlotShapes)
     ShapeCentreSlot(slot);
     EXPECT_EQ(slot.shaped.width, 184) << "the whole cover";
     slot.cover.height = 300; // taller than the band: y stays at 0
+    ASSERT_TRUE(GrowPixelPlane(slot.cover, 184 * 300 * 2));
     ShapeSlot(slot, 2, SlotLeft);
     EXPECT_EQ(slot.y, 0);
     slot.cover = Image {};

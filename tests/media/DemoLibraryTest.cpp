@@ -304,6 +304,21 @@ TEST(KivProbe, UnreadableFilesAndBadArguments)
     EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " /nonexistent >/dev/null").c_str()), 0);
 }
 
+// A library copied from Windows: the folder holds only "Folder.JPG".
+TEST(KivProbe, ArtOfAFolderWithOnlyFolderJpgInCapitals)
+{
+    const fs::path folder = fs::temp_directory_path() / ("kiv-probe-art-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "Folder.JPG") << "picture";
+    std::ofstream(folder / "01 Track.mp3") << "";
+    auto lines = RunLines(Quote(Bin("kiv-probe")) + " --art " + Quote(folder.string()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(JsonValue(lines[0], "fallback"), "false") << lines[0];
+    EXPECT_EQ(JsonValue(lines[0], "picture"), (folder / "Folder.JPG").string()) << lines[0];
+    fs::remove_all(folder);
+}
+
 namespace {
 
 std::vector<kiv::WideString> currentAlbumValues;
@@ -315,13 +330,13 @@ void RecordCurrentAlbum(kiv::WideView text)
 // The phone's 240 x 320 class, as far as the art is placed by it.
 void UseDemoLayout()
 {
-    kiv::screenWidth = 240;
-    kiv::screenHeight = 320;
-    kiv::artSize = 210;
-    kiv::smallArtSize = 33;
-    kiv::browserArtSize = 184;
-    kiv::browserSideWidth = 80;
-    kiv::browserBandHeight = 220;
+    kiv::layoutMetrics.screenWidth = 240;
+    kiv::layoutMetrics.screenHeight = 320;
+    kiv::layoutMetrics.artSize = 210;
+    kiv::layoutMetrics.smallArtSize = 33;
+    kiv::layoutMetrics.browserArtSize = 184;
+    kiv::layoutMetrics.browserSideWidth = 80;
+    kiv::layoutMetrics.browserBandHeight = 220;
 }
 
 } // namespace

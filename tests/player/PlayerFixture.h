@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TimerIds.h"
+#include "app/RunState.h"
 #include "TestAudioFiles.h"
 
 #include "library/LibraryListener.h"
@@ -47,7 +48,7 @@ protected:
                 HandlePlayerCommand(uint32_t(wParam));
             } else if (message == WM_TIMER) {
                 if (wParam == TimerPosition)
-                    positionSeconds = GetPositionSeconds();
+                    playback.positionSeconds = GetPositionSeconds();
                 else
                     HandlePlayerTimer(uint32_t(wParam));
             }
@@ -80,30 +81,14 @@ protected:
         ReleasePlayer();
         UnregisterWindowProc(MainWindowId);
         SetMessageLoop(nullptr);
-        playerListeners.Clear();
-        osMinorVersion = 2;
         unsetenv("KIV_HOME");
-        playList.clear();
-        ResetPlayPosition();
+        ResetRunState();
         active = nullptr;
     }
 
     virtual void OnCommand(uint32_t) { }
 
-    static void ResetPlaybackState()
-    {
-        paused = false;
-        trackLoaded = false;
-        positionSeconds = 0;
-        durationSeconds = 0;
-        resumePosition = 0;
-        restorePositionPending = false;
-        playingToggle = 0;
-        useMediaMetadata = false;
-        trackStartTick = 0;
-        trackJustStarted = false;
-        settings = Settings {};
-    }
+    static void ResetPlaybackState() { ResetRunState(); }
 
     // The fixture listens to the player as the screens and the play order
     // do, and records what it is told.
@@ -112,7 +97,7 @@ protected:
         playerListeners.Clear();
         playerListeners.Add(this);
         ResetPlayPosition();
-        playList.clear();
+        libraryLists.playList.clear();
         active = this;
     }
 
@@ -131,12 +116,12 @@ protected:
     {
         ++nextTrackCalls;
         playOrderPlayerListener.OnTrackFinished();
-        orderStarts.push_back(Utf8(currentTrack));
+        orderStarts.push_back(Utf8(playPosition.currentTrack));
     }
 
     static void UsePlayList(const std::vector<WideString>& paths)
     {
-        playList = paths;
+        libraryLists.playList = paths;
         ResetPlayPosition();
         MoveCurrentTrack(0);
     }

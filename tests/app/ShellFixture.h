@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
+#include "app/RunState.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
@@ -210,29 +211,15 @@ protected:
         SetMessageLoop(&loop);
         // Start-up brings the MPRIS service up: keep it off any real bus.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-        settings = Settings();
-        uiState = UiState();
+        ResetRunState();
         CloseScreen(screen);
         screen = Screen();
-        viewMode = MusicList;
-        displayOff = false;
-        displayOnTick = 0;
-        displayKeyOff = false;
-        chargerState = 0;
-        signalBars = 0;
-        clockText.clear();
-        displayRotation = drawRotation = 0;
-        hiRes = 0;
-        scale = 1;
         DestroyImage(imgElapsedText);
         // The clock timer starts with the periodic timers only.
         loop.onSetTimer = [this](uint32_t, uint32_t id, uint32_t) {
             if (id == TimerClock)
                 Record("StartPeriodicTimers");
         };
-        for (uint8_t& icon : statusIcons)
-            icon = 0;
-        ResetShutDown();
         ShutdownTelephony();
         // The program's own listeners, as start-up wires them.
         WireSubsystems();
@@ -249,10 +236,10 @@ protected:
 
         // The player host on the scriptable engine (the simulated
         // registry names it), watched so that play and pause show.
-        paused = false;
-        trackLoaded = true;
-        restorePositionPending = false;
-        positionSeconds = 0;
+        playback.paused = false;
+        playback.trackLoaded = true;
+        playback.restorePositionPending = false;
+        playback.positionSeconds = 0;
         if (createPlayer) {
             ASSERT_EQ(CreatePlayer(), 0);
             WatchEngine();
@@ -282,8 +269,8 @@ protected:
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
-        displayOffSupported = true;
-        keepAwakePeriod = 59000;
+        displayState.displayOffSupported = true;
+        powerState.keepAwakePeriod = 59000;
         // The program's own main window procedure.
         RegisterWindowProc(MainWindowId, MainWindowProc);
     }
@@ -294,20 +281,13 @@ protected:
         SetDisplayOpener({});
         GetDisplayOptions() = DisplayOptions();
         unsetenv("KIV_HOME");
-        ResetPlayPosition();
-        playList.clear();
-        albumList.clear();
         ReleasePlayer();
-        playerListeners.Clear();
-        libraryListeners.Clear();
-        artListeners.Clear();
         SetAppDataFolderOverride(u"");
         SetMusicFolderOverride(u"");
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
         ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
-        ResetMainWindow();
-        statusListeners.Clear();
+        ResetRunState();
         SetRegistryReadWatch({});
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
@@ -346,20 +326,20 @@ protected:
     void SetUpPlayList()
     {
         std::vector<std::string> names = { "A/1.mp3", "A/2.mp3", "B/1.mp3", "C/1.mp3" };
-        playList.clear();
-        albumList.clear();
+        libraryLists.playList.clear();
+        libraryLists.albumList.clear();
         for (const std::string& name : names) {
             std::filesystem::path path = folder / "music" / name;
             std::filesystem::create_directories(path.parent_path());
             std::ofstream(path) << "";
-            playList.push_back(Wide(path.string()));
+            libraryLists.playList.push_back(Wide(path.string()));
         }
         for (const char* album : { "A", "B", "C" })
-            albumList.push_back(Wide((folder / "music" / album).string()));
-        currentIndex = 1;
-        currentTrack = playList[1];
-        albumTracks = { playList[0], playList[1] };
-        currentRow = 1;
+            libraryLists.albumList.push_back(Wide((folder / "music" / album).string()));
+        playPosition.currentIndex = 1;
+        playPosition.currentTrack = libraryLists.playList[1];
+        playPosition.albumTracks = { libraryLists.playList[0], libraryLists.playList[1] };
+        playPosition.currentRow = 1;
     }
     // Every track the player starts, named below the music folder.
     struct StartRecorder final : PlayerListener {

@@ -54,7 +54,7 @@ TEST_F(MainWindowProcTest, RoutesEachMessageToItsHandler)
         { "a key let go", WM_KEYUP, 0x27, 1, {}, nullptr },
         { "a command", WM_COMMAND, CommandPlayPause, 40, { "paused" }, nullptr },
         { "a timer", WM_TIMER, TimerUiTick, 0, {}, [](MainWindowProcTest&) { return touchState.velY < 360; } },
-        { "a status message", MessageSignalStrength, 0xFF, 0, {}, [](MainWindowProcTest&) { return signalBars == 15; } },
+        { "a status message", MessageSignalStrength, 0xFF, 0, {}, [](MainWindowProcTest&) { return statusValues.signalBars == 15; } },
         { "the next-track message", MessageNextTrack, 0, 0, { nextTrack }, nullptr },
         { "the pen", WM_LBUTTONDOWN, 1, MakePointLParam(120, 200), {},
             [](MainWindowProcTest&) { return touchState.dragging && touchState.downX == 120; } },
@@ -67,14 +67,14 @@ TEST_F(MainWindowProcTest, RoutesEachMessageToItsHandler)
         StartPeriodicTimers();
         KillTimer(MainWindowId, TimerFirstPaint);
         touchState.velY = 360;
-        signalBars = 0;
+        statusValues.signalBars = 0;
         TakeCalls();
         EXPECT_EQ(SendMessage(MainWindowId, c.message, c.wParam, c.lParam), 0);
         EXPECT_EQ(TakeCalls(), c.calls);
         if (c.shows)
             EXPECT_TRUE(c.shows(*this));
         touchState = TouchState();
-        paused = false;
+        playback.paused = false;
     }
     EXPECT_EQ(mainWindow, uint32_t(MainWindowId));
 }
@@ -92,7 +92,7 @@ TEST_F(MainWindowProcTest, OtherProgramsReachOnlyCommandsStatusCloseAndRaise)
     OtherProgramsWindowProc(OtherProgramsWindowId, WM_COMMAND, CommandPlayPause, 0);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { "paused" });
     OtherProgramsWindowProc(OtherProgramsWindowId, MessageSignalStrength, 0xFF, 0);
-    EXPECT_EQ(signalBars, 15);
+    EXPECT_EQ(statusValues.signalBars, 15);
     OtherProgramsWindowProc(OtherProgramsWindowId, MessageNextTrack, 0, 0);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
     OtherProgramsWindowProc(OtherProgramsWindowId, WM_CLOSE, 0, 0);
