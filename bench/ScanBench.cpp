@@ -43,7 +43,8 @@ private:
         }
         root = pattern;
         static const char* trackExtensions[] = {".mp3", ".MP3", ".wav", ".wma", ".mp2", ".Mp3", ".mp3"};
-        static const char* otherExtensions[] = {".jpg", ".txt", ".ogg", ".flac", ".m4a", ".mp4", ".nfo", ".pdf"};
+        // Names that are no track names, though some are near one.
+        static const char* otherExtensions[] = {".jpg", ".txt", ".ogv", ".flac2", ".m4v", ".mp4v", ".nfo", ".pdf"};
         int folder = 0;
         for (int artist = 0; artist < 100; ++artist) {
             std::string artistPath = root + "/Artist " + std::to_string(artist) + " and the Band";

@@ -3,3 +3,5 @@
 #include "../tools/demo-library/Encoders.cpp"
 #include "../tools/demo-library/TagWriter.cpp"
 #include "../tools/demo-library/ToneWriter.cpp"
+#include "../tools/demo-library/CoverArt.cpp"
+#include "../tools/demo-library/NativeEncoders.cpp"

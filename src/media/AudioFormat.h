@@ -20,6 +20,11 @@ enum MediaKind : uint32_t {
     MediaNone = 0,
     MediaMpeg = 1,
     MediaWave = 3,
+    // Read by the tag library: FLAC, Ogg, Opus, MP4, ASF (WMA) and the
+    // rest; MediaFile::TagFormat says which.
+    MediaTagFile = 4,
+    // Raw AAC in ADTS frames, counted by our own reader.
+    MediaAdts = 5,
 };
 
 } // namespace kiv

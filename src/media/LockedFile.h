@@ -65,6 +65,9 @@ public:
     bool Open(WideView path);
     void Close();
     bool IsOpen() const { return handle != InvalidFileHandle; }
+    // For readers that read at offsets of their own (pread); they leave the
+    // position and the read-ahead block alone.
+    FileHandle Handle() const { return handle; }
 
     // The new position, or PositionFailed when closed or before the start.
     int64_t Seek(int64_t distance, SeekOrigin origin);

@@ -36,7 +36,13 @@ WideString FileTitle(WideView path)
     WideView name = path.substr(slash + 1);
     if (name.size() <= 4)
         return {};
-    return Capped(WideString(name.substr(0, name.size() - 4)));
+    // ".mp3" and its kin are four characters; ".flac", ".opus" and ".wv" are
+    // not, so a dot near the end marks where the extension starts.
+    size_t cut = name.size() - 4;
+    const size_t dot = name.rfind(u'.');
+    if (dot != WideView::npos && dot > 0 && name.size() - dot <= 5)
+        cut = dot;
+    return Capped(WideString(name.substr(0, cut)));
 }
 
 bool ReadTrackDisplayInfo(WideView path, TrackInfo& info)

@@ -14,8 +14,11 @@ TEST(TrackFileName, ExtensionsInEitherCase)
     };
     const Case cases[] = {
         {u"SONG.MP3", true}, {u"song.Wav", true}, {u"a.mp2", true},  {u"b.WmA", true},   {u".mp3", true},
-        {u"song.mp4", false}, {u"song.ogg", false}, {u"mp3", false}, {u"song.mp3 ", false}, {u"songmp3", false},
-        {u"", false},         {u"x.wave", false},  {u"x.m3u", false},
+        {u"song.mp4", true},  {u"song.ogg", true},  {u"mp3", false}, {u"song.mp3 ", false}, {u"songmp3", false},
+        {u"", false},         {u"x.wave", false},  {u"x.m3u", false}, {u"A.FLAC", true},    {u"b.Opus", true},
+        {u"c.oga", true},     {u"d.m4a", true},    {u"e.aac", true},  {u"f.wv", true},      {u"g.APE", true},
+        {u"h.mpc", true},     {u"i.aiff", true},   {u".wv", true},    {u"wv", false},       {u"x.flac2", false},
+        {u"x.jpg", false},    {u"x.lac", false},   {u"x.éwv", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsTrackFileName(WideView(c.name)), c.track) << Utf8(c.name);

@@ -56,8 +56,8 @@ TEST_F(Scan, OnlySubfoldersIsNoAlbumAndHiddenFoldersAreSkipped)
     File("Artist/.hidden/b.mp3");
     File("Artist/.hidden/deeper/c.mp3");
     File("Artist/Two/.d.mp3");  // a hidden file with a track name still counts
-    File("Other/song.mp4");
-    File("Other/song.ogg");
+    File("Other/song.m3u");
+    File("Other/song.jpg");
     File("Other/mp3");
     EXPECT_EQ(ScanRoot(Path()), 2);
     EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("Artist/One"), Path("Artist/Two")}));

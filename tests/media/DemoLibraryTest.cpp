@@ -9,6 +9,7 @@
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
 #include "media/TrackDisplay.h"
+#include "ProbeRun.h"
 #include "render/Image.h"
 
 #include <gtest/gtest.h>
@@ -19,63 +20,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace kiv::demo;
+using namespace kiv::test;
 
 namespace {
 
-std::string Quote(const std::string& text)
+bool NeedsOnlyLame(const Album& album)
 {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    return album.codec == Codec::Mp3Cbr || album.codec == Codec::Mp3Vbr || album.codec == Codec::Mp2
+        || album.codec == Codec::Wav;
 }
 
-std::vector<std::string> RunLines(const std::string& command)
+size_t FilesOf(const Album& album)
 {
-    std::vector<std::string> lines;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line = buffer;
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    ::pclose(pipe);
-    return lines;
-}
-
-// The raw value of a key in one flat JSON line: a string without its quotes
-// (the generator's texts need no escapes), or the number or literal.
-std::string JsonValue(const std::string& line, const std::string& key)
-{
-    const std::string marker = "\"" + key + "\":";
-    size_t at = line.find(marker);
-    if (at == std::string::npos)
-        return "<missing>";
-    at += marker.size();
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    if (line[at] == '"') {
-        size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end - at - 1);
-    }
-    size_t end = line.find_first_of(",}", at);
-    return line.substr(at, end - at);
-}
-
-std::string Bin(const char* program)
-{
-    const char* build = std::getenv("KIV_BUILD_DIR");
-    return std::string(build ? build : ".") + "/bin/" + program;
+    return 3
+        + (album.art == Art::AlbumArtLarge                             ? 2
+                : album.art == Art::Embedded || album.art == Art::None ? 0
+                                                                       : 1);
 }
 
 class DemoLibrary : public ::testing::Test {
@@ -94,8 +61,9 @@ protected:
         return (root / album.folder / track.file).string();
     }
 
-    // The WMA album is left out where GStreamer has no WMA encoder.
-    static bool Written(const Album& album) { return album.codec != Codec::Wma || fs::exists(root / album.folder); }
+    // The WMA album is left out where GStreamer has no WMA encoder, the
+    // other formats' albums where their encoders are missing.
+    static bool Written(const Album& album) { return NeedsOnlyLame(album) || fs::exists(root / album.folder); }
 
     static fs::path root;
     static bool generated;
@@ -121,12 +89,12 @@ TEST_F(DemoLibrary, ProbeReportsWhatTheGeneratorWrote)
             const std::string& json = lines[0];
             SCOPED_TRACE(json);
             if (album.codec == Codec::Wma) {
-                // Neither MPEG nor WAVE: the reader knows nothing of it, and
-                // the length and texts come from the engine as it plays.
-                EXPECT_EQ(JsonValue(json, "kind"), "none");
+                // The tag library reads the ASF header: the length is known
+                // before the engine plays; these files carry no tags.
+                EXPECT_EQ(JsonValue(json, "kind"), "wma");
                 EXPECT_EQ(JsonValue(json, "tagFound"), "false");
                 EXPECT_EQ(JsonValue(json, "title"), "");
-                EXPECT_EQ(JsonValue(json, "durationMs"), "0");
+                EXPECT_NEAR(std::stol(JsonValue(json, "durationMs")), track.seconds * 1000, 100);
                 EXPECT_EQ(JsonValue(json, "pictureBytes"), "0");
                 continue;
             }
@@ -173,7 +141,12 @@ TEST_F(DemoLibrary, DurationsAgreeWithAnIndependentReader)
     const std::string script = std::string(KIV_SOURCE_DIR) + "/tests/media/independent_durations.py";
     if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-mutagen is not installed";
-    for (const Album& album : albums) {
+    std::vector<Album> mpeg(std::begin(albums), std::end(albums));
+    for (const Album& album : moreAlbums) {
+        if (album.codec == Codec::Mp3Cbr || album.codec == Codec::Mp3Vbr)
+            mpeg.push_back(album);
+    }
+    for (const Album& album : mpeg) {
         if (album.codec == Codec::Wav || album.codec == Codec::Wma)
             continue;
         for (const Track& track : album.tracks) {
@@ -238,10 +211,11 @@ TEST_F(DemoLibrary, SameBytesEveryRun)
     int expected = 0;
     for (const Album& album : albums) {
         if (Written(album))
-            expected += 3
-                + (album.art == Art::AlbumArtLarge                             ? 2
-                        : album.art == Art::Embedded || album.art == Art::None ? 0
-                                                                               : 1);
+            expected += int(FilesOf(album));
+    }
+    for (const Album& album : moreAlbums) {
+        if (Written(album))
+            expected += int(FilesOf(album));
     }
     EXPECT_EQ(files, expected);
     fs::remove_all(again);
@@ -299,11 +273,19 @@ TEST(DemoLibraryWithoutWma, TheWmaAlbumIsLeftOut)
         std::ifstream in(log);
         const std::string said(std::istreambuf_iterator<char>(in), {});
         EXPECT_NE(said.find("leaving out Harbour Lights: no WMA encoder"), std::string::npos) << said;
-        EXPECT_NE(said.find("15 tracks in 5 albums"), std::string::npos) << said;
+        // The Japanese and the Folder.JPG albums are MP3s; the other
+        // formats' albums are left out with a line each.
+        EXPECT_NE(said.find("21 tracks in 7 albums"), std::string::npos) << said;
+        for (const char* line : { "leaving out Formats/Glacier: no FLAC encoder",
+                 "leaving out Formats/Moss: no Ogg Vorbis encoder", "leaving out Formats/Ember: no Opus encoder",
+                 "leaving out Formats/Tidal: no AAC encoder" })
+            EXPECT_NE(said.find(line), std::string::npos) << said;
         EXPECT_FALSE(fs::exists(out / "Harbour Lights"));
-        for (const Album& album : albums) {
-            for (const Track& track : album.tracks)
-                EXPECT_EQ(fs::exists(out / album.folder / track.file), album.codec != Codec::Wma) << track.file;
+        for (std::span<const Album> table : { std::span<const Album>(albums), std::span<const Album>(moreAlbums) }) {
+            for (const Album& album : table) {
+                for (const Track& track : album.tracks)
+                    EXPECT_EQ(fs::exists(out / album.folder / track.file), NeedsOnlyLame(album)) << track.file;
+            }
         }
     }
     fs::remove_all(base);
@@ -394,6 +376,23 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
         kiv::DestroyImage(slot.shaped);
     }
 
+    // The covers embedded in the other formats come through the same
+    // reader, and decode; the Japanese album's cover.jpg too. "Folder.JPG"
+    // is found by the lookup without case, not here.
+    for (const Album& album : moreAlbums) {
+        if (!Written(album) || album.art == Art::FolderJpgUpper)
+            continue;
+        const kiv::WideString folder = kiv::Wide((root / album.folder).string());
+        kiv::ArtSlot slot;
+        kiv::LoadAlbumSlot(folder, slot);
+        EXPECT_EQ(kiv::Utf8(slot.album), album.album);
+        EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
+        EXPECT_EQ(slot.cover.width, 184) << album.folder;
+        EXPECT_EQ(slot.cover.height, 184) << album.folder;
+        kiv::DestroyImage(slot.cover);
+        kiv::DestroyImage(slot.shaped);
+    }
+
     // The now-playing art of the album whose only picture is in its tags.
     const Album& embedded = albums[1];
     ASSERT_EQ(embedded.art, Art::Embedded);
@@ -414,4 +413,95 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     kiv::DestroyImage(kiv::nowPlayingArt.imgArtReflection);
     kiv::SetRegistryWriteWatch({});
     unsetenv("KIV_HOME");
+}
+
+namespace {
+
+const char* KindOf(Codec codec)
+{
+    switch (codec) {
+    case Codec::Flac:
+        return "flac";
+    case Codec::Vorbis:
+        return "vorbis";
+    case Codec::Opus:
+        return "opus";
+    case Codec::Aac:
+        return "mp4";
+    case Codec::Wma:
+        return "wma";
+    case Codec::Wav:
+        return "wave";
+    default:
+        return "mpeg";
+    }
+}
+
+} // namespace
+
+// The albums in the other formats, the Japanese one and the WMA album:
+// the kind, a length within 30 ms of ffprobe's, the texts mutagen reads and
+// the size of the picture mutagen finds embedded.
+TEST_F(DemoLibrary, OtherFormatsAgreeWithFfprobeAndMutagen)
+{
+    ASSERT_TRUE(generated);
+    if (!HaveMutagenAndFfprobe())
+        GTEST_SKIP() << "python3-mutagen and ffprobe are needed";
+    std::vector<Album> checked(std::begin(moreAlbums), std::end(moreAlbums));
+    checked.push_back(albums[std::size(albums) - 1]);
+    ASSERT_EQ(checked.back().codec, Codec::Wma);
+    int files = 0;
+    for (const Album& album : checked) {
+        if (!Written(album))
+            continue;
+        for (const Track& track : album.tracks) {
+            const std::string path = TrackPath(album, track);
+            const std::string ours = ProbeLine(path);
+            const std::string theirs = MutagenLine(path);
+            SCOPED_TRACE(ours);
+            SCOPED_TRACE(theirs);
+            ASSERT_FALSE(ours.empty());
+            ASSERT_FALSE(theirs.empty());
+            ++files;
+            EXPECT_EQ(JsonValue(ours, "kind"), KindOf(album.codec));
+            // MP3 lengths are checked against mutagen's with the encoder's
+            // delay, below.
+            if (album.tag == TagKind::Native || album.codec == Codec::Wma) {
+                EXPECT_NEAR(std::stod(JsonValue(ours, "durationMs")), FfprobeMs(path), 30.0);
+            }
+            for (const char* key : { "title", "artist", "album", "pictureBytes" })
+                EXPECT_EQ(JsonValue(ours, key), JsonValue(theirs, key)) << key;
+            if (album.codec == Codec::Wma)
+                continue;
+            EXPECT_EQ(JsonValue(ours, "tagFound"), "true");
+            EXPECT_EQ(JsonValue(ours, "title"), track.title);
+            EXPECT_EQ(JsonValue(ours, "artist"), album.artist);
+            EXPECT_EQ(JsonValue(ours, "album"), album.album);
+            EXPECT_EQ(JsonValue(ours, "track"), std::to_string(track.track));
+            EXPECT_EQ(JsonValue(ours, "channels"), "2");
+            EXPECT_EQ(JsonValue(ours, "sampleRate"), album.codec == Codec::Opus ? "48000" : "44100");
+            if (album.tag == TagKind::Native) {
+                EXPECT_EQ(JsonValue(ours, "year"), std::to_string(album.year));
+            }
+            if (album.art == Art::Embedded) {
+                EXPECT_GT(std::stol(JsonValue(ours, "pictureBytes")), 1000);
+            }
+        }
+    }
+    EXPECT_GE(files, 3);
+}
+
+TEST_F(DemoLibrary, TheWindowsCoverKeepsItsName)
+{
+    ASSERT_TRUE(generated);
+    for (const Album& album : moreAlbums) {
+        if (album.art != Art::FolderJpgUpper)
+            continue;
+        std::vector<std::string> pictures;
+        for (const auto& entry : fs::directory_iterator(root / album.folder)) {
+            if (entry.path().extension() != ".mp3")
+                pictures.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(pictures, std::vector<std::string> { "Folder.JPG" });
+    }
 }

@@ -1,11 +1,14 @@
 // kiv-demo-library DIR: writes a small music library of synthesized tracks
-// (MP3 CBR and VBR with a Xing frame, MP2, WAV, WMA) with ID3v2.2, v2.3, v2.4
-// and ID3v1 tags and every kind of album art the player looks for, the same
-// bytes every run. The encoders are Debian's lame and twolame, and
-// GStreamer's libav plugin for WMA; without that the WMA album is left out.
+// (MP3 CBR and VBR with a Xing frame, MP2, WAV, WMA, FLAC, Ogg Vorbis, Opus,
+// AAC in MP4) with ID3v2.2, v2.3, v2.4 and ID3v1 tags, the other formats'
+// own tags, Japanese tags, and every kind of album art the player looks
+// for, the same bytes every run. The encoders are Debian's lame and twolame,
+// GStreamer's libav plugin for WMA, flac, oggenc, opusenc and ffmpeg; an
+// album whose encoder is missing is left out.
 #include "CoverArt.h"
 #include "DemoAlbums.h"
 #include "Encoders.h"
+#include "NativeEncoders.h"
 #include "TagWriter.h"
 #include "ToneWriter.h"
 
@@ -25,10 +28,47 @@ ByteBlock ReadBytes(const fs::path& path)
     return ByteBlock(std::istreambuf_iterator<char>(in), {});
 }
 
-// wave and out are in the same folder.
-bool Encode(Codec codec, const fs::path& wave, const fs::path& out)
+// What to install where an album's encoder is missing; null for the
+// encoders every library needs.
+const char* OptionalEncoder(Codec codec)
 {
     switch (codec) {
+    case Codec::Wma:
+        return "no WMA encoder (gst-launch-1.0 with avenc_wmav2 and avmux_asf, from gstreamer1.0-tools and "
+               "gstreamer1.0-libav)";
+    case Codec::Flac:
+        return "no FLAC encoder (flac, from the flac package)";
+    case Codec::Vorbis:
+        return "no Ogg Vorbis encoder (oggenc, from vorbis-tools)";
+    case Codec::Opus:
+        return "no Opus encoder (opusenc, from opus-tools)";
+    case Codec::Aac:
+        return "no AAC encoder (ffmpeg)";
+    default:
+        return nullptr;
+    }
+}
+
+// wave, cover and out are in the same folder.
+bool Encode(const Album& album, const Track& track, const fs::path& wave, const fs::path& cover, int coverSize,
+    const fs::path& out)
+{
+    const NativeJob job { wave.parent_path().string(), wave.filename().string(), cover.filename().string(),
+        coverSize, out.filename().string() };
+    const TagText text { track.title, album.artist, album.album, track.track, album.year };
+    switch (album.codec) {
+    case Codec::Flac:
+        return EncodeFlac(job, text);
+    case Codec::Vorbis:
+        return EncodeVorbis(job, text);
+    case Codec::Opus:
+        return EncodeOpus(job, text);
+    case Codec::Aac:
+        return EncodeAac(job, text);
+    default:
+        break;
+    }
+    switch (album.codec) {
     case Codec::Mp3Cbr:
         return EncodeMp3Cbr(wave, out);
     case Codec::Mp3Vbr:
@@ -36,8 +76,8 @@ bool Encode(Codec codec, const fs::path& wave, const fs::path& out)
     case Codec::Mp2:
         return EncodeMp2(wave, out);
     case Codec::Wma:
-        return EncodeWma(wave.parent_path().string(), wave.filename().string(), out.filename().string());
-    case Codec::Wav:
+        return EncodeWma(job.folder, job.wave, job.out);
+    default:
         break;
     }
     std::error_code error;
@@ -76,6 +116,8 @@ bool WriteArt(const Album& album, const fs::path& folder)
         return WriteBytes(folder / "cover.jpg", DrawCoverJpeg(320, album.hue, 0));
     case Art::FolderJpg:
         return WriteBytes(folder / "folder.jpg", DrawCoverJpeg(320, album.hue, 1));
+    case Art::FolderJpgUpper:
+        return WriteBytes(folder / "Folder.JPG", DrawCoverJpeg(320, album.hue, 1));
     case Art::AlbumArtLarge:
         return WriteBytes(folder / albumArtLarge, DrawCoverJpeg(300, album.hue, 2))
             && WriteBytes(folder / albumArtSmall, DrawCoverJpeg(75, album.hue + 90, 0));
@@ -103,21 +145,27 @@ int main(int argc, char** argv)
     int tracks = 0;
     int written = 0;
     bool ok = true;
-    for (const Album& album : albums) {
+    auto writeAlbum = [&](const Album& album) {
         const fs::path folder = root / album.folder;
         bool folderMade = false;
-        const ByteBlock cover = DrawCoverJpeg(240, album.hue, 0);
-        const ByteBlock* picture = album.art == Art::Embedded ? &cover : nullptr;
+        constexpr int embeddedSize = 240;
+        const ByteBlock cover = DrawCoverJpeg(embeddedSize, album.hue, 0);
+        const bool embedded = album.art == Art::Embedded;
+        // The native encoders read the cover from a file and tag it themselves.
+        const bool native = album.tag == TagKind::Native;
+        const fs::path coverFile = work / "cover.jpg";
+        if (native && !WriteBytes(coverFile.string(), cover)) {
+            ok = false;
+            return;
+        }
         for (const Track& track : album.tracks) {
             const fs::path wave = work / "tone.wav";
             const fs::path encoded = work / "encoded";
             if (WriteToneWave(wave.string(), track.seconds, track.frequency, sampleRate) < 0
-                || !Encode(album.codec, wave, encoded)) {
-                if (album.codec == Codec::Wma && !folderMade) {
-                    std::fprintf(stderr,
-                        "kiv-demo-library: leaving out %s: no WMA encoder (gst-launch-1.0 with avenc_wmav2 and "
-                        "avmux_asf, from gstreamer1.0-tools and gstreamer1.0-libav)\n",
-                        album.folder);
+                || !Encode(album, track, wave, coverFile, embeddedSize, encoded)) {
+                if (OptionalEncoder(album.codec) && !folderMade) {
+                    std::fprintf(
+                        stderr, "kiv-demo-library: leaving out %s: %s\n", album.folder, OptionalEncoder(album.codec));
                     break;
                 }
                 std::fprintf(stderr,
@@ -132,10 +180,17 @@ int main(int argc, char** argv)
                 folderMade = true;
                 ++written;
             }
-            ok = WriteBytes((folder / track.file).string(), Tagged(album, track, ReadBytes(encoded), picture)) && ok;
+            const ByteBlock audio = ReadBytes(encoded);
+            ok = WriteBytes((folder / track.file).string(),
+                     native ? audio : Tagged(album, track, audio, embedded ? &cover : nullptr))
+                && ok;
             ++tracks;
         }
-    }
+    };
+    for (const Album& album : albums)
+        writeAlbum(album);
+    for (const Album& album : moreAlbums)
+        writeAlbum(album);
     fs::remove_all(work, error);
     std::printf("kiv-demo-library: %d tracks in %d albums in %s\n", tracks, written, root.c_str());
     return ok ? 0 : 1;

@@ -64,9 +64,13 @@ std::string Flag(const char* key, bool value)
     return Field(key, value ? "true" : "false");
 }
 
-const char* KindName(MediaKind kind)
+const char* KindName(const MediaFile& media)
 {
-    switch (kind) {
+    switch (media.Kind()) {
+    case MediaTagFile:
+        return TagFileFormatName(media.TagFormat());
+    case MediaAdts:
+        return "aac";
     case MediaMpeg:
         return "mpeg";
     case MediaWave:
@@ -108,7 +112,7 @@ std::string ProbeFileJson(const WideString& path)
     TrackInfo info;
     long long pictureBytes = 0;
     const bool tagFound = ReadTagsWithPictureSize(media, info, pictureBytes);
-    std::string line = "{" + Text("path", path) + "," + Field("kind", JsonString(KindName(media.Kind()))) + ","
+    std::string line = "{" + Text("path", path) + "," + Field("kind", JsonString(KindName(media))) + ","
         + Number("version", f.version) + "," + Number("layer", f.layer) + "," + Number("channels", f.channels) + ","
         + Number("sampleRate", f.sampleRate) + "," + Number("bitrate", f.bitrate) + ","
         + Number("frameLength", f.frameLength) + "," + Number("samplesPerFrame", f.samplesPerFrame) + ","
