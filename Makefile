@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check layers test test-asan test-arm aarch64 fuzz demo bench install deb clean
+.PHONY: all setup configure build check layers format test test-asan test-arm aarch64 fuzz demo bench install deb clean
 
 all: build
 
@@ -27,6 +27,10 @@ build: configure
 
 layers:
 	@python3 scripts/check-layers.py
+
+# Applies .clang-format to every C++ file of the project.
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
