@@ -7,6 +7,7 @@
 #include "platform/clock/sim/SimClock.h"
 #include "platform/display/Display.h"
 #include "platform/display/sim/MemoryDisplay.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Signals.h"
 #include "platform/window/sim/SimMessageLoop.h"
 #include "render/Screen.h"
@@ -146,7 +147,8 @@ int RunKiv(int argc, const char* const* argv)
     // Before the socket shows others that we run (a SIGTERM may follow at
     // once) and before WM_CREATE starts any thread: they must leave the
     // signals to us.
-    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); });
+    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); },
+        [] { RegSaveForExit(1000); });
     std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", OtherProgramsWindowId);
     if (!windowClass) {
         // Lost a race with another player starting at the same moment.
@@ -181,6 +183,7 @@ int RunKiv(int argc, const char* const* argv)
     exitCode = RunMessageLoop();
 
     StopWatchingTerminationSignals();
+    RegWaitForWrites();
     windowClass.reset();
     UnregisterWindowProc(MainWindowId);
     // What the shut-down did not release, the end of the process does.

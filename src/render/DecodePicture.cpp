@@ -1,6 +1,7 @@
 #include "render/LoadImage.h"
 
 #include "base/Log.h"
+#include "platform/files/Files.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
 #include "render/DisplayRotationHook.h"
@@ -10,6 +11,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -160,27 +162,25 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        error = "cannot open the file";
+    // Opened as every named file is: a FIFO or a device under a picture's
+    // name is refused instead of hanging the screen.
+    int64_t length = -1;
+    const FileHandle file = OpenFileForReading(Wide(path), &length);
+    if (file == InvalidFileHandle) {
+        error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        error = "cannot seek in the file";
-        return false;
-    }
-    const long length = std::ftell(file.get());
+    bool read = false;
     if (length < 0 || length > kMaxPictureFileBytes) {
         error = "file too large";
-        return false;
+    } else {
+        bytes.resize(size_t(length));
+        read = ReadFileAt(file, bytes.data(), bytes.size(), 0) == length;
+        if (!read)
+            error = std::string("cannot read the file: ") + std::strerror(errno);
     }
-    std::rewind(file.get());
-    bytes.resize(size_t(length));
-    if (length > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    CloseFile(file);
+    return read;
 }
 
 } // namespace

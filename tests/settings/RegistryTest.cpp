@@ -195,7 +195,10 @@ TEST_F(RegistryTest, ACrashBetweenWriteAndRenameLeavesTheOldFile)
     RegOpenKeyEx(HKEY_CURRENT_USER, u"K", &key);
     const uint8_t two[4] = { 2, 0, 0, 0 };
     RegSetValueEx(key, u"V", REG_DWORD, two, 4);
-    EXPECT_EQ(RegFlushKey(key), ERROR_WRITE_FAULT);
+    // The replace runs on the writer thread: the flush is handed over, and
+    // the fault is reported by the wait for the disk.
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegWaitForWrites(), ERROR_WRITE_FAULT);
     EXPECT_EQ(folder.Read("user.reg"), before);
     EXPECT_TRUE(folder.Exists("user.reg.tmp"));
     SetRegistryFlushFault(RegistryFlushFault::None);
