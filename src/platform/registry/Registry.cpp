@@ -89,7 +89,7 @@ bool LoadFile(const std::string& path, const std::vector<int>& hiveIndexes, Regi
         return true;
     if (state == HiveFileState::Unreadable) {
         LogMessage("Registry: cannot read %s: %s; the defaults stand and nothing is saved there", path.c_str(),
-            std::strerror(readError));
+            readError == EINVAL ? "not a regular file" : std::strerror(readError));
         *unreadable = true;
         return false;
     }
