@@ -157,6 +157,7 @@ int RunKiv(int argc, const char* const* argv)
             return 0;
         }
         LogMessage("cannot register the window class \"KIV\"");
+        std::fprintf(stderr, "kiv: cannot register the window class \"KIV\" (see above and the log)\n");
         CloseDebugLog();
         return ExitWindowFailed;
     }

@@ -205,5 +205,49 @@ TEST(SimClassesTest, PostsIntoTheLoopAndCountsForeignPosts)
     SetMessageLoop(nullptr);
 }
 
+TEST(ClassSocketPathTest, AMissingRuntimeFolderIsMadePrivate)
+{
+    test::TempFolder runtime;
+    const std::string named = runtime.path + "/session/1000";
+    test::ScopedEnv env("XDG_RUNTIME_DIR", named);
+    EXPECT_EQ(ClassSocketFolder(true), named + "/kiv");
+    struct stat info { };
+    ASSERT_EQ(stat((named + "/kiv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Without XDG_RUNTIME_DIR, another local user who made /tmp/kiv-<uid>
+// first must not keep the player from starting.
+TEST(ClassSocketPathTest, AFixedNameTakenByAnotherUserDoesNotStopUs)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "making a folder as another user needs root";
+    test::TempFolder config;
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string taken = "/tmp/kiv-" + std::to_string(getuid());
+    const bool madeHere = mkdir(taken.c_str(), 0777) == 0;
+    struct stat before { };
+    ASSERT_EQ(lstat(taken.c_str(), &before), 0);
+    if (madeHere)
+        ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+
+    const std::string folder = ClassSocketFolder(true);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder, taken);
+    struct stat info { };
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+    // kivctl and a second start find the same folder.
+    EXPECT_EQ(ClassSocketFolder(false), folder);
+
+    if (folder.rfind("/tmp/", 0) == 0)
+        rmdir(folder.c_str());
+    if (madeHere)
+        rmdir(taken.c_str());
+}
+
 } // namespace
 } // namespace kiv
