@@ -36,8 +36,10 @@ namespace {
 
 int Refuse(const std::string& path, unsigned mode)
 {
-    LogMessage("files: %s is %s, not a regular file; not opened", path.c_str(), FileKindText(mode));
-    errno = EINVAL;
+    // A folder is an ordinary mistake of the caller's, not a planted name.
+    if (!S_ISDIR(mode))
+        LogMessage("files: %s is %s, not a regular file; not opened", path.c_str(), FileKindText(mode));
+    errno = S_ISDIR(mode) ? EISDIR : EINVAL;
     return -1;
 }
 
