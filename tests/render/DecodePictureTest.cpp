@@ -48,8 +48,8 @@ class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/kiv-decode-XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-decode-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
     std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const
