@@ -4,7 +4,7 @@
 #include "app/Keyhold.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
@@ -12,7 +12,9 @@
 #include "device/Telephony.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
+#include "library/PlayPosition.h"
 #include "player/LibraryFiles.h"
+#include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "player/SharedMediaFile.h"
 #include "render/Layout.h"
@@ -70,7 +72,7 @@ void ShutDown()
     LogDebug("KillAllTimer");
 
     if (settings.saveLastMusic)
-        SaveLastTrack();
+        SaveLastTrack(trackLoaded ? WideView(currentTrack) : WideView(), paused, positionSeconds);
     StopPlayback();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");

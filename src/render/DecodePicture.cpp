@@ -4,7 +4,7 @@
 #include "platform/files/Files.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
-#include "render/DisplayRotationHook.h"
+#include "render/Screen.h"
 #include "render/FitSize.h"
 #include "render/ImageOps.h"
 #include "render/Resample.h"
