@@ -1,16 +1,19 @@
 #include "ScopedEnv.h"
 #include "platform/classes/linux/SocketClasses.h"
 #include "platform/classes/sim/SimClasses.h"
+#include "platform/system/Signals.h"
 #include "platform/window/linux/LinuxMessageLoop.h"
 #include "platform/window/sim/SimMessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace kiv {
@@ -123,6 +126,34 @@ TEST_F(SocketClassesTest, ListenFindPostAndReceive)
     listener.reset();
     EXPECT_FALSE(classes.FindWindow("KIV"));
     EXPECT_NE(access(SocketPath().c_str(), F_OK), 0) << "the socket file goes with its listener";
+}
+
+// Another program asks a player whose main thread is stuck to quit: the
+// request is read off the main thread, and the count-down ends the process.
+TEST_F(SocketClassesTest, AWmCloseToAStuckPlayerStillEndsIt)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        WatchTerminationSignals([] {});
+        auto listener = classes.Listen("KIV", MainWindowId);
+        (void)!write(ready[1], "r", 1);
+        while (true)
+            pause(); // never back to the loop
+    }
+    char r;
+    ASSERT_EQ(read(ready[0], &r, 1), 1);
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(classes.PostToClass("KIV", WM_CLOSE, 0, 0));
+    int status = 0;
+    waitpid(child, &status, 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_GE(took, std::chrono::seconds(ShutDownGraceSeconds));
+    EXPECT_LT(took, std::chrono::seconds(ShutDownGraceSeconds + 2));
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(SocketClassesTest, StaleSocketCountsAsNoWindow)

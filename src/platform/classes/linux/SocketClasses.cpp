@@ -5,7 +5,12 @@
 #include "platform/storage/Storage.h"
 #include "platform/window/MessageLoop.h"
 
+#include "platform/system/Signals.h"
+#include "platform/window/Messages.h"
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace kiv {
 namespace {
@@ -153,12 +159,19 @@ public:
         struct stat info { };
         if (stat(this->path.c_str(), &info) == 0)
             inode = info.st_ino;
-        source = GetMessageLoop().AddSource(fd, 0, [this] { Pump(); });
+        // Read on a thread of its own, not by the loop: a request to quit
+        // must be seen even while the main thread is stuck, so that the
+        // shut-down count-down can end the process.
+        stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        reader = std::thread([this] { Read(); });
     }
 
     ~SocketListener() override
     {
-        GetMessageLoop().RemoveSource(source);
+        uint64_t one = 1;
+        (void)!write(stopFd, &one, sizeof one);
+        reader.join();
+        close(stopFd);
         // Remove the file only while it is still ours: a newer instance may
         // have replaced a socket it found stale.
         struct stat info { };
@@ -168,6 +181,19 @@ public:
     }
 
 private:
+    void Read()
+    {
+        while (true) {
+            pollfd fds[2] = { { fd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents)
+                Pump();
+        }
+    }
+
     void Pump()
     {
         // Bounded, so a flood cannot starve the loop; the rest waits.
@@ -208,6 +234,8 @@ private:
                     LogMessage("classes: dropped a datagram on %s: %s", path.c_str(), DatagramVerdictText(verdict));
                 continue;
             }
+            if (message.message == WM_CLOSE)
+                StartShutDownCountdown("a WM_CLOSE from another program");
             PostMessage(window, message.message, message.wParam, message.lParam);
         }
     }
@@ -216,7 +244,8 @@ private:
     std::string path;
     uint32_t window;
     ino_t inode = 0;
-    int source = 0;
+    int stopFd = -1;
+    std::thread reader;
 };
 
 } // namespace
