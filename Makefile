@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check test test-asan fuzz demo bench install clean
+.PHONY: all setup configure build check layers test test-asan fuzz demo bench install clean
 
 all: build
 
@@ -22,6 +22,9 @@ configure:
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+layers:
+	@python3 scripts/check-layers.py
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -41,6 +44,7 @@ fuzz: test-asan
 	@bash scripts/run-fuzz.sh $(ASAN_BUILD)/fuzz $(FUZZ_SECONDS)
 
 check: setup
+	@python3 scripts/check-layers.py
 	@$(MAKE) --no-print-directory test
 	@$(MAKE) --no-print-directory fuzz
 	@echo "check: all passed"

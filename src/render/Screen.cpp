@@ -9,6 +9,8 @@
 #include <new>
 
 namespace kiv {
+
+Screen screen;
 namespace {
 
 bool TryBackEnd(Screen& screen, DisplayBackEnd backEnd)
