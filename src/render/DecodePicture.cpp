@@ -26,6 +26,9 @@ namespace {
 // stray huge file from being read whole.
 constexpr long kMaxPictureFileBytes = 256L << 20;
 
+// 4096 x 4096: the largest art decoded.
+constexpr int64_t kMaxArtPixels = int64_t(4096) * 4096;
+
 struct PictureFormat {
     const char* name;
     bool (*sniff)(const uint8_t* data, size_t size);
@@ -105,7 +108,7 @@ private:
 };
 
 bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, int32_t boxWidth,
-    int32_t boxHeight, std::string& error)
+    int32_t boxHeight, std::string& error, bool& refused)
 {
     image.width = 0;
     image.height = 0;
@@ -126,6 +129,15 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
         return false;
     if (!ImageSizeAllowed(header.width, header.height)) {
         error = std::string(format->name) + " picture too large";
+        return false;
+    }
+    // A picture fitted into a box is art: one far beyond what any screen
+    // shows (an 8192 x 8192 PNG is 261 KB on disk) would cost seconds of
+    // decoding for nothing, so it is refused before any row is decoded.
+    if (fitMode == FitBox && int64_t(header.width) * header.height > kMaxArtPixels) {
+        error = std::string(format->name) + " picture of " + std::to_string(header.width) + "x"
+            + std::to_string(header.height) + " is over 16 Mpx, far more than any screen needs; not decoded";
+        refused = true;
         return false;
     }
     Size target { header.width, header.height };
@@ -189,25 +201,33 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
     int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
-    if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error))
+    bool refused = false;
+    if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error, refused))
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    LogDebug("DecodePicture: %s", error.c_str());
+    if (refused)
+        LogMessage("DecodePicture: %s", error.c_str());
+    else
+        LogDebug("DecodePicture: %s", error.c_str());
     return false;
 }
 
 bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
+    bool refused = false;
     std::vector<uint8_t> bytes;
     const std::string utf8 = Utf8(path);
     if (ReadWholeFile(utf8, bytes, error)
-        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error))
+        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error, refused))
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
+    if (refused)
+        LogMessage("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
+    else
+        LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
     return false;
 }
 

@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "render/DrawImage.h"
 #include "render/FitSize.h"
 #include "render/LoadImage.h"
@@ -336,4 +337,32 @@ TEST(DecodePicture, ScreenshotsOfDecodedPictures)
         EXPECT_EQ(back.At(100, 100), frame.At(100, 100)); // the round trip keeps every 5-6-5 value
         EXPECT_EQ(back.At(479, 639), frame.At(479, 639));
     }
+}
+
+namespace {
+
+class CapturedLog final : public kiv::LogOutput {
+public:
+    CapturedLog() { kiv::SetLogOutput(this); }
+    ~CapturedLog() override { kiv::SetLogOutput(nullptr); }
+    void WriteLine(kiv::WideView text) override { lines += kiv::Utf8(text) + "\n"; }
+    std::string lines;
+};
+
+} // namespace
+
+// An 8192 x 8192 PNG is 261 KB on disk and a second of decoding: as art it
+// is refused from its header, with a line that says so.
+TEST(DecodePicture, ArtFarLargerThanAnyScreenIsRefusedBeforeDecoding)
+{
+    auto png = MakePng(64, 64, PNG_FORMAT_RGB, [](int x, int y) { return Solid(uint8_t(x * y), 3, 4); });
+    png[16] = 0, png[17] = 0, png[18] = 0x20, png[19] = 0x00; // big-endian 8192
+    png[20] = 0, png[21] = 0, png[22] = 0x20, png[23] = 0x00;
+    const uint32_t crc = Crc32(&png[12], 17);
+    png[29] = uint8_t(crc >> 24), png[30] = uint8_t(crc >> 16), png[31] = uint8_t(crc >> 8), png[32] = uint8_t(crc);
+    CapturedLog log;
+    OwnedImage image(9, 9, 1);
+    EXPECT_FALSE(Decode(image, png, 4, 210, 210));
+    EXPECT_EQ(image.width, 0);
+    EXPECT_NE(log.lines.find("PNG picture of 8192x8192 is over 16 Mpx"), std::string::npos) << log.lines;
 }
