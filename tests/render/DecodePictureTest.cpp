@@ -351,18 +351,21 @@ public:
 
 } // namespace
 
-// An 8192 x 8192 PNG is 261 KB on disk and a second of decoding: as art it
-// is refused from its header, with a line that says so.
+// An 8192 x 8192 picture can be a few hundred kilobytes on disk and a
+// second of decoding: as art it is refused from its header, with a line
+// that says so.
 TEST(DecodePicture, ArtFarLargerThanAnyScreenIsRefusedBeforeDecoding)
 {
-    auto png = MakePng(64, 64, PNG_FORMAT_RGB, [](int x, int y) { return Solid(uint8_t(x * y), 3, 4); });
-    png[16] = 0, png[17] = 0, png[18] = 0x20, png[19] = 0x00; // big-endian 8192
-    png[20] = 0, png[21] = 0, png[22] = 0x20, png[23] = 0x00;
-    const uint32_t crc = Crc32(&png[12], 17);
-    png[29] = uint8_t(crc >> 24), png[30] = uint8_t(crc >> 16), png[31] = uint8_t(crc >> 8), png[32] = uint8_t(crc);
+    auto jpeg = MakeJpeg(64, 64, [](int x, int y) { return Solid(uint8_t(x), uint8_t(y), 7); });
+    // The frame header (SOF0) claims 8192 x 8192.
+    size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    jpeg[sof + 5] = 0x20, jpeg[sof + 6] = 0x00, jpeg[sof + 7] = 0x20, jpeg[sof + 8] = 0x00;
     CapturedLog log;
     OwnedImage image(9, 9, 1);
-    EXPECT_FALSE(Decode(image, png, 4, 210, 210));
+    EXPECT_FALSE(Decode(image, jpeg, 4, 210, 210));
     EXPECT_EQ(image.width, 0);
-    EXPECT_NE(log.lines.find("PNG picture of 8192x8192 is over 16 Mpx"), std::string::npos) << log.lines;
+    EXPECT_NE(log.lines.find("JPEG picture of 8192x8192 is over 16 Mpx"), std::string::npos) << log.lines;
 }
