@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "device/Power.h"
 #include "library/PlayOrder.h"
 #include "player/PlayerHost.h"

@@ -1,5 +1,7 @@
 #include "app/Entry.h"
 
+#include "app/ScriptDriver.h"
+
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
@@ -17,8 +19,6 @@
 
 namespace kiv {
 namespace {
-
-EntryHooks hooks;
 
 void ApplyDisplayOptions(const ProgramOptions& options)
 {
@@ -52,20 +52,6 @@ void ApplyDisplayOptions(const ProgramOptions& options)
     }
 }
 
-// Until a start-up sequence is routed in, the window still shows: a blank
-// frame on the preferred back end.
-void ShowBareWindow()
-{
-    if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
-        LogMessage("no display back end (%d): %s", screen.lastError, LastDisplayFailure().c_str());
-        return;
-    }
-    ClearScreen(screen, 0);
-    Present(screen);
-    EnableMainWindow(true);
-    ShowMainWindow(SW_SHOW);
-    SetForegroundMainWindow();
-}
 
 int RunMessageLoop()
 {
@@ -80,11 +66,6 @@ int RunMessageLoop()
 }
 
 } // namespace
-
-EntryHooks& GetEntryHooks()
-{
-    return hooks;
-}
 
 MemoryDisplay* GetHeadlessDisplay()
 {
@@ -171,12 +152,10 @@ int RunKiv(int argc, const char* const* argv)
     RegisterWindowProc(MainWindowId, MainWindowProc);
     RegisterWindowProc(OtherProgramsWindowId, OtherProgramsWindowProc);
     SendMessage(MainWindowId, WM_CREATE, 0, 0);
-    if (!GetMainWindowRoutes().create)
-        ShowBareWindow();
 
     int exitCode = 0;
     if (!options.script.empty()) {
-        if (!hooks.startScript || !hooks.startScript(options.script)) {
+        if (!StartScript(options.script)) {
             std::fprintf(stderr, "kiv: cannot run the script %s\n", options.script.c_str());
             GetMessageLoop().PostQuit(2);
         }

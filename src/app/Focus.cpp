@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "app/MainWindow.h"
+#include "app/PhoneServices.h"
 #include "app/ProgramOptions.h"
-#include "app/ShellHooks.h"
 #include "app/Timers.h"
 #include "device/Status.h"
 #include "platform/window/MessageLoop.h"
@@ -29,6 +29,7 @@ void OnSetFocus()
     bool firstShowPending = uiState.firstShowPending;
     LogDebug("WM_SETFOCUS %d", firstShowPending ? 1 : 0);
     TakeFullScreen(true);
+    FollowRotation(true);
     // Before the first paint the start-up sequence shows the window itself.
     if (firstShowPending)
         return;
@@ -43,6 +44,7 @@ void OnKillFocus()
 {
     LogDebug("WM_KILLFOCUS");
     TakeFullScreen(false);
+    FollowRotation(false);
     SuspendScreen(screen);
     StopPeriodicTimers();
     ShowMainWindow(SW_MINIMIZE);

@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "base/ViewMode.h"
@@ -58,12 +57,12 @@ bool InPlayingView()
 
 } // namespace
 
-uint32_t RemapArrowKey(uint32_t key, int displayRotation, int drawRotation)
+uint32_t RemapArrowKey(uint32_t key, int displayTurn, int drawTurn)
 {
     if (key < KeyLeft || key > KeyDown)
         return key;
     for (const ArrowTurn& turn : arrowTurns) {
-        if (turn.displayRotation == displayRotation && turn.drawRotation == drawRotation)
+        if (turn.displayRotation == displayTurn && turn.drawRotation == drawTurn)
             return turn.keys[key - KeyLeft];
     }
     return key;

@@ -1,7 +1,10 @@
 #include "app/MprisBridge.h"
 
 #include "app/Commands.h"
-#include "app/ShellHooks.h"
+#include "library/PlayPosition.h"
+#include "media/ArtListener.h"
+#include "media/TrackInfo.h"
+#include "player/PlayerListener.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/mpris/Mpris.h"
 #include "platform/window/MessageLoop.h"
@@ -41,7 +44,29 @@ void OnMprisRequest(MprisRequest request, int64_t argument)
     }
 }
 
+// What the tags of the current track said, as the now-playing screen was
+// given them, and the picture it shows.
+TrackInfo currentTexts;
+WideString currentArtPath;
+
 } // namespace
+
+MprisTrackListener mprisTrackListener;
+
+void MprisTrackListener::OnTrackText(TrackTextPicture which, const WideString& text, TextPictureStyle)
+{
+    if (which == TrackTextPicture::Title)
+        currentTexts.title = text;
+    else if (which == TrackTextPicture::Album)
+        currentTexts.album = text;
+    else if (which == TrackTextPicture::Artist)
+        currentTexts.artist = text;
+}
+
+void MprisTrackListener::OnNowPlayingArtLoaded(const WideString&, const WideString& picture)
+{
+    currentArtPath = picture;
+}
 
 void StartMprisBridge()
 {
@@ -58,12 +83,11 @@ void PublishPlayerState()
 {
     MprisSnapshot snapshot;
     if (trackLoaded) {
-        NowPlayingInfo info = shellHooks.NowPlaying();
-        snapshot.path = info.path;
-        snapshot.title = info.title;
-        snapshot.artist = info.artist;
-        snapshot.album = info.album;
-        snapshot.artPath = info.artPath;
+        snapshot.path = currentTrack;
+        snapshot.title = currentTexts.title;
+        snapshot.artist = currentTexts.artist;
+        snapshot.album = currentTexts.album;
+        snapshot.artPath = currentArtPath;
         snapshot.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
         snapshot.lengthUs = int64_t(durationSeconds > 0 ? durationSeconds : 0) * 1000000;
         snapshot.positionUs = int64_t(positionSeconds > 0 ? positionSeconds : 0) * 1000000;

@@ -1,9 +1,9 @@
 #include "app/ShutDown.h"
+#include "app/PhoneServices.h"
 
 #include "base/Log.h"
 #include "app/Keyhold.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/Power.h"
@@ -83,6 +83,7 @@ void ShutDown()
     StopPowerWatcher();
     StopMprisBridge();
     ShutdownTelephony();
+    StopPhoneServices();
     StopStatusSource();
     if (MediaFile* mediaFile = SharedMediaFile())
         mediaFile->Close();

@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "app/PhoneServices.h"
 #include "ui/ShownPictures.h"
 
 #include "base/Log.h"
@@ -7,7 +8,6 @@
 #include "app/MprisBridge.h"
 #include "app/ProgramOptions.h"
 #include "app/RemoteControl.h"
-#include "app/ShellHooks.h"
 #include "player/SystemVersion.h"
 #include "app/ShutDown.h"
 #include "device/Power.h"
@@ -70,7 +70,6 @@ void ReportStartUpFailure(const std::string& text)
     ShowMessageBox(u"KIV", Wide(text));
     if (!GetProgramOptions().headless && GetProgramOptions().script.empty())
         ShowDesktopMessageBox("KIV", text);
-    shellHooks.ShowErrorBox("KIV", text);
 }
 
 bool StartUp()
@@ -86,7 +85,7 @@ bool StartUp()
         settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
     LogMessage("%s", OemInfo().c_str());
-    shellHooks.ShowWaitCursor();
+    ShowWaitCursor(true); // the scan below gives the arrow back
 
     // --engine names the media engine where the phone kept the control's
     // class; CreatePlayer sets the media library files aside first.
@@ -137,6 +136,7 @@ bool StartUp()
 
     SetUpPower();
     InitTelephony(u"KIV");
+    StartPhoneServices();
     CreateRemoteControlWindow();
     FirstPaint();
     return true;

@@ -20,9 +20,9 @@ int32_t Count() { return int32_t(playList.size()); }
 
 bool IsPaused() { return paused; }
 
-void Start(bool paused)
+void Start(bool startPaused)
 {
-    StartTrack(currentTrack, 0, paused, CurrentAlbumPlace());
+    StartTrack(currentTrack, 0, startPaused, CurrentAlbumPlace());
 }
 
 void ReloadArt()
@@ -60,9 +60,9 @@ int32_t DrawOther(int32_t count, int32_t exclude)
     return r >= exclude ? r + 1 : r;
 }
 
-void EnteredOtherAlbum(bool paused)
+void EnteredOtherAlbum(bool startPaused)
 {
-    Start(paused);
+    Start(startPaused);
     ReloadArt();
     RebuildAlbumTracks(RowChoice::FindCurrent);
     SyncAlbumBrowser();
@@ -70,15 +70,15 @@ void EnteredOtherAlbum(bool paused)
 
 void StepToNextTrack()
 {
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     if (currentIndex >= Count() - 1) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         } else {
             MoveCurrentTrack(0);
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         }
         return;
     }
@@ -86,38 +86,38 @@ void StepToNextTrack()
     if (currentRow >= int32_t(albumTracks.size())) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         } else {
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         }
         return;
     }
-    Start(paused);
+    Start(startPaused);
     ReloadArtIfAlways();
 }
 
 void Shuffle()
 {
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     std::srand(GetTickCount());
     if (settings.repeatAlbum) {
         const int32_t tracks = int32_t(albumTracks.size());
         if (tracks == 0) {
             // The folder no longer lists: nothing to draw from but this track.
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
             return;
         }
         // The album's first track and r steps on: found through the row's
         // path, which holds also when currentRow is not known.
         MoveToAlbumRow(DrawOther(tracks, currentRow));
-        Start(paused);
+        Start(startPaused);
         ReloadArtIfAlways();
         return;
     }
     MoveCurrentTrack(DrawOther(Count(), currentIndex));
-    EnteredOtherAlbum(paused);
+    EnteredOtherAlbum(startPaused);
 }
 
 }  // namespace
@@ -145,8 +145,8 @@ void PreviousTrack()
     if (playList.empty())
         return;
     DropPendingStart();
-    const bool paused = IsPaused();
-    if (!paused) {
+    const bool startPaused = IsPaused();
+    if (!startPaused) {
         const int32_t position = GetPositionSeconds();
         positionSeconds = position;
         LogDebug("Prev %d", int(position));
@@ -161,14 +161,14 @@ void PreviousTrack()
     } else if (currentIndex > 0) {
         StepCurrentTrack(-1);
         if (currentRow < 0) {
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         } else {
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         }
     } else {
         MoveCurrentTrack(Count() - 1);
-        EnteredOtherAlbum(paused);
+        EnteredOtherAlbum(startPaused);
     }
     ResetDrag();
 }
@@ -188,7 +188,7 @@ void PreviousAlbum()
 {
     if (playList.empty())
         return;
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     const bool firstAlbum = currentRow >= 0 && currentRow == currentIndex;
     RewindToAlbumStart();
     if (firstAlbum) {
@@ -202,7 +202,7 @@ void PreviousAlbum()
         if (back > 0)
             MoveCurrentTrack(currentIndex - back);
     }
-    Start(paused);
+    Start(startPaused);
     ReloadArt();
     SyncAlbumBrowser();
     ResetDrag();

@@ -24,6 +24,7 @@ struct Settings {
     uint8_t safeMode = 0;
     uint8_t resumeAfterCall = 1;
     uint8_t fullScreenAlbum = 1;
+    uint8_t rotationLock = 0; // set: the orientation sensor is not followed
     WideString timeFormat = u"H':'mm"; // from the sibling key
 };
 

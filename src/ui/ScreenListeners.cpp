@@ -3,6 +3,7 @@
 #include "library/LibraryLists.h"
 #include "render/Layout.h"
 #include "ui/AlbumBrowser.h"
+#include "ui/EmptyList.h"
 #include "ui/FolderPage.h"
 #include "ui/Kinetic.h"
 #include "ui/ListTitle.h"
@@ -13,6 +14,7 @@
 #include "ui/TrackRows.h"
 #include "ui/TrackTexts.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <cstdio>
 #include <iterator>
@@ -21,6 +23,7 @@ namespace kiv {
 
 ScreensLibraryListener screensLibraryListener;
 ScreensPlayerListener screensPlayerListener;
+ScreensStatusListener screensStatusListener;
 
 // The player's boxed texts keep 35 pixels from each edge on the phone's
 // 240-pixel display; on the double class the corner buttons are twice as
@@ -33,8 +36,22 @@ void RenderTrackTextPicture(TrackTextPicture which, const WideString& text, Text
         return;
     if (which == TrackTextPicture::TitleFull)
         trackTitleText = text;
-    RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+    const bool topPanel
+        = which == TrackTextPicture::Title || which == TrackTextPicture::Artist || which == TrackTextPicture::Album;
+    if (which == TrackTextPicture::TitleFull)
+        RenderBrowserLine(imgTitleTextFull, text); // only the album browser shows it
+    else if (topPanel)
+        RenderPanelText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+    else
+        RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
     CentreTrackTexts();
+}
+
+// The scan and the folder listing say they are busy when they start, again
+// as they go on, and when they end.
+void ScreensLibraryListener::OnLibraryBusy(bool busy)
+{
+    ShowWaitIndicator(busy);
 }
 
 void ScreensLibraryListener::OnTrackListScanned(int trackCount)
@@ -46,6 +63,7 @@ void ScreensLibraryListener::OnTrackListScanned(int trackCount)
 void ScreensLibraryListener::OnTrackListReset()
 {
     InvalidateRowRing();
+    RenderEmptyListText();
 }
 
 void ScreensLibraryListener::OnFolderListFilled(int entryCount)
@@ -101,6 +119,12 @@ void ScreensPlayerListener::OnTrackTextsChanged()
 void ScreensPlayerListener::OnTimeShown(int32_t seconds)
 {
     UpdateTimeTexts(seconds);
+}
+
+// A new clock text: the next tick has something to show.
+void ScreensStatusListener::OnClockTextChanged()
+{
+    uiState.screenLive = true;
 }
 
 } // namespace kiv

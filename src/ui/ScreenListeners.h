@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/StatusListener.h"
 #include "library/LibraryListener.h"
 #include "player/PlayerListener.h"
 
@@ -10,6 +11,7 @@ namespace kiv {
 
 class ScreensLibraryListener final : public LibraryListener {
 public:
+    void OnLibraryBusy(bool busy) override;
     void OnTrackListScanned(int trackCount) override;
     void OnTrackListReset() override;
     void OnFolderListFilled(int entryCount) override;
@@ -27,7 +29,13 @@ public:
     void OnTimeShown(int32_t seconds) override;
 };
 
+class ScreensStatusListener final : public StatusListener {
+public:
+    void OnClockTextChanged() override;
+};
+
 extern ScreensLibraryListener screensLibraryListener;
+extern ScreensStatusListener screensStatusListener;
 extern ScreensPlayerListener screensPlayerListener;
 
 // Renders one of the track text pictures, as the player asks.

@@ -6,8 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
-#include "app/ShellHooks.h"
-#include "app/ShellRoutes.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
@@ -15,7 +13,7 @@
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "base/ViewMode.h"
-#include "device/DeviceHooks.h"
+#include "device/StatusListener.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
@@ -45,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +65,11 @@ public:
     {
         std::lock_guard lock(mutex);
         return std::exchange(calls, {});
+    }
+    int Count(const std::string& call)
+    {
+        std::lock_guard lock(mutex);
+        return int(std::count(calls.begin(), calls.end(), call));
     }
     bool Empty()
     {
@@ -119,10 +123,10 @@ public:
         : log(log)
     {
     }
-    uint32_t Initialize(WideView name, uint32_t& lineCount, uint32_t&) override
+    uint32_t Initialize(WideView name, uint32_t& count, uint32_t&) override
     {
         log.Add("telephony up " + Utf8(name) + " at " + std::to_string(GetTickCount()));
-        lineCount = 0;
+        count = 0;
         return 0;
     }
     uint32_t NegotiateApiVersion(uint32_t, uint32_t, uint32_t, uint32_t&) override { return 1; }
@@ -205,7 +209,6 @@ protected:
         SetMessageLoop(&loop);
         // Start-up brings the MPRIS service up: keep it off any real bus.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-        shellHooks = ShellHooks();
         settings = Settings();
         uiState = UiState();
         CloseScreen(screen);
@@ -234,8 +237,6 @@ protected:
         // code's registry and text hooks stay empty here.
         WireSubsystems();
         playerListeners.Add(&starts);
-        deviceHooks = DeviceHooks();
-        deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
 
         folder = std::filesystem::temp_directory_path()
             / ("kiv-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -283,9 +284,7 @@ protected:
         SetTelephonyService(&telephony);
         displayOffSupported = true;
         keepAwakePeriod = 59000;
-        // The program's own main window procedure with the shell's routes.
-        savedRoutes = GetMainWindowRoutes();
-        InstallShellRoutes();
+        // The program's own main window procedure.
         RegisterWindowProc(MainWindowId, MainWindowProc);
     }
 
@@ -307,10 +306,9 @@ protected:
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
         ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
-        GetMainWindowRoutes() = savedRoutes;
         ResetMainWindow();
-        shellHooks = ShellHooks();
-        deviceHooks = DeviceHooks();
+        statusListeners.Clear();
+        SetRegistryReadWatch({});
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
         SetWindowClasses(nullptr);
@@ -319,7 +317,6 @@ protected:
     }
 
     bool createPlayer = true;
-    MainWindowRoutes savedRoutes;
     static inline bool displayWorks = true;
 
     SimEngine* simEngine = nullptr;

@@ -54,11 +54,12 @@ protected:
         playerHost.player = std::make_unique<SimEngine>();
         active = this;
 
-        MainWindowRoutes& routes = GetMainWindowRoutes();
-        routes.timer = [](WParam id) { active->OnTimer(uint32_t(id)); };
-        routes.command = [](WParam code, LParam) { HandlePlayerCommand(uint32_t(code)); };
-        routes.pen = [](uint32_t message, WParam wParam, LParam lParam) {
-            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
+        // The program's own window procedure; OK in the quit dialog starts
+        // the quit timer, which this tour takes as the end instead of
+        // closing the program.
+        loop->onSetTimer = [](uint32_t, uint32_t id, uint32_t) {
+            if (id == TimerQuit)
+                active->quitAsked = true;
         };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
@@ -75,25 +76,13 @@ protected:
     {
         StopUiTick();
         UnregisterWindowProc(MainWindowId);
-        GetMainWindowRoutes() = MainWindowRoutes();
+        loop->onSetTimer = {};
+        KillTimer(MainWindowId, TimerQuit);
         ResetMainWindow();
         playerHost.player.reset();
         active = nullptr;
         TouchTest::TearDown();
         std::filesystem::remove_all(tourFolder);
-    }
-
-    void OnTimer(uint32_t id)
-    {
-        if (id == TimerUiTick)
-            UiTick();
-        else if (id == TimerAlbumPreload)
-            PreloadTick();
-        else if (id == TimerQuit) {
-            KillTimer(MainWindowId, TimerQuit);
-            quitAsked = true;
-        } else
-            HandlePlayerTimer(id);
     }
 
     // ScriptHost

@@ -81,13 +81,6 @@ protected:
         engine = new SimEngine();
         playerHost.player.reset(engine);
 
-        GetMainWindowRoutes().timer = [](WParam id) {
-            if (id == TimerUiTick)
-                UiTick();
-        };
-        GetMainWindowRoutes().pen = [](uint32_t message, WParam wParam, LParam lParam) {
-            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
-        };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
         ShowMainWindow(SW_SHOW);
@@ -102,7 +95,6 @@ protected:
         if (windowOpen) {
             StopUiTick();
             UnregisterWindowProc(MainWindowId);
-            GetMainWindowRoutes() = MainWindowRoutes();
             ResetMainWindow();
             playerHost.player.reset();
             touchState = TouchState();
