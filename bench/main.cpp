@@ -30,6 +30,17 @@ std::string BaseName(const std::string& name)
     return std::regex_replace(name, repeats, "");
 }
 
+// The time of one iteration. On a machine shared with other builders a
+// process waits for a core now and then, and the wall clock counts that
+// wait: the thread's own CPU time does not. Cases that set their time
+// themselves (a measured span, the tick) keep it.
+double Seconds(const benchmark::BenchmarkReporter::Run& run)
+{
+    if (run.benchmark_name().find("manual_time") != std::string::npos)
+        return run.GetAdjustedRealTime();
+    return run.GetAdjustedCPUTime();
+}
+
 // Keeps every repetition's time per iteration, and shows only the median
 // and the spread of each case: the ratios use the fastest repetition, since
 // on a busy machine everything else only adds time.
@@ -42,7 +53,7 @@ public:
         std::vector<Run> shown;
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[BaseName(run.benchmark_name())].push_back(run.GetAdjustedRealTime());
+                seconds[BaseName(run.benchmark_name())].push_back(Seconds(run));
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (single || run.aggregate_name == "median" || run.aggregate_name == "cv")
                 shown.push_back(run);
@@ -69,9 +80,9 @@ std::vector<std::string> DefaultArguments(int argc, char** argv)
             [flag](const std::string& a) { return a.rfind(flag, 0) == 0; });
     };
     if (!given("--benchmark_repetitions"))
-        arguments.push_back("--benchmark_repetitions=5");
+        arguments.push_back("--benchmark_repetitions=9");
     if (!given("--benchmark_min_time"))
-        arguments.push_back("--benchmark_min_time=0.1");
+        arguments.push_back("--benchmark_min_time=0.05");
     if (!given("--benchmark_enable_random_interleaving"))
         arguments.push_back("--benchmark_enable_random_interleaving=true");
     return arguments;
@@ -114,7 +125,8 @@ int main(int argc, char** argv)
             std::printf("ratio %s (not measured: %s took no time)\n", ratio.name.c_str(), reference.c_str());
             continue;
         }
-        std::printf("ratio %s %.3f\n", ratio.name.c_str(), reporter.Fastest(ours) / fastestReference);
+        // Four significant digits: a frame against a 45 ms tick is 0.0004.
+        std::printf("ratio %s %.4g\n", ratio.name.c_str(), reporter.Fastest(ours) / fastestReference);
     }
     return 0;
 }
