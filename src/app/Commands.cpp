@@ -16,7 +16,7 @@ namespace {
 
 void NextTrackOrShuffle()
 {
-    restorePositionPending = false;
+    playback.restorePositionPending = false;
     if (settings.playShuffle)
         ShuffleTrack();
     else
@@ -40,7 +40,7 @@ void RunCommand(WParam command, LParam lParam)
         return;
     case CommandNextIfPlaying:
         GuardDisplayAfterWake();
-        if (trackLoaded)
+        if (playback.trackLoaded)
             NextTrackOrShuffle();
         return;
     case CommandPlayPause:
@@ -64,9 +64,9 @@ void RunCommand(WParam command, LParam lParam)
         SaveNumber(u"MusicVolume", settings.musicVolume);
         return;
     case CommandSeek:
-        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
+        if (playback.trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
             SeekTo(int32_t(lParam));
-            positionSeconds = int32_t(lParam);
+            playback.positionSeconds = int32_t(lParam);
         }
         return;
     default:

@@ -50,8 +50,8 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         // Only the rotation is read here; nothing is redrawn or laid out
         // again until the screens next turn.
         if (wParam == SettingChangeRotation) {
-            LogDebug("WM_KILLFOCUS: Angle=%d", int(drawRotation));
-            displayRotation = QueryDisplayRotation();
+            LogDebug("WM_KILLFOCUS: Angle=%d", int(layoutMetrics.drawRotation));
+            layoutMetrics.displayRotation = QueryDisplayRotation();
         }
         return 0;
     case WM_CLOSE:

@@ -82,15 +82,15 @@ void StopMprisBridge()
 void PublishPlayerState()
 {
     MprisSnapshot snapshot;
-    if (trackLoaded) {
-        snapshot.path = currentTrack;
+    if (playback.trackLoaded) {
+        snapshot.path = playPosition.currentTrack;
         snapshot.title = currentTexts.title;
         snapshot.artist = currentTexts.artist;
         snapshot.album = currentTexts.album;
         snapshot.artPath = currentArtPath;
-        snapshot.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
-        snapshot.lengthUs = int64_t(durationSeconds > 0 ? durationSeconds : 0) * 1000000;
-        snapshot.positionUs = int64_t(positionSeconds > 0 ? positionSeconds : 0) * 1000000;
+        snapshot.status = playback.paused ? MprisStatus::Paused : MprisStatus::Playing;
+        snapshot.lengthUs = int64_t(playback.durationSeconds > 0 ? playback.durationSeconds : 0) * 1000000;
+        snapshot.positionUs = int64_t(playback.positionSeconds > 0 ? playback.positionSeconds : 0) * 1000000;
         snapshot.canGoNext = snapshot.canGoPrevious = true;
     }
     snapshot.volume = GetVolume();

@@ -42,7 +42,7 @@ public:
 
 LResult PhoneServicesWindowProc(uint32_t, uint32_t message, WParam, LParam)
 {
-    if (message == OutputLostMessage && trackLoaded && !paused) {
+    if (message == OutputLostMessage && playback.trackLoaded && !playback.paused) {
         LogMessage("output gone: pausing");
         TogglePause();
     }

@@ -380,9 +380,9 @@ public:
         return display && display->presentCount > 0 && display->SavePng(FromStartFolder(path));
     }
     uint8_t CurrentView() override { return viewMode; }
-    int DisplayRotation() override { return displayRotation; }
-    bool Paused() override { return paused; }
-    bool TrackLoaded() override { return trackLoaded; }
+    int DisplayRotation() override { return layoutMetrics.displayRotation; }
+    bool Paused() override { return playback.paused; }
+    bool TrackLoaded() override { return playback.trackLoaded; }
     WideString Title() override { return trackTitleText; }
     void PenPoint(int& x, int& y) override
     {

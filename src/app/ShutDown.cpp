@@ -16,7 +16,7 @@
 #include "player/LibraryFiles.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
@@ -72,7 +72,7 @@ void ShutDown()
     LogDebug("KillAllTimer");
 
     if (settings.saveLastMusic)
-        SaveLastTrack(trackLoaded ? WideView(currentTrack) : WideView(), paused, positionSeconds);
+        SaveLastTrack(playback.trackLoaded ? WideView(playPosition.currentTrack) : WideView(), playback.paused, playback.positionSeconds);
     StopPlayback();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");
@@ -90,7 +90,7 @@ void ShutDown()
     RestoreMediaLibrary();
     // A screen that never opened (or is gone) has nothing to fade.
     if (screen.backBuffer)
-        FadeOut(screen, hiRes ? 3 : 1);
+        FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     CloseScreen(screen);
     // The settings are written off the main thread; they are on disk before
     // the process ends.

@@ -3,6 +3,7 @@
 #include "ui/ShownPictures.h"
 
 #include "base/Log.h"
+#include "app/CommandLineMusic.h"
 #include "app/Keyhold.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
@@ -16,6 +17,7 @@
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
+#include "media/AnsiCodePage.h"
 #include "library/StartFolders.h"
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
@@ -76,11 +78,12 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
-    // --music names the folder the library starts from this run; a scripted
-    // run without one plays the demo library that `make demo` generates
-    // beside the build's programs.
-    if (!GetProgramOptions().music.empty())
-        settings.lastFolder = Wide(GetProgramOptions().music);
+    SetAnsiCodePage(uint32_t(settings.ansiCodePage));
+    // --music (or what was given to open) names the folder the library
+    // starts from this run; a scripted run without one plays the demo
+    // library that `make demo` generates beside the build's programs.
+    if (!GetProgramOptions().music.empty() || !GetProgramOptions().open.empty())
+        ApplyCommandLineMusic();
     else if (!GetProgramOptions().script.empty())
         settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
@@ -100,8 +103,8 @@ bool StartUp()
         return false;
     }
 
-    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
-            int(drawRotation));
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth), int(layoutMetrics.screenHeight),
+            int(layoutMetrics.drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102
@@ -128,8 +131,9 @@ bool StartUp()
     ReadBatteryOnce();
     ReadStatusIcons();
 
-    LogDebug("<%s>", Utf8(scanRoot).c_str());
+    LogDebug("<%s>", Utf8(libraryLists.scanRoot).c_str());
     ScanAtStartUp();
+    ReportStartUpLibrary();
 
     if (!ApplyPlayerSettings())
         return false;

@@ -15,7 +15,7 @@
 #include "library/PlayPosition.h"
 #include "library/StartFolders.h"
 #include "media/AlbumRing.h"
-#include "media/ArtHooks.h"
+
 #include "media/ArtListener.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
@@ -55,8 +55,6 @@ void WireSubsystems()
     WireListeners();
     // The panel's power, the orientation sensor, the sound output.
     WirePhoneServices();
-    // The album browser's ring walks the library's album list.
-    artHooks.albumList = []() -> const std::vector<WideString>* { return &albumList; };
 }
 
 } // namespace kiv

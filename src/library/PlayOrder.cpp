@@ -16,18 +16,18 @@ namespace kiv {
 
 namespace {
 
-int32_t Count() { return int32_t(playList.size()); }
+int32_t Count() { return int32_t(libraryLists.playList.size()); }
 
-bool IsPaused() { return paused; }
+bool IsPaused() { return playback.paused; }
 
 void Start(bool startPaused)
 {
-    StartTrack(currentTrack, 0, startPaused, CurrentAlbumPlace());
+    StartTrack(playPosition.currentTrack, 0, startPaused, CurrentAlbumPlace());
 }
 
 void ReloadArt()
 {
-    LoadNowPlayingArt(ParentFolder(currentTrack));
+    LoadNowPlayingArt(ParentFolder(playPosition.currentTrack));
 }
 
 void ReloadArtIfAlways()
@@ -38,7 +38,7 @@ void ReloadArtIfAlways()
 
 void DropPendingStart()
 {
-    restorePositionPending = false;
+    playback.restorePositionPending = false;
 }
 
 void ResetDrag()
@@ -71,7 +71,7 @@ void EnteredOtherAlbum(bool startPaused)
 void StepToNextTrack()
 {
     const bool startPaused = IsPaused();
-    if (currentIndex >= Count() - 1) {
+    if (playPosition.currentIndex >= Count() - 1) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
             Start(startPaused);
@@ -83,7 +83,7 @@ void StepToNextTrack()
         return;
     }
     StepCurrentTrack(1);
-    if (currentRow >= int32_t(albumTracks.size())) {
+    if (playPosition.currentRow >= int32_t(playPosition.albumTracks.size())) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
             Start(startPaused);
@@ -102,7 +102,7 @@ void Shuffle()
     const bool startPaused = IsPaused();
     std::srand(GetTickCount());
     if (settings.repeatAlbum) {
-        const int32_t tracks = int32_t(albumTracks.size());
+        const int32_t tracks = int32_t(playPosition.albumTracks.size());
         if (tracks == 0) {
             // The folder no longer lists: nothing to draw from but this track.
             Start(startPaused);
@@ -111,12 +111,12 @@ void Shuffle()
         }
         // The album's first track and r steps on: found through the row's
         // path, which holds also when currentRow is not known.
-        MoveToAlbumRow(DrawOther(tracks, currentRow));
+        MoveToAlbumRow(DrawOther(tracks, playPosition.currentRow));
         Start(startPaused);
         ReloadArtIfAlways();
         return;
     }
-    MoveCurrentTrack(DrawOther(Count(), currentIndex));
+    MoveCurrentTrack(DrawOther(Count(), playPosition.currentIndex));
     EnteredOtherAlbum(startPaused);
 }
 
@@ -124,7 +124,7 @@ void Shuffle()
 
 void NextTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     StepToNextTrack();
@@ -133,7 +133,7 @@ void NextTrack()
 
 void ShuffleTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     Shuffle();
@@ -142,13 +142,13 @@ void ShuffleTrack()
 
 void PreviousTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     const bool startPaused = IsPaused();
     if (!startPaused) {
         const int32_t position = GetPositionSeconds();
-        positionSeconds = position;
+        playback.positionSeconds = position;
         LogDebug("Prev %d", int(position));
         if (position > 2) {
             RestartTrack();
@@ -158,9 +158,9 @@ void PreviousTrack()
     }
     if (settings.playShuffle) {
         Shuffle();
-    } else if (currentIndex > 0) {
+    } else if (playPosition.currentIndex > 0) {
         StepCurrentTrack(-1);
-        if (currentRow < 0) {
+        if (playPosition.currentRow < 0) {
             EnteredOtherAlbum(startPaused);
         } else {
             Start(startPaused);
@@ -175,9 +175,9 @@ void PreviousTrack()
 
 void NextAlbum()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
-    const int32_t toLast = int32_t(albumTracks.size()) - currentRow - 1;
+    const int32_t toLast = int32_t(playPosition.albumTracks.size()) - playPosition.currentRow - 1;
     if (toLast > 0)
         StepCurrentTrack(toLast);
     StepToNextTrack();
@@ -186,21 +186,21 @@ void NextAlbum()
 
 void PreviousAlbum()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     const bool startPaused = IsPaused();
-    const bool firstAlbum = currentRow >= 0 && currentRow == currentIndex;
+    const bool firstAlbum = playPosition.currentRow >= 0 && playPosition.currentRow == playPosition.currentIndex;
     RewindToAlbumStart();
     if (firstAlbum) {
         MoveCurrentTrack(Count() - 1);
         RebuildAlbumTracks(RowChoice::FindCurrent);
         RewindToAlbumStart();
     } else {
-        MoveCurrentTrack(currentIndex - 1);
+        MoveCurrentTrack(playPosition.currentIndex - 1);
         RebuildAlbumTracks(RowChoice::FirstRow);
-        const int32_t back = int32_t(albumTracks.size()) - 1;
+        const int32_t back = int32_t(playPosition.albumTracks.size()) - 1;
         if (back > 0)
-            MoveCurrentTrack(currentIndex - back);
+            MoveCurrentTrack(playPosition.currentIndex - back);
     }
     Start(startPaused);
     ReloadArt();

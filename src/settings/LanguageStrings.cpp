@@ -1,5 +1,6 @@
 #include "settings/LanguageStrings.h"
 
+#include "platform/files/FindName.h"
 #include "platform/files/Files.h"
 #include "platform/system/System.h"
 
@@ -72,7 +73,7 @@ void ReadLanguageFile(WideView path, LanguageStrings* strings)
 
 void LoadLanguage()
 {
-    ReadLanguageFile(ProgramFile(u"lang.ini"), &languageStrings);
+    ReadLanguageFile(FindPathIgnoringCase(ProgramFolder(), u"lang.ini"), &languageStrings);
 }
 
 } // namespace kiv

@@ -1,4 +1,5 @@
 #include "app/PhoneServices.h"
+#include "app/RunState.h"
 #include "platform/rotation/sim/SimRotationService.h"
 #include "settings/Settings.h"
 
@@ -12,14 +13,14 @@ protected:
     SimRotationService sensor;
     void SetUp() override
     {
-        settings = Settings {};
+        ResetRunState();
         SetRotationService(&sensor);
     }
     void TearDown() override
     {
         FollowRotation(false);
         SetRotationService(nullptr);
-        settings = Settings {};
+        ResetRunState();
     }
 };
 
