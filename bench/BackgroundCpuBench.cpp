@@ -104,6 +104,12 @@ double CpuSeconds(pid_t pid)
 
 double backgroundWallSeconds = 0;
 
+double BackgroundSeconds()
+{
+    const char* secondsText = std::getenv("KIV_BENCH_BACKGROUND_SECONDS");
+    return secondsText ? std::atof(secondsText) : 60.0;
+}
+
 // A 22.05 kHz mono tone, 16-bit PCM.
 void WriteTone(const fs::path& path, int seconds)
 {
@@ -139,8 +145,7 @@ void BM_BackgroundCpu(benchmark::State& state)
             return;
         }
     }
-    const char* secondsText = std::getenv("KIV_BENCH_BACKGROUND_SECONDS");
-    const double seconds = secondsText ? std::atof(secondsText) : 60.0;
+    const double seconds = BackgroundSeconds();
     const fs::path folder = fs::temp_directory_path() / ("kiv-bench-background-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "runtime");
@@ -186,15 +191,19 @@ void BM_BackgroundCpu(benchmark::State& state)
     }
     fs::remove_all(folder);
 }
-BENCHMARK(BM_BackgroundCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// One minute of measuring is steady enough by itself; five would make a
+// bench run last six minutes.
+BENCHMARK(BM_BackgroundCpu)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-// One core for as long as the measurement ran.
+// One core for as long as the measurement runs. The repetitions run in a
+// shuffled order, so this may come first: the measured span is used when
+// there is one, else the span asked for (they differ by milliseconds).
 void BM_BackgroundWall(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(backgroundWallSeconds > 0 ? backgroundWallSeconds : 1.0);
+        state.SetIterationTime(backgroundWallSeconds > 0 ? backgroundWallSeconds : BackgroundSeconds());
 }
-BENCHMARK(BM_BackgroundWall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundWall)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Decoding a 3000 x 3000 cover into a 420 x 420 box, beside the library's
 // own decode alone (libjpeg-turbo at its best scale factor, libpng at full
-// size). The pictures are made here at start-up: a gradient with noise, as
+// size), and a 4096 x 4096 progressive JPEG, the largest art kiv takes. The pictures are made here at start-up: a gradient with noise, as
 // a photograph has, so the entropy decoder has real work.
 #include "Ratio.h"
 
@@ -18,25 +18,44 @@
 namespace {
 
 constexpr int kSide = 3000;
+constexpr int kLargeSide = 4096;
 constexpr int kBox = 420;
+
+std::vector<uint8_t> NoisyRgb(int side)
+{
+    std::vector<uint8_t> rgb(size_t(side) * side * 3);
+    std::mt19937 random(5);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &rgb[(size_t(y) * side + x) * 3];
+            const int noise = int(random() % 64) - 32;
+            p[0] = uint8_t(std::clamp(x * 255 / side + noise, 0, 255));
+            p[1] = uint8_t(std::clamp(y * 255 / side - noise, 0, 255));
+            p[2] = uint8_t(std::clamp((x + y) * 255 / (2 * side) + noise / 2, 0, 255));
+        }
+    return rgb;
+}
+
+std::vector<uint8_t> Jpeg(const std::vector<uint8_t>& rgb, int side, int flags)
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, rgb.data(), side, 0, side, TJPF_RGB, &out, &size, TJSAMP_420, 90, flags);
+    std::vector<uint8_t> file(out, out + size);
+    tjFree(out);
+    tjDestroy(handle);
+    return file;
+}
 
 struct Files {
     std::vector<uint8_t> baseline, progressive, png;
 
     Files()
     {
-        std::vector<uint8_t> rgb(size_t(kSide) * kSide * 3);
-        std::mt19937 random(5);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                uint8_t* p = &rgb[(size_t(y) * kSide + x) * 3];
-                const int noise = int(random() % 64) - 32;
-                p[0] = uint8_t(std::clamp(x * 255 / kSide + noise, 0, 255));
-                p[1] = uint8_t(std::clamp(y * 255 / kSide - noise, 0, 255));
-                p[2] = uint8_t(std::clamp((x + y) * 255 / (2 * kSide) + noise / 2, 0, 255));
-            }
-        baseline = Jpeg(rgb, 0);
-        progressive = Jpeg(rgb, TJFLAG_PROGRESSIVE);
+        const std::vector<uint8_t> rgb = NoisyRgb(kSide);
+        baseline = Jpeg(rgb, kSide, 0);
+        progressive = Jpeg(rgb, kSide, TJFLAG_PROGRESSIVE);
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;
@@ -50,17 +69,6 @@ struct Files {
         png.resize(size);
     }
 
-    static std::vector<uint8_t> Jpeg(const std::vector<uint8_t>& rgb, int flags)
-    {
-        tjhandle handle = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        tjCompress2(handle, rgb.data(), kSide, 0, kSide, TJPF_RGB, &out, &size, TJSAMP_420, 90, flags);
-        std::vector<uint8_t> file(out, out + size);
-        tjFree(out);
-        tjDestroy(handle);
-        return file;
-    }
 };
 
 Files& Shared()
@@ -69,8 +77,14 @@ Files& Shared()
     return files;
 }
 
+const std::vector<uint8_t>& LargeProgressive()
+{
+    static const std::vector<uint8_t> file = Jpeg(NoisyRgb(kLargeSide), kLargeSide, TJFLAG_PROGRESSIVE);
+    return file;
+}
+
 // libjpeg-turbo alone at the smallest scale that still covers the box.
-void TurboJpegAtBestScale(benchmark::State& state, const std::vector<uint8_t>& file)
+void TurboJpegAtBestScale(benchmark::State& state, const std::vector<uint8_t>& file, int fileSide = kSide)
 {
     tjhandle handle = tjInitDecompress();
     int count = 0;
@@ -78,10 +92,10 @@ void TurboJpegAtBestScale(benchmark::State& state, const std::vector<uint8_t>& f
     tjscalingfactor best { 1, 1 };
     for (int i = 0; i < count; ++i) {
         const tjscalingfactor f = factors[i];
-        if (TJSCALED(kSide, f) >= kBox && f.num * best.denom < best.num * f.denom)
+        if (TJSCALED(fileSide, f) >= kBox && f.num * best.denom < best.num * f.denom)
             best = f;
     }
-    const int side = TJSCALED(kSide, best);
+    const int side = TJSCALED(fileSide, best);
     std::vector<uint8_t> out(size_t(side) * side * 3);
     for (auto _ : state) {
         tjDecompress2(handle, file.data(), file.size(), out.data(), side, 0, side, TJPF_RGB, 0);
@@ -127,6 +141,18 @@ void BM_JpegBoxProgressive(benchmark::State& state)
     OursIntoTheBox(state, Shared().progressive);
 }
 BENCHMARK(BM_JpegBoxProgressive)->Unit(benchmark::kMillisecond);
+
+void BM_TurboJpegScaledProgressive4096(benchmark::State& state)
+{
+    TurboJpegAtBestScale(state, LargeProgressive(), kLargeSide);
+}
+BENCHMARK(BM_TurboJpegScaledProgressive4096)->Unit(benchmark::kMillisecond);
+
+void BM_ArtProgressive4096(benchmark::State& state)
+{
+    OursIntoTheBox(state, LargeProgressive());
+}
+BENCHMARK(BM_ArtProgressive4096)->Unit(benchmark::kMillisecond);
 
 struct PngMemory {
     const std::vector<uint8_t>* file;
@@ -180,3 +206,5 @@ KIV_RATIO(jpeg_box, "jpeg-box/turbojpeg", "BM_JpegBox", "BM_TurboJpegScaled");
 KIV_RATIO(
     jpeg_box_progressive, "jpeg-box-progressive/turbojpeg", "BM_JpegBoxProgressive", "BM_TurboJpegScaledProgressive");
 KIV_RATIO(png_box, "png-box/libpng", "BM_PngBox", "BM_LibpngFull");
+KIV_RATIO(art_progressive_4096, "art-4096-progressive/turbojpeg", "BM_ArtProgressive4096",
+    "BM_TurboJpegScaledProgressive4096");

@@ -1,5 +1,6 @@
 // The drawing operations on a full 480 x 640 RGB565 frame, each beside the
 // library a player would otherwise use for it.
+#include "AlignedBuffer.h"
 #include "Ratio.h"
 
 #include "render/DrawImage.h"
@@ -21,7 +22,7 @@ constexpr int kHeight = 640;
 constexpr uint16_t kKey = 0x0000;
 
 struct Frame {
-    std::vector<uint16_t> buffer = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0x39E7);
+    kiv::bench::AlignedBuffer<uint16_t> buffer { size_t(kWidth) * kHeight, 0x39E7 };
     kiv::Screen screen;
     Frame()
     {
@@ -81,10 +82,28 @@ Pictures& Shared()
     return pictures;
 }
 
+// One destination frame for every case, made once.
+Frame& SharedFrame()
+{
+    static Frame frame;
+    return frame;
+}
+
+// The picture's pixels in a buffer of their own for memcpy, made once.
+const kiv::bench::AlignedBuffer<uint16_t>& MemcpySource()
+{
+    static kiv::bench::AlignedBuffer<uint16_t> source = [] {
+        kiv::bench::AlignedBuffer<uint16_t> copy(size_t(kWidth) * kHeight);
+        std::memcpy(copy.data(), Shared().picture.pixels, copy.size() * 2);
+        return copy;
+    }();
+    return source;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
-    Frame frame;
-    std::vector<uint16_t> source(Shared().picture.pixels, Shared().picture.pixels + kWidth * kHeight);
+    Frame& frame = SharedFrame();
+    const auto& source = MemcpySource();
     for (auto _ : state) {
         std::memcpy(frame.buffer.data(), source.data(), source.size() * 2);
         benchmark::ClobberMemory();
@@ -94,7 +113,7 @@ BENCHMARK(BM_Memcpy);
 
 void BM_BlitCopy(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     for (auto _ : state) {
         kiv::DrawImage(Shared().picture, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitCopy, 32, 0);
         benchmark::ClobberMemory();
@@ -106,7 +125,7 @@ BENCHMARK(BM_BlitCopy);
 // the back buffer across its rows; no reference, but worth watching.
 void BM_BlitCopyRotated(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     kiv::Image turned;
     kiv::GrowPixelPlane(turned, size_t(kWidth) * kHeight * 2);
     turned.width = kHeight;
@@ -123,7 +142,7 @@ BENCHMARK(BM_BlitCopyRotated);
 // A single-resolution picture doubled onto the whole frame.
 void BM_BlitCopy2x(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     kiv::Image half;
     kiv::GrowPixelPlane(half, size_t(kWidth / 2) * (kHeight / 2) * 2);
     half.width = kWidth / 2;
@@ -139,7 +158,7 @@ BENCHMARK(BM_BlitCopy2x);
 
 void BM_BlitKeyed(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     for (auto _ : state) {
         kiv::DrawImage(Shared().picture, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitKeyed, 32, 0);
         benchmark::ClobberMemory();
@@ -149,7 +168,7 @@ BENCHMARK(BM_BlitKeyed);
 
 void BM_BlitBlend(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     for (auto _ : state) {
         kiv::DrawImage(Shared().picture, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitBlend, 16, 0);
         benchmark::ClobberMemory();
@@ -159,7 +178,7 @@ BENCHMARK(BM_BlitBlend);
 
 void BM_AlphaDraw(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     for (auto _ : state) {
         kiv::DrawImage(Shared().withAlpha, &frame.screen, 0, 0, 0, 0, 0, 0, kiv::BlitCopy, 32, 0);
         benchmark::ClobberMemory();
@@ -169,7 +188,7 @@ BENCHMARK(BM_AlphaDraw);
 
 void BM_Fade(benchmark::State& state)
 {
-    Frame frame;
+    Frame& frame = SharedFrame();
     kiv::FillBrush black;
     kiv::MakeBrush(black, 1, 0x0000, 1);
     kiv::SelectBrush(&frame.screen, &black);
@@ -182,12 +201,12 @@ BENCHMARK(BM_Fade);
 
 void BM_Scale(benchmark::State& state)
 {
-    kiv::Image scaled;
+    // Kept between runs, so its pixels are allocated once as pixman's are.
+    static kiv::Image scaled;
     for (auto _ : state) {
         kiv::ScaleImage(scaled, Shared().small, kWidth, kHeight, false);
         benchmark::ClobberMemory();
     }
-    kiv::DestroyImage(scaled);
 }
 BENCHMARK(BM_Scale);
 
@@ -195,7 +214,7 @@ BENCHMARK(BM_Scale);
 struct SdlSurfaces {
     SDL_Surface* source;
     SDL_Surface* target;
-    Frame frame;
+    Frame& frame = SharedFrame();
     SdlSurfaces()
     {
         source = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -235,7 +254,7 @@ void BM_SdlBlend(benchmark::State& state)
 BENCHMARK(BM_SdlBlend);
 
 struct PixmanTarget {
-    Frame frame;
+    Frame& frame = SharedFrame();
     pixman_image_t* image = pixman_image_create_bits(
         PIXMAN_r5g6b5, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.buffer.data()), kWidth * 2);
     ~PixmanTarget() { pixman_image_unref(image); }

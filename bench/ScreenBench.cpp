@@ -1,6 +1,7 @@
 // The Screen's per-frame work beside what a library does for the same job:
 // presenting beside a plain memcpy, the fades beside pixman, the frame
 // buffer's 32-bit conversion beside SDL's.
+#include "AlignedBuffer.h"
 #include "Ratio.h"
 #include "platform/display/linux/PixelConvert.h"
 #include "platform/display/sim/MemoryDisplay.h"
@@ -34,9 +35,33 @@ struct ScreenFixture {
     Screen screen;
 };
 
+// The screen, the frames and the targets, made once for every case and
+// repetition.
+ScreenFixture& SharedScreen()
+{
+    // Never destroyed: the display opener it resets may be gone at exit.
+    static ScreenFixture* fixture = new ScreenFixture;
+    return *fixture;
+}
+
+using bench::AlignedBuffer;
+
+struct Frames {
+    AlignedBuffer<uint16_t> from { size_t(W) * H, 0x1234 };
+    AlignedBuffer<uint16_t> to { size_t(W) * H };
+    AlignedBuffer<uint16_t> grey { size_t(W) * H, 0x7BEF };
+    AlignedBuffer<uint32_t> target { size_t(W) * H };
+};
+
+Frames& SharedFrames()
+{
+    static Frames frames;
+    return frames;
+}
+
 void BM_Present(benchmark::State& state)
 {
-    ScreenFixture f;
+    ScreenFixture& f = SharedScreen();
     for (auto _ : state) {
         Present(f.screen);
         benchmark::ClobberMemory();
@@ -46,7 +71,8 @@ BENCHMARK(BM_Present);
 
 void BM_FrameMemcpy(benchmark::State& state)
 {
-    std::vector<uint16_t> from(W * H, 0x1234), to(W * H);
+    auto& from = SharedFrames().from;
+    auto& to = SharedFrames().to;
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), W * H * 2);
         benchmark::ClobberMemory();
@@ -58,7 +84,7 @@ KIV_RATIO(present, "present/memcpy", "BM_Present", "BM_FrameMemcpy");
 // The whole fade-out of a 480-wide screen: 8 darkening passes, 8 frames.
 void BM_FadeOut(benchmark::State& state)
 {
-    ScreenFixture f;
+    ScreenFixture& f = SharedScreen();
     for (auto _ : state) {
         FadeOut(f.screen, 3);
         benchmark::ClobberMemory();
@@ -68,7 +94,8 @@ BENCHMARK(BM_FadeOut);
 
 void BM_PixmanFadeOut(benchmark::State& state)
 {
-    std::vector<uint16_t> frame(W * H, 0x7BEF), display(W * H);
+    auto& frame = SharedFrames().grey;
+    auto& display = SharedFrames().to;
     pixman_image_t* image
         = pixman_image_create_bits(PIXMAN_r5g6b5, W, H, reinterpret_cast<uint32_t*>(frame.data()), W * 2);
     for (auto _ : state) {
@@ -88,8 +115,8 @@ KIV_RATIO(fade, "fade-out/pixman", "BM_FadeOut", "BM_PixmanFadeOut");
 
 void BM_ConvertTo8888(benchmark::State& state)
 {
-    std::vector<uint16_t> frame(W * H, 0x7BEF);
-    std::vector<uint32_t> target(W * H);
+    auto& frame = SharedFrames().grey;
+    auto& target = SharedFrames().target;
     PixelLayout xrgb { 16, 8, 8, 8, 0, 8, 4 };
     for (auto _ : state) {
         for (int y = 0; y < H; ++y)
@@ -101,8 +128,8 @@ BENCHMARK(BM_ConvertTo8888);
 
 void BM_SdlConvertTo8888(benchmark::State& state)
 {
-    std::vector<uint16_t> frame(W * H, 0x7BEF);
-    std::vector<uint32_t> target(W * H);
+    auto& frame = SharedFrames().grey;
+    auto& target = SharedFrames().target;
     for (auto _ : state) {
         SDL_ConvertPixels(
             W, H, SDL_PIXELFORMAT_RGB565, frame.data(), W * 2, SDL_PIXELFORMAT_XRGB8888, target.data(), W * 4);

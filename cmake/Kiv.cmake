@@ -76,8 +76,15 @@ function(kiv_add_test name)
   target_link_libraries(${name} PRIVATE kivcore GTest::gtest GTest::gtest_main ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Every folder a test makes lives in the run's own folder, which the top
+  # CMakeLists.txt makes before the run and removes after it, pass or fail.
+  # The test environment is set by tests/TestEnvironment.cpp: a list in the
+  # ENVIRONMENT property reaches only its first variable through
+  # gtest_discover_tests.
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)
+  target_compile_definitions(${name} PRIVATE KIV_TEST_FILES="${KIV_TEST_FILES}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR};KIV_AUDIO_SINK=fakesink sync=true;KIV_NO_MESSAGE_BOX=1")
+    PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED kiv_test_files)
 endfunction()
 
 # A program in build/bin, linked to kivcore.

@@ -9,6 +9,7 @@
 #include "platform/clock/sim/SimClock.h"
 #include "platform/display/Display.h"
 #include "platform/display/sim/MemoryDisplay.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Signals.h"
 #include "platform/window/sim/SimMessageLoop.h"
 #include "render/Screen.h"
@@ -127,7 +128,8 @@ int RunKiv(int argc, const char* const* argv)
     // Before the socket shows others that we run (a SIGTERM may follow at
     // once) and before WM_CREATE starts any thread: they must leave the
     // signals to us.
-    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); });
+    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); },
+        [] { RegSaveForExit(1000); });
     std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", OtherProgramsWindowId);
     if (!windowClass) {
         // Lost a race with another player starting at the same moment.
@@ -136,6 +138,7 @@ int RunKiv(int argc, const char* const* argv)
             return 0;
         }
         LogMessage("cannot register the window class \"KIV\"");
+        std::fprintf(stderr, "kiv: cannot register the window class \"KIV\" (see above and the log)\n");
         CloseDebugLog();
         return ExitWindowFailed;
     }
@@ -160,6 +163,7 @@ int RunKiv(int argc, const char* const* argv)
     exitCode = RunMessageLoop();
 
     StopWatchingTerminationSignals();
+    RegWaitForWrites();
     windowClass.reset();
     UnregisterWindowProc(MainWindowId);
     // What the shut-down did not release, the end of the process does.

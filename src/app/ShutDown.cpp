@@ -10,6 +10,7 @@
 #include "device/PowerWatcher.h"
 #include "device/StatusSource.h"
 #include "device/Telephony.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "library/PlayPosition.h"
 #include "player/LibraryFiles.h"
@@ -91,6 +92,9 @@ void ShutDown()
     if (screen.backBuffer)
         FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     CloseScreen(screen);
+    // The settings are written off the main thread; they are on disk before
+    // the process ends.
+    RegWaitForWrites();
 }
 
 } // namespace kiv

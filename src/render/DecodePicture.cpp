@@ -1,6 +1,7 @@
 #include "render/LoadImage.h"
 
 #include "base/Log.h"
+#include "platform/files/Files.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
 #include "render/Screen.h"
@@ -10,6 +11,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +25,9 @@ namespace {
 // Covers and skin pictures are a few megabytes at most; this only keeps a
 // stray huge file from being read whole.
 constexpr long kMaxPictureFileBytes = 256L << 20;
+
+// 4096 x 4096: the largest art decoded.
+constexpr int64_t kMaxArtPixels = int64_t(4096) * 4096;
 
 struct PictureFormat {
     const char* name;
@@ -103,7 +108,7 @@ private:
 };
 
 bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, int32_t boxWidth,
-    int32_t boxHeight, std::string& error)
+    int32_t boxHeight, std::string& error, bool& refused)
 {
     image.width = 0;
     image.height = 0;
@@ -124,6 +129,15 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
         return false;
     if (!ImageSizeAllowed(header.width, header.height)) {
         error = std::string(format->name) + " picture too large";
+        return false;
+    }
+    // A picture fitted into a box is art: one far beyond what any screen
+    // shows (an 8192 x 8192 PNG is 261 KB on disk) would cost seconds of
+    // decoding for nothing, so it is refused before any row is decoded.
+    if (fitMode == FitBox && int64_t(header.width) * header.height > kMaxArtPixels) {
+        error = std::string(format->name) + " picture of " + std::to_string(header.width) + "x"
+            + std::to_string(header.height) + " is over 16 Mpx, far more than any screen needs; not decoded";
+        refused = true;
         return false;
     }
     Size target { header.width, header.height };
@@ -160,27 +174,25 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        error = "cannot open the file";
+    // Opened as every named file is: a FIFO or a device under a picture's
+    // name is refused instead of hanging the screen.
+    int64_t length = -1;
+    const FileHandle file = OpenFileForReading(Wide(path), &length);
+    if (file == InvalidFileHandle) {
+        error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        error = "cannot seek in the file";
-        return false;
-    }
-    const long length = std::ftell(file.get());
+    bool read = false;
     if (length < 0 || length > kMaxPictureFileBytes) {
         error = "file too large";
-        return false;
+    } else {
+        bytes.resize(size_t(length));
+        read = ReadFileAt(file, bytes.data(), bytes.size(), 0) == length;
+        if (!read)
+            error = std::string("cannot read the file: ") + std::strerror(errno);
     }
-    std::rewind(file.get());
-    bytes.resize(size_t(length));
-    if (length > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    CloseFile(file);
+    return read;
 }
 
 } // namespace
@@ -189,25 +201,33 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
     int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
-    if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error))
+    bool refused = false;
+    if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error, refused))
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    LogDebug("DecodePicture: %s", error.c_str());
+    if (refused)
+        LogMessage("DecodePicture: %s", error.c_str());
+    else
+        LogDebug("DecodePicture: %s", error.c_str());
     return false;
 }
 
 bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
+    bool refused = false;
     std::vector<uint8_t> bytes;
     const std::string utf8 = Utf8(path);
     if (ReadWholeFile(utf8, bytes, error)
-        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error))
+        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error, refused))
         return true;
     image.width = image.height = 0;
     image.hasAlpha = 0;
-    LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
+    if (refused)
+        LogMessage("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
+    else
+        LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
     return false;
 }
 

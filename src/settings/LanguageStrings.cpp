@@ -1,6 +1,7 @@
 #include "settings/LanguageStrings.h"
 
 #include "platform/files/FindName.h"
+#include "platform/files/Files.h"
 #include "platform/system/System.h"
 
 #include <cstdio>
@@ -50,10 +51,12 @@ void ReadLanguageFile(WideView path, LanguageStrings* strings)
     *strings = LanguageStrings();
     char16_t text[kBufferUnits] = {};
     size_t n = 0;
-    if (FILE* f = std::fopen(Utf8(path).c_str(), "rbe")) {
+    // A FIFO or a device named lang.ini is refused by the open, not waited on.
+    if (FileHandle f = OpenFileForReading(path); f != InvalidFileHandle) {
         uint8_t bytes[kReadBytes];
-        n = std::fread(bytes, 1, sizeof bytes, f);
-        std::fclose(f);
+        const int64_t got = ReadFileAt(f, bytes, sizeof bytes, 0);
+        CloseFile(f);
+        n = got > 0 ? size_t(got) : 0;
         for (size_t i = 0; i < n; ++i)
             text[i / 2] |= char16_t(bytes[i]) << (i % 2 ? 8 : 0);
     }

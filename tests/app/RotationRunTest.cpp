@@ -32,7 +32,7 @@ protected:
     {
         if (!bus.Ready() || !PrivateBus::HaveDbusmock())
             GTEST_SKIP() << "needs dbus-daemon and python3-dbusmock (make setup installs them)";
-        folder = fs::path(::testing::TempDir()) / ("kiv-rotation-" + std::to_string(::getpid()));
+        folder = fs::temp_directory_path() / ("kiv-rotation-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         for (const char* sub : { "runtime", "home", "config/kiv", "music" })
             fs::create_directories(folder / sub);

@@ -30,8 +30,8 @@ TEST(PanelOffRunTest, TheDisplayTimeOutSwitchesTheShellsPanelOffAndAClickOn)
         GTEST_SKIP() << "python3-dbusmock is not installed";
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-    char folder[] = "/tmp/kivoXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "kivoXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string root = folder;
     fs::create_directories(root + "/run");
     fs::create_directories(root + "/config/kiv");

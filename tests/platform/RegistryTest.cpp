@@ -1,9 +1,13 @@
+#include "base/Log.h"
 #include "platform/registry/Registry.h"
 #include "settings/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kiv;
 
@@ -195,7 +199,10 @@ TEST_F(RegistryTest, ACrashBetweenWriteAndRenameLeavesTheOldFile)
     RegOpenKeyEx(HKEY_CURRENT_USER, u"K", &key);
     const uint8_t two[4] = { 2, 0, 0, 0 };
     RegSetValueEx(key, u"V", REG_DWORD, two, 4);
-    EXPECT_EQ(RegFlushKey(key), ERROR_WRITE_FAULT);
+    // The replace runs on the writer thread: the flush is handed over, and
+    // the fault is reported by the wait for the disk.
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegWaitForWrites(), ERROR_WRITE_FAULT);
     EXPECT_EQ(folder.Read("user.reg"), before);
     EXPECT_TRUE(folder.Exists("user.reg.tmp"));
     SetRegistryFlushFault(RegistryFlushFault::None);
@@ -274,4 +281,59 @@ TEST(SimRegistry, StateValuesCanBePublishedFromAnotherThread)
     publisher.join();
     EXPECT_TRUE(RegReadDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", &value));
     EXPECT_EQ(value, 1999u);
+}
+
+namespace {
+
+class LogLines final : public LogOutput {
+public:
+    LogLines() { SetLogOutput(this); }
+    ~LogLines() override { SetLogOutput(nullptr); }
+    void WriteLine(WideView text) override
+    {
+        std::lock_guard lock(mutex);
+        lines.push_back(Utf8(text));
+    }
+    std::vector<std::string> Matching(const std::string& part)
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, AnOversizedFileIsSetAsideAndTheLogSaysItIsTooLarge)
+{
+    LogLines log;
+    folder.Write("user.reg", "Windows Registry Editor Version 5.00\n" + std::string(5 << 20, ';'));
+    UseFileRegistry(folder.Path());
+    EXPECT_TRUE(folder.Exists("user.reg.bad"));
+    const auto said = log.Matching("too large");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(folder / "user.reg"), std::string::npos) << said[0];
+    EXPECT_TRUE(log.Matching("missing header").empty());
+}
+
+TEST_F(RegistryTest, AFolderThatCannotBeWrittenLogsOneLineWithTheReasonNotOnePerSave)
+{
+    LogLines log;
+    // A folder where the temporary file goes fails every save, for root too.
+    std::filesystem::create_directories(folder / "user.reg.tmp/x");
+    for (uint32_t i = 0; i < 20; ++i)
+        RegWriteDword(HKEY_CURRENT_USER, u"K", u"V", i);
+    EXPECT_EQ(RegWaitForWrites(), ERROR_WRITE_FAULT);
+    const auto said = log.Matching("cannot write");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(folder / "user.reg"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("Is a directory"), std::string::npos) << said[0];
 }

@@ -1,16 +1,19 @@
 #include "ScopedEnv.h"
 #include "platform/classes/linux/SocketClasses.h"
 #include "platform/classes/sim/SimClasses.h"
+#include "platform/system/Signals.h"
 #include "platform/window/linux/LinuxMessageLoop.h"
 #include "platform/window/sim/SimMessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace kiv {
@@ -125,6 +128,34 @@ TEST_F(SocketClassesTest, ListenFindPostAndReceive)
     EXPECT_NE(access(SocketPath().c_str(), F_OK), 0) << "the socket file goes with its listener";
 }
 
+// Another program asks a player whose main thread is stuck to quit: the
+// request is read off the main thread, and the count-down ends the process.
+TEST_F(SocketClassesTest, AWmCloseToAStuckPlayerStillEndsIt)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        WatchTerminationSignals([] {});
+        auto listener = classes.Listen("KIV", MainWindowId);
+        (void)!write(ready[1], "r", 1);
+        while (true)
+            pause(); // never back to the loop
+    }
+    char r;
+    ASSERT_EQ(read(ready[0], &r, 1), 1);
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(classes.PostToClass("KIV", WM_CLOSE, 0, 0));
+    int status = 0;
+    waitpid(child, &status, 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_GE(took, std::chrono::seconds(ShutDownGraceSeconds));
+    EXPECT_LT(took, std::chrono::seconds(ShutDownGraceSeconds + 2));
+    close(ready[0]);
+    close(ready[1]);
+}
+
 TEST_F(SocketClassesTest, StaleSocketCountsAsNoWindow)
 {
     ASSERT_FALSE(ClassSocketPath("KIV", true).empty());
@@ -203,6 +234,50 @@ TEST(SimClassesTest, PostsIntoTheLoopAndCountsForeignPosts)
     ASSERT_EQ(classes.foreignPosts.size(), 1u);
     EXPECT_EQ(classes.foreignPosts[0].message, 0x8032u);
     SetMessageLoop(nullptr);
+}
+
+TEST(ClassSocketPathTest, AMissingRuntimeFolderIsMadePrivate)
+{
+    test::TempFolder runtime;
+    const std::string named = runtime.path + "/session/1000";
+    test::ScopedEnv env("XDG_RUNTIME_DIR", named);
+    EXPECT_EQ(ClassSocketFolder(true), named + "/kiv");
+    struct stat info { };
+    ASSERT_EQ(stat((named + "/kiv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Without XDG_RUNTIME_DIR, another local user who made /tmp/kiv-<uid>
+// first must not keep the player from starting.
+TEST(ClassSocketPathTest, AFixedNameTakenByAnotherUserDoesNotStopUs)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "making a folder as another user needs root";
+    test::TempFolder config;
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string taken = "/tmp/kiv-" + std::to_string(getuid());
+    const bool madeHere = mkdir(taken.c_str(), 0777) == 0;
+    struct stat before { };
+    ASSERT_EQ(lstat(taken.c_str(), &before), 0);
+    if (madeHere)
+        ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+
+    const std::string folder = ClassSocketFolder(true);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder, taken);
+    struct stat info { };
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+    // kivctl and a second start find the same folder.
+    EXPECT_EQ(ClassSocketFolder(false), folder);
+
+    if (folder.rfind("/tmp/", 0) == 0)
+        rmdir(folder.c_str());
+    if (madeHere)
+        rmdir(taken.c_str());
 }
 
 } // namespace

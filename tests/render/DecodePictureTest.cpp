@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "render/DrawImage.h"
 #include "render/FitSize.h"
 #include "render/LoadImage.h"
@@ -48,8 +49,8 @@ class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/kiv-decode-XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-decode-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
     std::string File(const std::string& name, const std::vector<uint8_t>& bytes) const
@@ -338,4 +339,35 @@ TEST(DecodePicture, ScreenshotsOfDecodedPictures)
         EXPECT_EQ(back.At(100, 100), frame.At(100, 100)); // the round trip keeps every 5-6-5 value
         EXPECT_EQ(back.At(479, 639), frame.At(479, 639));
     }
+}
+
+namespace {
+
+class CapturedLog final : public kiv::LogOutput {
+public:
+    CapturedLog() { kiv::SetLogOutput(this); }
+    ~CapturedLog() override { kiv::SetLogOutput(nullptr); }
+    void WriteLine(kiv::WideView text) override { lines += kiv::Utf8(text) + "\n"; }
+    std::string lines;
+};
+
+} // namespace
+
+// An 8192 x 8192 picture can be a few hundred kilobytes on disk and a
+// second of decoding: as art it is refused from its header, with a line
+// that says so.
+TEST(DecodePicture, ArtFarLargerThanAnyScreenIsRefusedBeforeDecoding)
+{
+    auto jpeg = MakeJpeg(64, 64, [](int x, int y) { return Solid(uint8_t(x), uint8_t(y), 7); });
+    // The frame header (SOF0) claims 8192 x 8192.
+    size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    jpeg[sof + 5] = 0x20, jpeg[sof + 6] = 0x00, jpeg[sof + 7] = 0x20, jpeg[sof + 8] = 0x00;
+    CapturedLog log;
+    OwnedImage image(9, 9, 1);
+    EXPECT_FALSE(Decode(image, jpeg, 4, 210, 210));
+    EXPECT_EQ(image.width, 0);
+    EXPECT_NE(log.lines.find("JPEG picture of 8192x8192 is over 16 Mpx"), std::string::npos) << log.lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Text.h"
+#include "platform/registry/Registry.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,9 @@ public:
     }
     ~TestFolder()
     {
+        // The settings reach the disk on a writer thread; let it finish
+        // before its folder goes.
+        kiv::RegWaitForWrites();
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -32,12 +36,17 @@ public:
     }
     std::string Read(const std::string& name) const
     {
+        kiv::RegWaitForWrites();
         std::ifstream in(*this / name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
+    bool Exists(const std::string& name) const
+    {
+        kiv::RegWaitForWrites();
+        return std::filesystem::exists(*this / name);
+    }
 
 private:
     std::string path_;

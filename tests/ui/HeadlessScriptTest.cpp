@@ -26,9 +26,10 @@ class HeadlessScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::path(::testing::TempDir())
-            / ("kiv-script-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Numbered, not named after the test: the socket path below it must
+        // stay within the 108 bytes of a socket address.
+        static int count = 0;
+        folder = fs::temp_directory_path() / ("kiv-script-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         fs::remove_all(folder);
         for (const char* sub : { "runtime", "home", "config", "music" })
             fs::create_directories(folder / sub);

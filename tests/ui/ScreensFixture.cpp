@@ -242,7 +242,7 @@ void ScreensTest::LoadDemoTrack(int count, int row)
         "Last Ferry Home",
     };
     const int seconds[] = { 225, 192, 431, 258, 201, 317, 244, 189, 276, 233, 302, 355 };
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir())
+    std::filesystem::path folder = std::filesystem::temp_directory_path()
         / ("kiv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width) + "-" + std::to_string(count));
     std::filesystem::create_directories(folder);
     playPosition.albumTracks.clear();

@@ -107,7 +107,7 @@ TEST_P(ScreensSizesTest, TrackListPictureHoldsEveryRowAndCutsLongTitles)
 {
     namespace fs = std::filesystem;
     const int R = layoutMetrics.listRowHeight;
-    fs::path folder = fs::path(::testing::TempDir()) / ("kiv-cut-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width));
+    fs::path folder = fs::temp_directory_path() / ("kiv-cut-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width));
     fs::create_directories(folder);
     auto build = [&](const std::string& secondTitle) {
         playPosition.albumTracks.clear();

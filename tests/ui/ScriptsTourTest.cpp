@@ -101,8 +101,8 @@ protected:
     void SetUp() override
     {
         build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-        char folder[] = "/tmp/kivsXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = (std::filesystem::temp_directory_path() / "kivsXXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         root = folder;
         shots = build + "/screenshots/scripts";
         fs::create_directories(shots);

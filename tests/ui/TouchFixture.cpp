@@ -31,7 +31,7 @@ void TouchTest::SetUpTouch(int width, int height)
     for (char& c : name)
         if (c == '/')
             c = '-';
-    root = (std::filesystem::path(::testing::TempDir()) / ("kiv-touch-" + std::to_string(::getpid()) + "-" + name)).string();
+    root = (std::filesystem::temp_directory_path() / ("kiv-touch-" + std::to_string(::getpid()) + "-" + name)).string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config");
     SetUpScreens(width, height);

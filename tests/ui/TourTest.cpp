@@ -44,8 +44,8 @@ protected:
         shots = (fs::path(build) / "screenshots" / "tour").string();
         fs::create_directories(shots);
         // A short folder of its own: the track list's title shows the path.
-        char folder[] = "/tmp/kivXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string folder = (std::filesystem::temp_directory_path() / "kivXXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
         tourFolder = folder;
         const std::string music = tourFolder + "/Music";
         const std::string generate = "\"" + build + "/bin/kiv-demo-library\" \"" + music + "\" >/dev/null 2>&1";
@@ -267,8 +267,8 @@ TEST(HeadlessTourTest, TheRealProgramTakesTheSameTour)
 {
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-    char folder[] = "/tmp/kivhXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "kivhXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string root = folder;
     const std::string shots = build + "/screenshots/tour-program";
     fs::create_directories(shots);

@@ -37,8 +37,8 @@ TEST_P(WestonProgramTest, FillsAPhonesScreenAndTapsLandOnTheButtonsDrawnUnderThe
     namespace fs = std::filesystem;
     const Output output = GetParam();
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-    char folder[] = "/tmp/kivwXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "kivwXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string root = folder;
     for (const char* sub : { "/run", "/config", "/home" })
         fs::create_directories(root + sub);
@@ -134,8 +134,8 @@ TEST(WestonSeatlessTest, NoSeatFallsBackToX11OrFailsWithoutACrash)
     }
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-    char folder[] = "/tmp/kivhXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "kivhXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string root = folder;
     for (const char* sub : { "/run", "/config", "/home", "/Music" })
         fs::create_directories(root + sub);

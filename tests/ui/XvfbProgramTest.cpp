@@ -26,8 +26,8 @@ TEST(XvfbProgramTest, ClicksAndADragInTheRealWindowChooseWhatPlays)
     }
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";
-    char folder[] = "/tmp/kivpXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (fs::temp_directory_path() / "kivpXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string root = folder;
     fs::create_directories(root + "/run");
     fs::create_directories(root + "/config");

@@ -155,8 +155,8 @@ protected:
     void MakeLibrary()
     {
         namespace fs = std::filesystem;
-        char name[] = "/tmp/kivxXXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = (std::filesystem::temp_directory_path() / "kivxXXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         folder = name;
         const fs::path album = fs::path(folder) / "Music" / "Evening Radio";
         fs::create_directories(album);

@@ -14,10 +14,13 @@ namespace kiv {
 using FileHandle = int;
 constexpr FileHandle InvalidFileHandle = -1;
 
-// Read-only; other readers and writers are not shut out. Folders do not
-// open. With size, the file's size is stored there.
+// Read-only; other readers and writers are not shut out. Only regular files
+// open: a FIFO, a device or a socket under the name (which anyone who can
+// write into a music folder can plant) is refused with a log line, and the
+// open itself never waits for a writer. With size, the file's size is
+// stored there.
 FileHandle OpenFileForReading(WideView path, int64_t* size = nullptr);
-// Creates or truncates.
+// Creates or truncates; refuses what is not a regular file, as above.
 FileHandle CreateFileForWriting(WideView path);
 void CloseFile(FileHandle file);
 
@@ -28,7 +31,9 @@ bool WriteFile(FileHandle file, const void* data, size_t count);
 // -1 when the size cannot be read.
 int64_t FileSize(FileHandle file);
 
-// True when the file opens for reading; the handle is closed at once.
+// True when the path names a regular file we may read (links followed).
+// Never opens it, so asking about a FIFO cannot hang; anything that is not
+// a regular file answers false with a log line.
 bool FileOpensForReading(WideView path);
 bool DeleteFile(WideView path);
 

@@ -2,12 +2,15 @@
 
 #include "base/Log.h"
 #include "platform/registry/HiveFile.h"
+#include "platform/registry/HiveWriter.h"
 #include "platform/registry/RegText.h"
 #include "platform/storage/Storage.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace kiv {
 
@@ -48,6 +51,9 @@ struct RegistryState {
     std::map<HKEY, OpenKey> keys;
     HKEY nextKey = 1;
     RegistryFlushFault fault = RegistryFlushFault::None;
+    // Last, so that it is destroyed first and still finds the hives' texts
+    // it was handed (it holds copies) written before the process ends.
+    HiveWriter writer;
 };
 
 RegistryState& State()
@@ -89,12 +95,21 @@ bool LoadFile(const std::string& path, const std::vector<int>& hiveIndexes, Regi
 {
     *unreadable = false;
     std::string text;
-    HiveFileState state = ReadHiveFile(path, &text);
+    int readError = 0;
+    HiveFileState state = ReadHiveFile(path, &text, &readError);
     if (state == HiveFileState::Missing)
         return true;
     if (state == HiveFileState::Unreadable) {
-        LogMessage("Registry: cannot read %s", path.c_str());
+        LogMessage("Registry: cannot read %s: %s; the defaults stand and nothing is saved there", path.c_str(),
+            readError == EINVAL ? "not a regular file" : std::strerror(readError));
         *unreadable = true;
+        return false;
+    }
+    if (state == HiveFileState::TooLarge) {
+        std::string aside = SetHiveFileAside(path);
+        LogMessage("Registry: %s is larger than %lld MB, too large to be a settings file; set aside as %s",
+            path.c_str(), MaxHiveFileBytes >> 20, aside.empty() ? "(failed)" : aside.c_str());
+        *unreadable = aside.empty();
         return false;
     }
     std::vector<RegNode> roots(hiveIndexes.size());
@@ -233,11 +248,10 @@ int32_t FlushLocked(RegistryState& s, int hive)
         return ERROR_SUCCESS;
     if (h.unavailable)
         return ERROR_ACCESS_DENIED;
-    std::string text = FormatRegFile({ { kRootNames[hive], &h.root } });
-    if (!ReplaceHiveFile(h.filePath, text, s.fault == RegistryFlushFault::StopBeforeRename)) {
-        LogMessage("Registry: cannot write %s", h.filePath.c_str());
-        return ERROR_WRITE_FAULT;
-    }
+    // Formatting is quick and needs the lock; the disk is the writer's, so
+    // a tap never waits for an fsync.
+    s.writer.Submit(h.filePath, FormatRegFile({ { kRootNames[hive], &h.root } }),
+        s.fault == RegistryFlushFault::StopBeforeRename);
     h.dirty = false;
     return ERROR_SUCCESS;
 }
@@ -448,9 +462,41 @@ bool RegWriteText(HKEY root, WideView subKey, WideView name, WideView text)
     return RegWriteValue(root, subKey, name, REG_SZ, TextData(text));
 }
 
+int32_t RegWaitForWrites()
+{
+    int error = 0;
+    State().writer.Wait(&error);
+    return error ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+}
+
+bool RegSaveForExit(int limitMs)
+{
+    RegistryState& s = State();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    // The lock may be held by the very thread that hangs; then only what was
+    // handed to the writer already can still be saved.
+    std::unique_lock lock(s.mutex, std::defer_lock);
+    bool locked = false;
+    while (!(locked = lock.try_lock()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (locked) {
+        for (int hive = 0; hive < HiveCount; ++hive) {
+            if (s.hives[hive].dirty)
+                FlushLocked(s, hive);
+        }
+        lock.unlock();
+    } else {
+        LogMessage("Registry: the settings are in use by a thread that does not answer; saving what was flushed");
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    int error = 0;
+    return s.writer.Wait(&error, std::max(left, std::chrono::milliseconds(100))) && error == 0;
+}
+
 void UseFileRegistry(const std::string& configFolder)
 {
     RegistryState& s = State();
+    s.writer.Wait(nullptr);
     std::lock_guard lock(s.mutex);
     ConfigureFileLocked(s, configFolder);
 }
@@ -458,6 +504,7 @@ void UseFileRegistry(const std::string& configFolder)
 void UseSimRegistry()
 {
     RegistryState& s = State();
+    s.writer.Wait(nullptr);
     std::lock_guard lock(s.mutex);
     ResetLocked(s);
     SeedClasses(&s.hives[ClassesRoot].root, u"sim");

@@ -57,6 +57,9 @@ int32_t RegDeleteValue(HKEY key, WideView name);
 int32_t RegDeleteKey(HKEY parent, WideView subKey);
 
 // Writes the key's hive to its file, if it has one, as one atomic replace.
+// The replace happens on a writer thread of its own, so the caller never
+// waits for the disk; a failure is logged there and reported by
+// RegWaitForWrites.
 int32_t RegFlushKey(HKEY key);
 // A hive left with unflushed changes is flushed when a key of it closes, so
 // nothing written is lost even where the caller never flushes.
@@ -75,6 +78,15 @@ bool RegReadText(HKEY root, WideView subKey, WideView name, WideString* text, ui
 bool RegWriteValue(HKEY root, WideView subKey, WideView name, uint32_t type, const std::vector<uint8_t>& data);
 bool RegWriteDword(HKEY root, WideView subKey, WideView name, uint32_t value);
 bool RegWriteText(HKEY root, WideView subKey, WideView name, WideView text);
+
+// Waits until every flush so far is on disk. ERROR_WRITE_FAULT when one of
+// them failed since the last wait. The shut-down waits here, and so does a
+// change of back end.
+int32_t RegWaitForWrites();
+// For the end of a process whose main thread no longer answers: flushes
+// what is unsaved if the settings are free within the limit, and waits for
+// the writer up to the limit. True when everything reached the disk.
+bool RegSaveForExit(int limitMs);
 
 // Start-up choice of the back end. Without either call the first use opens
 // the file registry in the configuration folder.

@@ -18,7 +18,7 @@ WideString GetAppDataFolder();
 // music, else the xdg-user-dirs music folder, else "~/Music".
 WideString GetMusicFolder();
 
-// Opens the file for reading and closes it again.
+// True when something that is not a folder has the name; never opens it.
 bool FileExists(WideView path);
 // Renames without ever replacing an existing target.
 bool MoveFile(WideView from, WideView to);

@@ -1,9 +1,16 @@
 #include "platform/classes/linux/SocketClasses.h"
 
 #include "base/Log.h"
+#include "platform/files/RegularFile.h"
+#include "platform/storage/Storage.h"
 #include "platform/window/MessageLoop.h"
 
+#include "platform/system/Signals.h"
+#include "platform/window/Messages.h"
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,8 +18,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace kiv {
 namespace {
@@ -21,20 +30,99 @@ namespace {
 std::atomic<int> dropsLogged { 0 };
 constexpr int MaxDropsLogged = 20;
 
-bool UsableFolder(const std::string& path, bool create)
+// A refusal keeps the player from starting; it is said where the person who
+// started it looks, not only in the log.
+void Refuse(const char* format, const std::string& path, int error)
 {
-    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    LogMessage(format, path.c_str(), std::strerror(error));
+    std::fprintf(stderr, "kiv: ");
+    std::fprintf(stderr, format, path.c_str(), std::strerror(error));
+    std::fputc('\n', stderr);
+}
+
+bool UsableFolder(const std::string& path, bool create, bool quiet = false)
+{
+    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (!quiet)
+            Refuse("classes: cannot make the folder %s: %s", path, errno);
         return false;
+    }
     struct stat info { };
     if (lstat(path.c_str(), &info) != 0)
         return false;
     if (!S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        LogMessage("classes: %s is not a folder of ours; no class sockets", path.c_str());
+        if (!quiet)
+            Refuse("classes: %s is not a folder of ours (%s); no class sockets", path, EPERM);
         return false;
     }
-    if ((info.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0)
+    if ((info.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0) {
+        if (!quiet)
+            Refuse("classes: cannot make %s private: %s", path, errno);
         return false;
+    }
     return true;
+}
+
+// Makes the missing folders of an absolute path, each 0700.
+bool MakeFolders(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string RecordFile()
+{
+    return GetConfigFolder() + "/runtime-folder";
+}
+
+std::string RecordedFolder()
+{
+    int fd = OpenRegularFile(RecordFile(), O_RDONLY);
+    if (fd < 0)
+        return {};
+    char text[256];
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return {};
+    std::string folder(text, size_t(got));
+    while (!folder.empty() && folder.back() == '\n')
+        folder.pop_back();
+    return folder.rfind("/tmp/kiv-", 0) == 0 && folder.find("/..") == std::string::npos ? folder : std::string();
+}
+
+// Without XDG_RUNTIME_DIR, a fixed name in /tmp could be taken by any
+// other user first; a name chosen by mkdtemp cannot, and is recorded in
+// our own configuration folder so that kivctl and a second start find it.
+std::string PrivateTemporaryFolder(bool create)
+{
+    std::string recorded = RecordedFolder();
+    if (!recorded.empty() && UsableFolder(recorded, false, true))
+        return recorded;
+    if (!create)
+        return {};
+    std::string pattern = "/tmp/kiv-" + std::to_string(getuid()) + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        Refuse("classes: cannot make a private folder %s: %s", pattern, errno);
+        return {};
+    }
+    const std::string config = GetConfigFolder();
+    MakeFolders(config);
+    const std::string temporary = RecordFile() + ".tmp";
+    int fd = OpenRegularFile(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string line = pattern + "\n";
+    bool written = fd >= 0 && write(fd, line.data(), line.size()) == ssize_t(line.size());
+    if (fd >= 0)
+        close(fd);
+    if (!written || rename(temporary.c_str(), RecordFile().c_str()) != 0)
+        Refuse("classes: cannot record the folder in %s: %s; other programs will not find the player", RecordFile(),
+            errno);
+    return pattern;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& address)
@@ -71,12 +159,19 @@ public:
         struct stat info { };
         if (stat(this->path.c_str(), &info) == 0)
             inode = info.st_ino;
-        source = GetMessageLoop().AddSource(fd, 0, [this] { Pump(); });
+        // Read on a thread of its own, not by the loop: a request to quit
+        // must be seen even while the main thread is stuck, so that the
+        // shut-down count-down can end the process.
+        stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        reader = std::thread([this] { Read(); });
     }
 
     ~SocketListener() override
     {
-        GetMessageLoop().RemoveSource(source);
+        uint64_t one = 1;
+        (void)!write(stopFd, &one, sizeof one);
+        reader.join();
+        close(stopFd);
         // Remove the file only while it is still ours: a newer instance may
         // have replaced a socket it found stale.
         struct stat info { };
@@ -86,6 +181,19 @@ public:
     }
 
 private:
+    void Read()
+    {
+        while (true) {
+            pollfd fds[2] = { { fd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents)
+                Pump();
+        }
+    }
+
     void Pump()
     {
         // Bounded, so a flood cannot starve the loop; the rest waits.
@@ -126,6 +234,8 @@ private:
                     LogMessage("classes: dropped a datagram on %s: %s", path.c_str(), DatagramVerdictText(verdict));
                 continue;
             }
+            if (message.message == WM_CLOSE)
+                StartShutDownCountdown("a WM_CLOSE from another program");
             PostMessage(window, message.message, message.wParam, message.lParam);
         }
     }
@@ -134,7 +244,8 @@ private:
     std::string path;
     uint32_t window;
     ino_t inode = 0;
-    int source = 0;
+    int stopFd = -1;
+    std::thread reader;
 };
 
 } // namespace
@@ -144,11 +255,27 @@ std::string ClassSocketFolder(bool create)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base;
     if (runtime && runtime[0] == '/') {
+        base = runtime;
+        // Named by the session but not made yet: made as the session would.
+        if (create && !MakeFolders(base)) {
+            Refuse("classes: cannot make XDG_RUNTIME_DIR %s: %s", base, errno);
+            return {};
+        }
         struct stat info { };
-        if (stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-            base = runtime;
+        if (stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode))
+            base.clear();
     }
-    std::string folder = base.empty() ? "/tmp/kiv-" + std::to_string(getuid()) : base + "/kiv";
+    if (base.empty()) {
+        // The per-user folder that logind makes, when there is one of ours.
+        const std::string own = "/run/user/" + std::to_string(getuid());
+        struct stat info { };
+        if (lstat(own.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+            && (info.st_mode & 0077) == 0)
+            base = own;
+    }
+    if (base.empty())
+        return PrivateTemporaryFolder(create);
+    std::string folder = base + "/kiv";
     return UsableFolder(folder, create) ? folder : std::string();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/files/Files.h"
 
+#include "base/Log.h"
+#include "platform/files/RegularFile.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,16 +15,11 @@ FileHandle OpenFileForReading(WideView path, int64_t* size)
 {
     if (path.empty())
         return InvalidFileHandle;
-    int fd = ::open(Utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(Utf8(path), O_RDONLY);
     if (fd < 0)
         return InvalidFileHandle;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return InvalidFileHandle;
-    }
     if (size)
-        *size = int64_t(info.st_size);
+        *size = FileSize(fd);
     return fd;
 }
 
@@ -29,7 +27,7 @@ FileHandle CreateFileForWriting(WideView path)
 {
     if (path.empty())
         return InvalidFileHandle;
-    int fd = ::open(Utf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = OpenRegularFile(Utf8(path), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     return fd < 0 ? InvalidFileHandle : fd;
 }
 
@@ -85,9 +83,18 @@ int64_t FileSize(FileHandle file)
 
 bool FileOpensForReading(WideView path)
 {
-    FileHandle file = OpenFileForReading(path);
-    CloseFile(file);
-    return file != InvalidFileHandle;
+    if (path.empty())
+        return false;
+    const std::string name = Utf8(path);
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode)) {
+        if (!S_ISDIR(info.st_mode))
+            LogMessage("files: %s is %s, not a regular file; skipped", name.c_str(), FileKindText(info.st_mode));
+        return false;
+    }
+    return ::access(name.c_str(), R_OK) == 0;
 }
 
 bool DeleteFile(WideView path)

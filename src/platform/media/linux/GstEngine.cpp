@@ -218,6 +218,21 @@ public:
         g_object_set(pipeline, "volume", std::clamp(volume, 0, 100) / 100.0, nullptr);
     }
 
+    // The file of the item playing (with gapless starts, not always the last
+    // one set), so that an error line says which file failed.
+    std::string PlayingFile()
+    {
+        gchar* uri = nullptr;
+        g_object_get(pipeline, "current-uri", &uri, nullptr);
+        if (!uri)
+            return "(no file)";
+        gchar* file = g_filename_from_uri(uri, nullptr, nullptr);
+        std::string name = file ? file : uri;
+        g_free(file);
+        g_free(uri);
+        return name;
+    }
+
     std::string TakeErrorText() override
     {
         std::lock_guard lock(errorMutex);
@@ -355,8 +370,8 @@ private:
             gst_message_parse_error(message, &error, &details);
             {
                 std::lock_guard lock(errorMutex);
-                errorText = std::string("GstEngine: ") + GST_OBJECT_NAME(GST_MESSAGE_SRC(message)) + ": "
-                    + (error ? error->message : "?");
+                errorText = std::string("GstEngine: ") + PlayingFile() + ": " + GST_OBJECT_NAME(GST_MESSAGE_SRC(message))
+                    + ": " + (error ? error->message : "?");
             }
             g_clear_error(&error);
             g_free(details);

@@ -1,5 +1,6 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/storage/Storage.h"
 
 #include <cerrno>
@@ -10,9 +11,6 @@
 namespace kiv {
 
 namespace {
-
-// A settings file this large is not ours.
-constexpr off_t kMaxHiveFileBytes = 4 << 20;
 
 std::string FolderOf(const std::string& path)
 {
@@ -25,8 +23,10 @@ std::string FolderOf(const std::string& path)
 bool MakeFolders(const std::string& folder)
 {
     struct stat st;
-    if (stat(folder.c_str(), &st) == 0)
+    if (stat(folder.c_str(), &st) == 0) {
+        errno = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
         return S_ISDIR(st.st_mode);
+    }
     if (folder != "/" && folder != "." && !MakeFolders(FolderOf(folder)))
         return false;
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
@@ -39,6 +39,8 @@ bool WriteAll(int fd, const std::string& text)
         ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         done += size_t(n);
@@ -48,17 +50,18 @@ bool WriteAll(int fd, const std::string& text)
 
 } // namespace
 
-HiveFileState ReadHiveFile(const std::string& path, std::string* text)
+HiveFileState ReadHiveFile(const std::string& path, std::string* text, int* error)
 {
+    int ignored = 0;
+    if (!error)
+        error = &ignored;
+    *error = 0;
     text->clear();
     unlink((path + ".tmp").c_str());
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) {
+        *error = errno;
         return errno == ENOENT ? HiveFileState::Missing : HiveFileState::Unreadable;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return HiveFileState::Unreadable;
     }
     char buffer[65536];
     while (true) {
@@ -66,51 +69,54 @@ HiveFileState ReadHiveFile(const std::string& path, std::string* text)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            *error = errno;
             close(fd);
             return HiveFileState::Unreadable;
         }
         if (n == 0)
             break;
         text->append(buffer, size_t(n));
-        // Too large to be a settings file: hand back what makes it fail to
-        // parse rather than holding it all.
-        if (off_t(text->size()) > kMaxHiveFileBytes) {
-            text->assign("\x01 too large");
-            break;
+        if ((long long)(text->size()) > MaxHiveFileBytes) {
+            text->clear();
+            close(fd);
+            return HiveFileState::TooLarge;
         }
     }
     close(fd);
     return HiveFileState::Read;
 }
 
-bool ReplaceHiveFile(const std::string& path, const std::string& text, bool stopBeforeRename)
+int ReplaceHiveFile(const std::string& path, const std::string& text, bool stopBeforeRename)
 {
     std::string folder = FolderOf(path);
     if (!MakeFolders(folder))
-        return false;
+        return errno ? errno : ENOTDIR;
     std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
-    bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    if (close(fd) != 0)
-        written = false;
-    if (!written) {
+        return errno;
+    int error = 0;
+    if (!WriteAll(fd, text) || fsync(fd) != 0)
+        error = errno ? errno : EIO;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (error) {
         unlink(temp.c_str());
-        return false;
+        return error;
     }
     if (stopBeforeRename)
-        return false;
+        return ECANCELED;
     if (rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
         unlink(temp.c_str());
-        return false;
+        return error;
     }
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
-    return true;
+    return 0;
 }
 
 std::string SetHiveFileAside(const std::string& path)

@@ -1,5 +1,7 @@
 #include "platform/storage/Storage.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -135,7 +137,8 @@ std::string XdgMusicFolder()
         std::string config = Env("XDG_CONFIG_HOME");
         if (config.empty() || config[0] != '/')
             config = home + "/.config";
-        if (FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "re")) {
+        int fd = OpenRegularFile(config + "/user-dirs.dirs", O_RDONLY);
+        if (FILE* f = fd >= 0 ? fdopen(fd, "r") : nullptr) {
             char line[1024];
             while (std::fgets(line, sizeof line, f)) {
                 std::string s(line);
@@ -200,11 +203,9 @@ WideString GetMusicFolder()
 
 bool FileExists(WideView path)
 {
-    int fd = open(Utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
+    // Looked at, never opened: asking about a FIFO must not hang.
+    struct stat info;
+    return ::stat(Utf8(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool MoveFile(WideView from, WideView to)

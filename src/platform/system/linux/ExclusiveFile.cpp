@@ -1,5 +1,7 @@
 #include "platform/system/ExclusiveFile.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -9,7 +11,7 @@ namespace kiv {
 bool ExclusiveFile::OpenTruncated(const WideString& path)
 {
     Close();
-    int file = open(Utf8(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int file = OpenRegularFile(Utf8(path), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (file < 0)
         return false;
     if (flock(file, LOCK_EX | LOCK_NB) != 0 || ftruncate(file, 0) != 0) {
