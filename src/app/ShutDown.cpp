@@ -68,8 +68,12 @@ void ShutDown()
     KillTimer(MainWindowId, TimerPowerDisplay);
     LogDebug("KillAllTimer");
 
-    if (settings.saveLastMusic)
+    if (settings.saveLastMusic) {
+        // Where the engine is, not where the last whole-second tick saw it.
+        if (trackLoaded)
+            positionSeconds = GetPositionSeconds();
         SaveLastTrack();
+    }
     StopPlayback();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");

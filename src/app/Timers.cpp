@@ -13,6 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "player/UpcomingTrack.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/FirstPaint.h"
@@ -50,6 +51,8 @@ void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
 void PositionTick()
 {
     positionSeconds = GetPositionSeconds();
+    // The toggles and the list may have changed what comes next.
+    QueueUpcomingTrack();
     if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
         UpdateTimeTexts(positionSeconds);
 }

@@ -4,6 +4,8 @@
 // "AlwaysLoadAlbumPic". Each starts its track with the player's paused flag
 // as it is, so a paused player stays paused. With an empty playList they
 // do nothing.
+#include "base/Text.h"
+
 namespace kiv {
 
 void NextTrack();
@@ -13,6 +15,13 @@ void PreviousTrack();
 // or from playList; with a single candidate, that track again.
 void ShuffleTrack();
 void NextAlbum();
+
+// The track that the end of the current one would start (ShuffleTrack's
+// choice with "PlayShuffle" on, else NextTrack's), found without moving:
+// nothing is started, listed or redrawn. A shuffle draw made here is kept,
+// and the next ShuffleTrack from the same place takes it. Empty with an
+// empty playList.
+WideString UpcomingTrack();
 void PreviousAlbum();
 
 }  // namespace kiv

@@ -12,5 +12,6 @@ std::atomic<uint8_t> playingToggle { 0 };
 bool useMediaMetadata = false;
 uint32_t trackStartTick = 0;
 bool trackJustStarted = false;
+uint32_t seekNumber = 0;
 
 } // namespace kiv

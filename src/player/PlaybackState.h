@@ -28,5 +28,8 @@ extern bool useMediaMetadata;
 extern uint32_t trackStartTick;
 // Set when a track starts; cleared by the first stopped event after it.
 extern bool trackJustStarted;
+// Grows with every seek and every restart of the track, so that remote
+// controls can tell a jump from playing on.
+extern uint32_t seekNumber;
 
 } // namespace kiv

@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "player/UpcomingTrack.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -70,12 +71,15 @@ bool HandlePlayerCommand(uint32_t code)
     case PlayStatePlaying:
         if (!paused)
             SetTimer(MainWindowId, TimerPosition, 1000);
+        // The play order has settled on this track by now.
+        QueueUpcomingTrack();
         return true;
     case PlayStateBuffering:
         if (windowsMobile6) {
             RestorePosition();
             RefreshMediaInfo();
         }
+        QueueUpcomingTrack();
         return true;
     case PlayStateMediaEnded:
         LogMediaError();

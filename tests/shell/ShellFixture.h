@@ -144,6 +144,7 @@ public:
     bool Advise(MediaEventSink* sink) override { return inner->Advise(sink); }
     void Unadvise() override { log.Add("engine unadvise"), inner->Unadvise(); }
     bool SetUrl(const WideString& path) override { return inner->SetUrl(path); }
+    void SetNextUrl(const WideString& path) override { inner->SetNextUrl(path); }
     void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
     int32_t GetPlayState() override { return inner->GetPlayState(); }
     void Play() override { log.Add("playing"), inner->Play(); }
@@ -156,6 +157,10 @@ public:
     WideString GetItemInfo(const WideString& attribute) override { return inner->GetItemInfo(attribute); }
     int32_t GetVolume() override { return inner->GetVolume(); }
     void SetVolume(int32_t volume) override { inner->SetVolume(volume); }
+    void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
+    {
+        inner->SetReplayGain(mode, preampDb, preventClipping);
+    }
     std::string TakeErrorText() override { return inner->TakeErrorText(); }
     void Close() override { log.Add("engine close"), inner->Close(); }
 

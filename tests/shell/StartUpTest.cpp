@@ -197,7 +197,8 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     trackLoaded = true;
     currentTrack = u"/music/a/01.mp3";
     paused = true;
-    positionSeconds = 93;
+    positionSeconds = 92; // the last tick's; the engine is further on
+    Engine().SetPosition(93.6);
     TakeCalls();
     settings.offLcd = 25;
     StartPeriodicTimers();

@@ -1,0 +1,22 @@
+#include "player/UpcomingTrack.h"
+
+#include "library/PlayOrder.h"
+#include "player/PlaybackOptions.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+
+namespace kiv {
+
+void QueueUpcomingTrack()
+{
+    MediaEngine* player = playerHost.player.get();
+    if (!player)
+        return;
+    if (!playbackOptions.gapless || !trackLoaded) {
+        player->SetNextUrl({});
+        return;
+    }
+    player->SetNextUrl(UpcomingTrack());
+}
+
+} // namespace kiv
