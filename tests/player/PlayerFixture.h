@@ -100,6 +100,7 @@ protected:
         useMediaMetadata = false;
         trackStartTick = 0;
         trackJustStarted = false;
+        seekNumber = 0;
         settings = Settings {};
     }
 
