@@ -9,12 +9,13 @@
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
 #include "render/ImageOps.h"
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
-#include "ui/ConnectScreens.h"
+#include "ui/ShownPictures.h"
 #include "ui/RedrawScreen.h"
 #include "ui/TimeTexts.h"
 #include "ui/TrackTexts.h"
@@ -35,7 +36,6 @@ void SetUpNowPlaying(int width, int height)
         return std::make_unique<MemoryDisplay>(width, height, window);
     });
     InitScreen(screen, MainWindowId, WindowBackEnd);
-    ConnectScreens();
     SetUpSizeClass(width, height, 0);
     LoadSkin();
     RenderLanguagePictures();
@@ -55,7 +55,7 @@ void SetUpNowPlaying(int width, int height)
     RenderTrackText(imgTrackCountText, u"4 of 12", DtSingleLine, false, 0);
     RenderText(imgClockText, &screen, textSize, 400, 0xFFFFFF, u"12:34", DtSingleLine, 0, 0, 0);
     RenderText(imgOperatorText, &screen, textSize, 400, 0xFFFFFF, u"kiv mobile", DtSingleLine, 0, 0, 0);
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
     art.artX = artX;
     art.artY = artY;
     art.reflectionY = reflectionY;

@@ -1,9 +1,9 @@
 // File names as a folder holds them, raw bytes: the checks the library scan
 // makes before it keeps a name, and the JSON the scan prints.
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/ScanJson.h"
-#include "library/TrackFileName.h"
+#include "media/TrackFileName.h"
 #include "library/TreeWalk.h"
 
 #include <cstdint>

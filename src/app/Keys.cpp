@@ -158,12 +158,5 @@ void OnKeyUp(uint32_t rawKey)
     }
 }
 
-void HidePlayer()
-{
-    if (screen.backBuffer)
-        FadeOut(screen, hiRes ? 3 : 1);
-    SuspendScreen(screen);
-    ShowMainWindow(SW_MINIMIZE);
-}
 
 } // namespace kiv

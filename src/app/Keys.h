@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Fades.h" // HidePlayer
+
 #include <cstdint>
 
 // The hardware keys as the main window receives them (virtual key codes).
@@ -39,9 +41,5 @@ int SteppedVolume(int volume, uint32_t key);
 
 void OnKeyDown(uint32_t key);
 void OnKeyUp(uint32_t key);
-
-// Fades the screen out, suspends it and minimises the window; playback goes
-// on.
-void HidePlayer();
 
 } // namespace kiv

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/display/Display.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 
@@ -18,8 +19,6 @@ int32_t mainWindowHeight = 0;
 namespace {
 
 MainWindowRoutes routes;
-bool focused = false;
-bool enabled = false;
 bool shutDownDone = false;
 
 constexpr WParam SettingChangeRotation = 0x3002;
@@ -40,22 +39,23 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
             routes.create();
         return 0;
     case WM_SETFOCUS:
-        focused = true;
+        SetMainWindowForeground(true);
         if (routes.setFocus)
             routes.setFocus();
         return 0;
     case WM_KILLFOCUS:
-        focused = false;
+        SetMainWindowForeground(false);
         if (routes.killFocus)
             routes.killFocus();
         return 0;
     case WM_PAINT:
         return 0; // all drawing comes from the timers; nothing to validate here
     case WM_WININICHANGE:
+        // Only the rotation is read here; nothing is redrawn or laid out
+        // again until the screens next turn.
         if (wParam == SettingChangeRotation) {
-            LogDebug("WM_KILLFOCUS: Angle=%d", routes.drawRotation ? routes.drawRotation() : 0);
-            if (routes.setDisplayRotation)
-                routes.setDisplayRotation(QueryDisplayRotation());
+            LogDebug("WM_KILLFOCUS: Angle=%d", int(drawRotation));
+            displayRotation = QueryDisplayRotation();
         }
         return 0;
     case WM_CLOSE:
@@ -71,7 +71,7 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        if (!enabled)
+        if (!IsMainWindowEnabled())
             break; // a disabled window gets no input
         if (routes.key)
             routes.key(message, wParam, lParam);
@@ -87,7 +87,7 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-        if (!enabled)
+        if (!IsMainWindowEnabled())
             break;
         if (routes.pen)
             routes.pen(message, wParam, lParam);
@@ -121,52 +121,6 @@ LResult OtherProgramsWindowProc(uint32_t, uint32_t message, WParam wParam, LPara
     return 0;
 }
 
-void ShowMainWindow(int command)
-{
-    if (!screen.display)
-        return;
-    switch (command) {
-    case SW_HIDE:
-        screen.display->Show(false);
-        break;
-    case SW_MINIMIZE:
-        screen.display->Minimize();
-        break;
-    case SW_RESTORE:
-        screen.display->Raise();
-        break;
-    default:
-        screen.display->Show(true);
-        break;
-    }
-}
-
-void EnableMainWindow(bool enable)
-{
-    enabled = enable;
-}
-bool IsMainWindowEnabled()
-{
-    return enabled;
-}
-
-void SetForegroundMainWindow()
-{
-    if (screen.display)
-        screen.display->Raise();
-}
-
-bool IsMainWindowForeground()
-{
-    return focused;
-}
-
-void SetMainWindowFullScreen(bool fullScreen)
-{
-    if (screen.display)
-        screen.display->SetFullScreen(fullScreen);
-}
-
 void ShowMessageBox(WideView caption, WideView text)
 {
     std::fprintf(stderr, "%s: %s\n", Utf8(caption).c_str(), Utf8(text).c_str());
@@ -175,8 +129,7 @@ void ShowMessageBox(WideView caption, WideView text)
 void ResetMainWindow()
 {
     mainWindow = 0;
-    focused = false;
-    enabled = false;
+    ResetScreenWindow();
     shutDownDone = false;
 }
 

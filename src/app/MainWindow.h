@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "platform/window/MessageLoop.h"
+#include "render/ScreenWindow.h"
 
 #include <cstdint>
 
@@ -37,10 +38,6 @@ struct MainWindowRoutes {
     bool (*privateMessage)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
     // WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP.
     void (*pen)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
-    // The drawing rotation (logged on a rotation change) and the store of
-    // the display rotation that a WM_WININICHANGE 0x3002 refreshes.
-    int (*drawRotation)() = nullptr;
-    void (*setDisplayRotation)(int rotation) = nullptr;
 };
 MainWindowRoutes& GetMainWindowRoutes();
 
@@ -52,20 +49,6 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
 bool AcceptFromOtherPrograms(uint32_t message);
 LResult OtherProgramsWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);
 
-// The window-system calls the Parts make on the main window. They act on
-// the Screen's display back end; before it is open they only remember.
-enum ShowCommand : int { SW_HIDE = 0, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
-void ShowMainWindow(int command);
-// The window is made disabled: until it is enabled (the first paint does
-// it), keys and the pen go to DefWindowProc instead of their handlers.
-void EnableMainWindow(bool enable);
-bool IsMainWindowEnabled();
-// Brings the window to the front; it gets WM_SETFOCUS if it had not the focus.
-void SetForegroundMainWindow();
-// Whether the main window has the focus (between WM_SETFOCUS and WM_KILLFOCUS).
-bool IsMainWindowForeground();
-// Takes the whole screen (true) or gives the desktop's panels back.
-void SetMainWindowFullScreen(bool fullScreen);
 // A message box with an OK button; on Linux the text goes to stderr.
 void ShowMessageBox(WideView caption, WideView text);
 

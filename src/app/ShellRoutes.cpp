@@ -8,6 +8,7 @@
 #include "app/ShutDown.h"
 #include "app/StartUp.h"
 #include "app/Timers.h"
+#include "ui/Touch.h"
 
 namespace kiv {
 
@@ -27,6 +28,9 @@ void InstallShellRoutes()
     routes.command = OnCommand;
     routes.timer = [](WParam id) { OnTimer(uint32_t(id)); };
     routes.privateMessage = OnPrivateMessage;
+    routes.pen = [](uint32_t message, WParam wParam, LParam lParam) {
+        OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
+    };
 }
 
 } // namespace kiv

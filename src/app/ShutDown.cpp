@@ -4,14 +4,16 @@
 #include "app/Keyhold.h"
 #include "app/MprisBridge.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
 #include "device/StatusSource.h"
 #include "device/Telephony.h"
 #include "platform/window/MessageLoop.h"
+#include "library/PlayPosition.h"
 #include "player/LibraryFiles.h"
+#include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "player/SharedMediaFile.h"
 #include "render/Layout.h"
@@ -72,7 +74,7 @@ void ShutDown()
         // Where the engine is, not where the last whole-second tick saw it.
         if (trackLoaded)
             positionSeconds = GetPositionSeconds();
-        SaveLastTrack();
+        SaveLastTrack(trackLoaded ? WideView(currentTrack) : WideView(), paused, positionSeconds);
     }
     StopPlayback();
     SaveCurrentTitle(u"");

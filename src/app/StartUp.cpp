@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "ui/ShownPictures.h"
 
 #include "base/Log.h"
 #include "app/Keyhold.h"
@@ -7,7 +8,7 @@
 #include "app/ProgramOptions.h"
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "player/SystemVersion.h"
 #include "app/ShutDown.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
@@ -19,18 +20,20 @@
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "platform/display/MessageBox.h"
 #include "platform/system/System.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "settings/StorageCard.h"
 #include "ui/FirstPaint.h"
 
 #include <algorithm>
@@ -39,7 +42,6 @@
 
 namespace kiv {
 
-uint32_t osMinorVersion = 2;
 
 namespace {
 
@@ -114,9 +116,14 @@ bool StartUp()
     DeriveStartFolders(FindStorageCardFolder());
 
     StartStatusSource(); // the phone's state values, read from here on
-    LoadSkin(); // ends with the signal strength and telling "Keyhold"
+    LoadSkin();
+    // The signal bars are read, and the lock-screen companion told that the
+    // player runs, as soon as the skin stands.
+    ReadSignalStrength();
+    NotifyKeyhold(KeyholdPlayerStarted);
     LoadLanguage();
-    ComputeLayout();
+    RenderLanguagePictures();
+    ComputeLayout(ShownLayoutPictures());
     ReadNetwork();
     UpdateClock();
     ReadBatteryOnce();

@@ -3,7 +3,9 @@
 #include "base/Log.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
+#include "device/PeriodicTimers.h"
+#include "ui/AlbumBrowser.h"
+#include "ui/Kinetic.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
@@ -22,8 +24,6 @@
 #include "ui/UiState.h"
 
 namespace kiv {
-
-int preloadCount = 0;
 
 namespace {
 
@@ -59,39 +59,12 @@ void PositionTick()
 
 } // namespace
 
-void StartPeriodicTimers()
-{
-    StartTimer(TimerUiTick, uiTickPeriod);
-    StartTimer(TimerClock, clockPeriod);
-    if (keepAwakePeriod > 0)
-        StartTimer(TimerKeepAwake, uint32_t(keepAwakePeriod));
-    ArmBacklightTimers();
-    LogDebug("SetAllTimer");
-}
-
-void StopPeriodicTimers()
-{
-    StopTimer(TimerUiTick);
-    StopTimer(TimerClock);
-    StopTimer(TimerBatteryDisplay);
-    StopTimer(TimerPowerDisplay);
-    LogDebug("KillAllTimer");
-}
-
-void ArmBacklightTimers()
-{
-    if (settings.offLcd != 0)
-        StartTimer(TimerBatteryDisplay, uint32_t(settings.offLcd) * 1000);
-    if (settings.acOffLcd != 0)
-        StartTimer(TimerPowerDisplay, uint32_t(settings.acOffLcd) * 1000);
-}
-
 void OnTimer(uint32_t id)
 {
     switch (id) {
     case TimerUiTick:
         RedrawScreen();
-        shellHooks.KineticStep();
+        KineticStep();
         break;
     case TimerQuit:
         StopTimer(TimerQuit);
@@ -127,13 +100,7 @@ void OnTimer(uint32_t id)
         TogglePause();
         break;
     case TimerAlbumPreload:
-        if (preloadCount == 0) {
-            shellHooks.PreloadAlbumArt(0);
-        } else {
-            StopTimer(TimerAlbumPreload);
-            shellHooks.PreloadAlbumArt(1);
-        }
-        ++preloadCount;
+        PreloadTick();
         break;
     case TimerResumeLastTrack:
         StopTimer(TimerResumeLastTrack);

@@ -5,32 +5,30 @@
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/DeviceHooks.h"
 #include "device/Status.h"
-#include "library/ConnectLibrary.h"
-#include "library/LibraryHooks.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
 #include "library/StartFolders.h"
 #include "media/AlbumRing.h"
 #include "media/ArtHooks.h"
+#include "media/ArtListener.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
 #include "player/PlaybackState.h"
-#include "player/PlayerHooks.h"
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Skin.h"
-#include "render/SkinConnections.h"
 #include "settings/LanguageStrings.h"
 #include "settings/SettingsStore.h"
-#include "ui/ConnectScreens.h"
+#include "library/LibraryListener.h"
+#include "player/PlayerListener.h"
 #include "ui/Kinetic.h"
-#include "ui/ScreenHooks.h"
+#include "ui/ScreenListeners.h"
 #include "ui/Touch.h"
 #include "ui/UiState.h"
 
@@ -46,55 +44,39 @@ HKEY HiveKey(RegistryHive hive)
 // for MPRIS.
 TrackInfo currentTexts;
 WideString currentArtPath;
-void (*saveCurrentAlbum)(WideView) = nullptr;
 
-// The art loader records the picture it shows as "CurrentAlbum"; MPRIS
-// hands the same file to the desktop.
-void WatchArtPath()
-{
-    saveCurrentAlbum = artHooks.saveCurrentAlbum;
-    artHooks.saveCurrentAlbum = [](WideView text) {
-        currentArtPath = WideString(text);
-        if (saveCurrentAlbum)
-            saveCurrentAlbum(text);
-    };
-}
+// MPRIS hands the picture the now-playing screen shows to the desktop.
+class ArtForMpris final : public ArtListener {
+public:
+    void OnNowPlayingArtLoaded(const WideString&, const WideString& picture) override { currentArtPath = picture; }
+};
+ArtForMpris artForMpris;
 
-void WirePlayer()
-{
-    playerHooks.osMinorVersion = [] { return osMinorVersion; };
-}
-
-// What the now-playing screen is given to show is what MPRIS shows too.
-void WatchTrackTexts()
-{
-    auto screens = playerHooks.renderTrackText;
-    playerHooks.renderTrackText = [screens](TrackTextPicture which, const WideString& text, TextPictureStyle style) {
+// What the tags of the current track said go to MPRIS as they go to the
+// now-playing screen.
+class TrackTextsForMpris final : public PlayerListener {
+public:
+    void OnTrackText(TrackTextPicture which, const WideString& text, TextPictureStyle) override
+    {
         if (which == TrackTextPicture::Title)
             currentTexts.title = text;
         else if (which == TrackTextPicture::Album)
             currentTexts.album = text;
         else if (which == TrackTextPicture::Artist)
             currentTexts.artist = text;
-        screens(which, text, style);
-    };
-}
+    }
+};
+TrackTextsForMpris trackTextsForMpris;
 
-// The screens and the skin, which set their own hooks into the player, the
-// library and the layout.
-void WireScreens()
+void WireListeners()
 {
-    screenHooks.StartPeriodicTimers = StartPeriodicTimers;
-    skinHooks.readSignalStrength = ReadSignalStrength;
-    skinHooks.announceStart = [] { NotifyKeyhold(KeyholdPlayerStarted); };
-    ConnectScreens();
-    ConnectSkinToOtherParts();
-    // After the screens: the touch handling chains onto their library hooks.
-    ConnectTouch();
-    touchHooks.armBacklightTimers = ArmBacklightTimers;
-    touchHooks.hidePlayer = HidePlayer;
-    shellHooks.KineticStep = KineticStep;
-    shellHooks.PreloadAlbumArt = [](int) { PreloadAlbumRing(); };
+    // The screens draw what the player and the library report; MPRIS
+    // follows the same texts; the play order moves on when a track is over.
+    playerListeners.Add(&screensPlayerListener);
+    playerListeners.Add(&trackTextsForMpris);
+    playerListeners.Add(&playOrderPlayerListener);
+    libraryListeners.Add(&screensLibraryListener);
+    artListeners.Add(&artForMpris);
 }
 
 void WireDevice()
@@ -127,14 +109,10 @@ void WireDevice()
 
 void WireSubsystems()
 {
-    WirePlayer();
-    // The library joins itself to the player, the art and the settings.
-    ConnectLibrary();
-    ConnectScanRootToSettings();
+    WireListeners();
     WireDevice();
-    WireScreens();
-    WatchTrackTexts();
-    WatchArtPath();
+    // The album browser's ring walks the library's album list.
+    artHooks.albumList = []() -> const std::vector<WideString>* { return &albumList; };
     shellHooks.NowPlaying = [] {
         NowPlayingInfo info;
         info.path = currentTrack;

@@ -4,7 +4,6 @@
 #include "app/Wiring.h"
 #include "platform/display/Display.h"
 #include "platform/power/DisplayPowerSwitch.h"
-#include "render/DisplayRotationHook.h"
 #include "render/Screen.h"
 
 namespace {
@@ -30,7 +29,6 @@ void WireDisplayPower()
 int main(int argc, char** argv)
 {
     kiv::GetEntryHooks().startScript = kiv::StartScript;
-    kiv::queryDisplayRotationHook = [] { return int32_t(kiv::QueryDisplayRotation()); };
     WireDisplayPower();
     kiv::InstallShellRoutes();
     kiv::WireSubsystems();

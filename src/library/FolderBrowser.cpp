@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
@@ -24,8 +24,7 @@ bool IsVisibleFolder(const Directory& dir, std::string_view name, EntryKind kind
 void ListFolderEntries()
 {
     folderEntries.clear();
-    if (libraryHooks.showWaitCursor)
-        libraryHooks.showWaitCursor(true);
+    libraryListeners.Notify(&LibraryListener::OnLibraryBusy, true);
     Directory dir;
     if (!browseFolder.empty() && dir.Open(Utf8(browseFolder).c_str())) {
         const size_t separator = browseFolder.back() == u'/' ? 0 : 1;
@@ -45,10 +44,8 @@ void ListFolderEntries()
     }
     SortNames(folderEntries);
     folderEntries.insert(folderEntries.begin(), browseFolder);
-    if (libraryHooks.showWaitCursor)
-        libraryHooks.showWaitCursor(false);
-    if (libraryHooks.folderListFilled)
-        libraryHooks.folderListFilled(int(folderEntries.size()));
+    libraryListeners.Notify(&LibraryListener::OnLibraryBusy, false);
+    libraryListeners.Notify(&LibraryListener::OnFolderListFilled, int(folderEntries.size()));
     LogDebug("loaded folder");
 }
 

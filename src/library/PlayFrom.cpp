@@ -3,8 +3,12 @@
 #include "base/Log.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
+#include "media/AlbumRing.h"
+#include "media/NowPlayingArt.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
 #include "settings/Settings.h"
@@ -16,22 +20,18 @@ namespace {
 
 void StartPlaying()
 {
-    if (playOrderHooks.dropPendingStart)
-        playOrderHooks.dropPendingStart();
-    if (playOrderHooks.startTrack)
-        playOrderHooks.startTrack(currentTrack, 0, false);
+    restorePositionPending = false;
+    StartTrack(currentTrack, 0, false, CurrentAlbumPlace());
 }
 
 void ReloadArt()
 {
-    if (playOrderHooks.loadNowPlayingArt)
-        playOrderHooks.loadNowPlayingArt(ParentFolder(currentTrack));
+    LoadNowPlayingArt(ParentFolder(currentTrack));
 }
 
 void ResetDrag()
 {
-    if (playOrderHooks.resetNowPlayingDrag)
-        playOrderHooks.resetNowPlayingDrag();
+    libraryListeners.Notify(&LibraryListener::OnPlayPositionMoved);
 }
 
 // Steps one track at a time towards the tapped path, in the direction the
@@ -51,7 +51,7 @@ void PlayFromList(int32_t row)
 {
     if (row < 0 || row >= int32_t(shownTracks.size()))
         return;
-    SaveLastFolder();  // scanRoot, through ConnectScanRootToSettings
+    SaveLastFolder(scanRoot);
     // The rows are those of the scan shown; a rescan of the same folder
     // changes them as much as a scan of another one.
     if (playListRoot != scanRoot || playList != scanTracks)
@@ -62,10 +62,8 @@ void PlayFromList(int32_t row)
     StartPlaying();
     ReloadArt();
     LogDebug("loaded album");
-    if (playOrderHooks.showNowPlaying)
-        playOrderHooks.showNowPlaying();
-    else
-        viewMode = NowPlaying;
+    libraryListeners.Notify(&LibraryListener::OnTrackChosen);
+    viewMode = NowPlaying;
     RebuildAlbumTracks(RowChoice::FindCurrent);
     LogDebug("loaded album list");
     playListRoot = scanRoot;
@@ -86,7 +84,7 @@ void PlayFromBrowsedAlbum(int32_t row, const WideString& path)
 {
     if (playList.empty())
         return;
-    const int32_t centre = playOrderHooks.centreAlbumIndex ? playOrderHooks.centreAlbumIndex() : 0;
+    const int32_t centre = centreAlbumIndex;
     const bool sameAlbum = playingAlbumIndex == centre;
     if (sameAlbum) {
         if (!(row >= 0 && row < int32_t(albumTracks.size()) && EqualNamesIgnoringCase(albumTracks[size_t(row)], path)

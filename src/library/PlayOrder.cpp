@@ -1,8 +1,11 @@
 #include "library/PlayOrder.h"
 
 #include "base/Log.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
+#include "media/NowPlayingArt.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
 #include "platform/clock/Clock.h"
 #include "settings/Settings.h"
@@ -16,18 +19,16 @@ namespace {
 
 int32_t Count() { return int32_t(playList.size()); }
 
-bool IsPaused() { return playOrderHooks.isPaused && playOrderHooks.isPaused(); }
+bool IsPaused() { return paused; }
 
 void Start(bool paused)
 {
-    if (playOrderHooks.startTrack)
-        playOrderHooks.startTrack(currentTrack, 0, paused);
+    StartTrack(currentTrack, 0, paused, CurrentAlbumPlace());
 }
 
 void ReloadArt()
 {
-    if (playOrderHooks.loadNowPlayingArt)
-        playOrderHooks.loadNowPlayingArt(ParentFolder(currentTrack));
+    LoadNowPlayingArt(ParentFolder(currentTrack));
 }
 
 void ReloadArtIfAlways()
@@ -38,14 +39,12 @@ void ReloadArtIfAlways()
 
 void DropPendingStart()
 {
-    if (playOrderHooks.dropPendingStart)
-        playOrderHooks.dropPendingStart();
+    restorePositionPending = false;
 }
 
 void ResetDrag()
 {
-    if (playOrderHooks.resetNowPlayingDrag)
-        playOrderHooks.resetNowPlayingDrag();
+    libraryListeners.Notify(&LibraryListener::OnPlayPositionMoved);
 }
 
 // A draw from [0, count) other than `exclude`. Redrawing until the result
@@ -222,13 +221,11 @@ void PreviousTrack()
     DropPendingStart();
     const bool paused = IsPaused();
     if (!paused) {
-        const int32_t position = playOrderHooks.getPositionSeconds ? playOrderHooks.getPositionSeconds() : 0;
-        if (playOrderHooks.rememberPosition)
-            playOrderHooks.rememberPosition(position);
+        const int32_t position = GetPositionSeconds();
+        positionSeconds = position;
         LogDebug("Prev %d", int(position));
         if (position > 2) {
-            if (playOrderHooks.restartTrack)
-                playOrderHooks.restartTrack();
+            RestartTrack();
             ResetDrag();
             return;
         }
@@ -283,6 +280,16 @@ void PreviousAlbum()
     ReloadArt();
     SyncAlbumBrowser();
     ResetDrag();
+}
+
+PlayOrderPlayerListener playOrderPlayerListener;
+
+void PlayOrderPlayerListener::OnTrackFinished()
+{
+    if (settings.playShuffle)
+        ShuffleTrack();
+    else
+        NextTrack();
 }
 
 }  // namespace kiv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/PlayerListener.h"
+
 // The moves through playList, shaped by "RepeatAlbum", "PlayShuffle" and
 // "AlwaysLoadAlbumPic". Each starts its track with the player's paused flag
 // as it is, so a paused player stays paused. With an empty playList they
@@ -23,5 +25,13 @@ void NextAlbum();
 // empty playList.
 WideString UpcomingTrack();
 void PreviousAlbum();
+
+// The play order moves on when the player is done with a track: the next
+// track, or a random one with shuffle on.
+class PlayOrderPlayerListener final : public PlayerListener {
+public:
+    void OnTrackFinished() override;
+};
+extern PlayOrderPlayerListener playOrderPlayerListener;
 
 }  // namespace kiv

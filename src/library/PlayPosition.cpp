@@ -2,8 +2,9 @@
 
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
+#include "media/AlbumRing.h"
 #include "library/ScanLibrary.h"
 
 #include <algorithm>
@@ -89,17 +90,22 @@ void RebuildAlbumTracks(RowChoice rowChoice)
     } else {
         currentRow = FindPath(albumTracks, currentTrack);
     }
-    if (playOrderHooks.albumTracksRebuilt) {
-        int shownRow = rowChoice == RowChoice::FirstRow ? 1 : currentRow + 1;
-        playOrderHooks.albumTracksRebuilt(shownRow, int(albumTracks.size()));
-    }
+    const int shownRow = rowChoice == RowChoice::FirstRow ? 1 : currentRow + 1;
+    libraryListeners.Notify(&LibraryListener::OnAlbumTracksRebuilt, shownRow, int(albumTracks.size()));
 }
 
 void SyncAlbumBrowser()
 {
-    if (viewMode != AlbumBrowser || !playOrderHooks.bringAlbumBrowserTo)
+    if (viewMode != AlbumBrowser)
         return;
-    playingAlbumIndex = playOrderHooks.bringAlbumBrowserTo(currentTrack);
+    // The browser turns to the album and centres it.
+    libraryListeners.Notify(&LibraryListener::OnCurrentAlbumChanged, currentTrack);
+    playingAlbumIndex = centreAlbumIndex;
+}
+
+AlbumPlace CurrentAlbumPlace()
+{
+    return { currentRow + 1, int32_t(albumTracks.size()) };
 }
 
 void ResetPlayPosition()

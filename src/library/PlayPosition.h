@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryLists.h"
+#include "player/PlayerHost.h"
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ extern int32_t currentIndex;     // its index in playList
 extern PathList albumTracks;     // the tracks of its folder, sorted
 extern int32_t currentRow;       // its row in albumTracks, or -1
 extern int32_t playingAlbumIndex;  // the album the album browser last took as the playing one
+
+// The current track's row and its album's track count, as the player shows them.
+AlbumPlace CurrentAlbumPlace();
 
 // Back to the first track of the current album.
 void RewindToAlbumStart();

@@ -2,8 +2,9 @@
 
 #include "base/Log.h"
 #include "base/ViewMode.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
+#include "media/FolderPath.h"
+#include "media/NowPlayingArt.h"
+#include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
@@ -34,10 +35,8 @@ void ResumeLastTrack()
     trackListTitle = scanRoot + u" (" + Wide(std::to_string(playList.size())) + u")";
     LogDebug("Reload %s", Utf8(trackListTitle).c_str());
     MoveCurrentTrack(index);
-    if (playOrderHooks.startTrack)
-        playOrderHooks.startTrack(currentTrack, settings.lastDuration, settings.lastPaused != 0);
-    if (playOrderHooks.loadNowPlayingArt)
-        playOrderHooks.loadNowPlayingArt(ParentFolder(currentTrack));
+    StartTrack(currentTrack, settings.lastDuration, settings.lastPaused != 0, CurrentAlbumPlace());
+    LoadNowPlayingArt(ParentFolder(currentTrack));
     viewMode = NowPlaying;
     RebuildAlbumTracks(RowChoice::FindCurrent);
     playListRoot = scanRoot;

@@ -3,9 +3,9 @@
 #include "base/Log.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
-#include "library/LibraryHooks.h"
-#include "library/TrackFileName.h"
+#include "media/FolderPath.h"
+#include "library/LibraryListener.h"
+#include "media/TrackFileName.h"
 #include "library/TreeWalk.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
@@ -19,8 +19,7 @@ namespace {
 
 void ShowWaitCursor(bool waiting)
 {
-    if (libraryHooks.showWaitCursor)
-        libraryHooks.showWaitCursor(waiting);
+    libraryListeners.Notify(&LibraryListener::OnLibraryBusy, waiting);
 }
 
 }  // namespace
@@ -82,16 +81,14 @@ int ScanLibrary()
 
     const int count = int(scanTracks.size());
     trackListTitle = scanRoot + u" (" + Wide(std::to_string(count)) + u")";
-    if (libraryHooks.trackListScanned)
-        libraryHooks.trackListScanned(count);
+    libraryListeners.Notify(&LibraryListener::OnTrackListScanned, count);
     return count;
 }
 
 void ShowScanAsList()
 {
     shownTracks = scanTracks;
-    if (libraryHooks.resetTrackList)
-        libraryHooks.resetTrackList();
+    libraryListeners.Notify(&LibraryListener::OnTrackListReset);
 }
 
 void AdoptScan()
@@ -106,8 +103,7 @@ void ChooseFolder()
     viewMode = MusicList;
     ScanLibrary();
     ShowScanAsList();
-    if (libraryHooks.slideInTrackList)
-        libraryHooks.slideInTrackList();
+    libraryListeners.Notify(&LibraryListener::OnFolderChosen);
 }
 
 }  // namespace kiv

@@ -1,7 +1,7 @@
 #include "library/StartFolders.h"
 
 #include "base/Log.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "settings/Settings.h"
@@ -45,11 +45,6 @@ void DeriveStartFolders(const WideString& storageCardFolder)
     size_t slash = folder.rfind(u'/');
     browseFolder = slash == 0 ? WideString(u"/") : folder.substr(0, slash);
     savedBrowseFolder = browseFolder;
-}
-
-void ConnectScanRootToSettings()
-{
-    SetScanRootSource([] { return scanRoot; });
 }
 
 void ScanAtStartUp()

@@ -9,8 +9,6 @@ namespace kiv {
 // scanRoot is that folder, browseFolder and savedBrowseFolder its parent.
 void DeriveStartFolders(const WideString& storageCardFolder);
 
-// Hands scanRoot to the settings store as what "LastFolder" stores.
-void ConnectScanRootToSettings();
 
 // The start-up scan: scanRoot is scanned and, when it holds tracks, listed.
 void ScanAtStartUp();

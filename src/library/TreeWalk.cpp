@@ -1,8 +1,8 @@
 #include "library/TreeWalk.h"
 
 #include "base/Log.h"
-#include "library/FolderPath.h"
-#include "library/TrackFileName.h"
+#include "media/FolderPath.h"
+#include "media/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
 

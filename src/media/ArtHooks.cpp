@@ -1,8 +1,7 @@
 #include "media/ArtHooks.h"
 
-#include "library/FolderPath.h"
-#include "library/LibraryLists.h"
-#include "library/TrackFileName.h"
+#include "media/FolderPath.h"
+#include "media/TrackFileName.h"
 #include "media/ArtPicture.h"
 #include "platform/system/System.h"
 #include "render/ImageOps.h"
@@ -36,11 +35,6 @@ WideString Parent(WideView path)
     return ParentFolder(path);
 }
 
-const std::vector<WideString>* AlbumList()
-{
-    return &albumList;
-}
-
 ArtLayout CurrentLayout()
 {
     ArtLayout layout;
@@ -66,7 +60,6 @@ ArtHooks DefaultHooks()
     hooks.saveCurrentAlbum = SaveCurrentAlbumValue;
     hooks.isTrackFileName = IsTrackName;
     hooks.parentFolder = Parent;
-    hooks.albumList = AlbumList;
     return hooks;
 }
 

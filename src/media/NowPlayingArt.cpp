@@ -1,5 +1,7 @@
 #include "media/NowPlayingArt.h"
 
+#include "media/ArtListener.h"
+
 #include "media/ArtHooks.h"
 #include "media/ArtPicture.h"
 #include "render/ImageOps.h"
@@ -58,6 +60,7 @@ bool LoadNowPlayingArt(WideView folder)
             SaveValue(u"");
         SaveValue(choice.path);
         a.artLoaded = small;
+        artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, WideString(folder), choice.path);
         return small;
     }
     static const Image none;
@@ -66,6 +69,7 @@ bool LoadNowPlayingArt(WideView folder)
     ReflectImage(a.imgArtReflection, noArt, 0);
     SaveValue(u"");
     a.artLoaded = false;
+    artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, WideString(folder), WideString());
     return false;
 }
 

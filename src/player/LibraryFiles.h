@@ -6,9 +6,6 @@
 // so that the player control does not spend its time indexing them.
 namespace kiv {
 
-// The storage card's folder: the "Folder" of the machine's SDMemory or
-// SDMMC storage profile, else the system's music folder.
-WideString FindStorageCardFolder();
 
 // Called first when the player control is created.
 void HideMediaLibrary();

@@ -1,7 +1,8 @@
 #include "base/CommandCodes.h"
 #include "base/TimerIds.h"
 #include "base/Log.h"
-#include "library/PlayOrder.h"
+#include "player/PlayerListener.h"
+#include "player/SystemVersion.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
@@ -21,15 +22,12 @@ constexpr uint32_t StoppedIsEndAfterMs = 1500;
 
 bool IsWindowsMobile6()
 {
-    return playerHooks.osMinorVersion() >= 2;
+    return osMinorVersion >= 2;
 }
 
 void GoToNextTrack()
 {
-    if (settings.playShuffle)
-        ShuffleTrack();
-    else
-        NextTrack();
+    playerListeners.Notify(&PlayerListener::OnTrackFinished);
 }
 
 void LeaveEndedTrack()

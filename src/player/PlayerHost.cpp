@@ -2,13 +2,14 @@
 #include "player/PlayerHost.h"
 
 #include "base/Log.h"
-#include "library/PlayPosition.h"
 #include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
 #include "player/PlaybackOptions.h"
+#include "player/PlayerListener.h"
+#include "player/SystemVersion.h"
 #include "player/SharedMediaFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -116,7 +117,7 @@ bool ApplyPlayerSettings()
     return CreateSharedMediaFile();
 }
 
-int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused)
+int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused, AlbumPlace place)
 {
     LogDebug("Play:%s %d", Utf8(path).c_str(), startSeconds);
     KillTimer(MainWindowId, TimerPosition);
@@ -154,28 +155,29 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
 
     bool tagged = ReadTrackDisplayInfo(path, info);
     if (tagged) {
-        playerHooks.renderTrackText(TrackTextPicture::Album, info.album, WrappedText);
-        playerHooks.renderTrackText(TrackTextPicture::Artist, info.artist, WrappedText);
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Album, info.album, WrappedText);
+        playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Artist, info.artist, WrappedText);
     } else {
         for (TrackTextPicture picture :
             { TrackTextPicture::Title, TrackTextPicture::TitleFull, TrackTextPicture::Album, TrackTextPicture::Artist })
-            playerHooks.renderTrackText(picture, {}, picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
+            playerListeners.Notify(&PlayerListener::OnTrackText, picture, WideString(), picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
     }
     useMediaMetadata = !tagged;
-    playerHooks.renderTrackText(TrackTextPicture::Title, info.title, WrappedText);
-    playerHooks.renderTrackText(TrackTextPicture::TitleFull, info.title, LineText);
+    playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Title, info.title, WrappedText);
+    playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TitleFull, info.title, LineText);
     if (mediaFile)
         mediaFile->Close();
 
-    playerHooks.centreTrackTexts();
-    playerHooks.updateTimeTexts(positionSeconds);
+    playerListeners.Notify(&PlayerListener::OnTrackTextsChanged);
+    playerListeners.Notify(&PlayerListener::OnTimeShown, positionSeconds);
     char trackCount[32];
-    std::snprintf(trackCount, sizeof trackCount, "%d of %d", currentRow + 1, int(albumTracks.size()));
-    playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(trackCount), LineText);
+    std::snprintf(trackCount, sizeof trackCount, "%d of %d", int(place.row), int(place.count));
+    playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TrackCount, Wide(trackCount), LineText);
 
     SaveCurrentTitle(info.title);
     trackStartTick = GetTickCount();
     trackJustStarted = true;
+    playerListeners.Notify(&PlayerListener::OnTrackStarted, path, startSeconds, startPaused);
     return 1;
 }
 
@@ -262,7 +264,7 @@ void RestorePosition()
     MediaEngine* player = Player();
     if (!restorePositionPending || !player)
         return;
-    bool windowsMobile6 = playerHooks.osMinorVersion() >= 2;
+    bool windowsMobile6 = osMinorVersion >= 2;
     if (paused) {
         SeekTo(resumePosition);
     } else {
@@ -296,14 +298,14 @@ void RefreshMediaInfo()
         WideString album = player->GetItemInfo(u"Album");
         WideString artist = player->GetItemInfo(u"Artist");
         if (!title.empty()) {
-            playerHooks.renderTrackText(TrackTextPicture::Title, title, WrappedText);
-            playerHooks.renderTrackText(TrackTextPicture::TitleFull, title, LineText);
+            playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Title, title, WrappedText);
+            playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TitleFull, title, LineText);
         }
         if (!album.empty())
-            playerHooks.renderTrackText(TrackTextPicture::Album, album, WrappedText);
+            playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Album, album, WrappedText);
         if (!artist.empty())
-            playerHooks.renderTrackText(TrackTextPicture::Artist, artist, WrappedText);
-        playerHooks.centreTrackTexts();
+            playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Artist, artist, WrappedText);
+        playerListeners.Notify(&PlayerListener::OnTrackTextsChanged);
     }
     useMediaMetadata = false;
 }
@@ -320,6 +322,7 @@ void RestartTrack()
     // count as the end of the track on Windows Mobile 5.
     trackStartTick = GetTickCount();
     trackJustStarted = true;
+    playerListeners.Notify(&PlayerListener::OnTrackRestarted);
 }
 
 void StopPlayback()

@@ -5,7 +5,7 @@
 #include "platform/media/MediaEngine.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerEventSink.h"
-#include "player/PlayerHooks.h"
+#include "player/PlayerListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +31,14 @@ extern PlayerHost playerHost;
 int32_t CreatePlayer();
 // Volume, no auto-start; creates the shared MediaFile. False without it.
 bool ApplyPlayerSettings();
+// Where the track stands in its album, for the "row of count" text: row
+// counts from 1 (0 when the track is not in its folder's listing).
+struct AlbumPlace {
+    int32_t row = 0;
+    int32_t count = 0;
+};
 // 1, or -1 when the player refuses the path (then nothing changes).
-int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused);
+int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPaused, AlbumPlace place);
 void TogglePause();
 int32_t GetPositionSeconds();
 void SeekTo(int32_t seconds);

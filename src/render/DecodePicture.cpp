@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
-#include "render/DisplayRotationHook.h"
+#include "render/Screen.h"
 #include "render/FitSize.h"
 #include "render/ImageOps.h"
 #include "render/Resample.h"

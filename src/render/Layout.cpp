@@ -1,10 +1,10 @@
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 
 #include "base/Log.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
-#include "ui/UiState.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,7 +16,7 @@ int32_t screenWidth = 0, screenHeight = 0, layoutWidth = 0, layoutHeight = 0;
 int32_t scale = 1;
 uint8_t hiRes = 0;
 bool square320 = false;
-int32_t artSize = 0, listRowHeight = 28, smallArtSize = 33, textSize = 13, captionTextSize = 15;
+int32_t artSize = 0, listRowHeight = 28, folderRowHeight = 28, smallArtSize = 33, textSize = 13, captionTextSize = 15;
 int32_t browserArtSize = 0, browserSideWidth = 0, browserBandHeight = 0;
 int32_t tapZoneLeftX = 0, tapZoneRightX = 0, tapZoneTopY = 0, tapZoneBottomY = 0;
 int32_t listPageRows = 0;
@@ -34,7 +34,6 @@ int32_t positionKnobY = 0, repeatShuffleY = 0, repeatX = 0, repeatCellWidth = 0,
 int32_t artX = 0, artY = 0, reflectionY = 0;
 int32_t titleX = 0, titleFullX = 0, albumX = 0, artistX = 0, trackCountX = 0, browserAlbumX = 0, browserArtistX = 0;
 int32_t elapsedTextX = 0, remainingTextX = 0;
-LayoutPictures layoutPictures;
 
 namespace {
 
@@ -91,7 +90,7 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
         smallArtSize = 33;
         textSize = 13;
         captionTextSize = 15;
-        uiState.folderRowHeight = 28;
+        folderRowHeight = 28;
     } else {
         scale = 2;
         hiRes = 1;
@@ -102,7 +101,7 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
         smallArtSize = 66;
         textSize = 26;
         captionTextSize = 30;
-        uiState.folderRowHeight = 56;
+        folderRowHeight = 56;
     }
     if (screenWidth == 240 && screenHeight == 240)
         artSize += 80;
@@ -126,7 +125,7 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
     LogDebug("ALmaximum %d", listPageRows);
 }
 
-void ComputeLayout()
+void ComputeLayout(const LayoutPictures& shown)
 {
     if (drawRotation != layoutRotation && !(IsQuarterTurn(drawRotation) && IsQuarterTurn(layoutRotation))) {
         std::swap(screenWidth, screenHeight);
@@ -175,18 +174,18 @@ void ComputeLayout()
     shuffleCellWidth = imgShuffle.width >> 1;
     shuffleX = Wp - (imgShuffle.width >> 1);
 
-    const Image* art = layoutPictures.artLoaded && *layoutPictures.artLoaded ? layoutPictures.art : &imgNoArt;
+    const Image* art = shown.art ? shown.art : &imgNoArt;
     artX = (Wp - W(art)) >> 1;
     artY = std::max(0, Hp - imgControlBand.height - H(art));
     reflectionY = H(art) + artY;
-    titleX = Centred(layoutPictures.titleText);
-    titleFullX = Centred(layoutPictures.titleTextFull);
-    albumX = Centred(layoutPictures.albumText);
-    artistX = Centred(layoutPictures.artistText);
-    trackCountX = Centred(layoutPictures.trackCountText);
-    browserAlbumX = Centred(layoutPictures.browserAlbumText);
-    browserArtistX = Centred(layoutPictures.browserArtistText);
-    elapsedTextX = s * (positionBarX - 6) - W(layoutPictures.elapsedText);
+    titleX = Centred(shown.titleText);
+    titleFullX = Centred(shown.titleTextFull);
+    albumX = Centred(shown.albumText);
+    artistX = Centred(shown.artistText);
+    trackCountX = Centred(shown.trackCountText);
+    browserAlbumX = Centred(shown.browserAlbumText);
+    browserArtistX = Centred(shown.browserArtistText);
+    elapsedTextX = s * (positionBarX - 6) - W(shown.elapsedText);
     remainingTextX = s * (imgPositionBarOn.width + positionBarX + 5);
 }
 

@@ -23,6 +23,7 @@ extern uint8_t hiRes; // the double-resolution skin files are loaded
 extern bool square320;
 extern int32_t artSize; // pixels
 extern int32_t listRowHeight; // pixels
+extern int32_t folderRowHeight; // pixels: the folder browser's rows
 extern int32_t smallArtSize; // pixels
 extern int32_t textSize; // font height, pixels
 extern int32_t captionTextSize; // font height, pixels
@@ -49,11 +50,11 @@ extern int32_t artX, artY, reflectionY; // pixels
 extern int32_t titleX, titleFullX, albumX, artistX, trackCountX, browserAlbumX, browserArtistX; // pixels
 extern int32_t elapsedTextX, remainingTextX; // pixels
 
-// The pictures other parts make that the layout centres or places; their
-// owners point these at them at start-up. A missing one counts as 0 x 0.
+// The pictures other parts make that the layout centres or places, as they
+// stand when the layout is computed. A missing one counts as 0 x 0; without
+// art the default album picture is placed.
 struct LayoutPictures {
-    const Image* art = nullptr; // imgArt
-    const bool* artLoaded = nullptr;
+    const Image* art = nullptr; // imgArt, when it is loaded
     const Image* titleText = nullptr;
     const Image* titleTextFull = nullptr;
     const Image* albumText = nullptr;
@@ -63,7 +64,6 @@ struct LayoutPictures {
     const Image* browserArtistText = nullptr;
     const Image* elapsedText = nullptr;
 };
-extern LayoutPictures layoutPictures;
 
 // Start-up: the display's mode and rotation as read, then the class
 // metrics. "FullScreenAlbum" is read from the settings record.
@@ -71,6 +71,6 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
 
 // Turns the width/height pairs when drawRotation moved by a quarter since
 // the last call, then recomputes every metric above.
-void ComputeLayout();
+void ComputeLayout(const LayoutPictures& shown = {});
 
 } // namespace kiv

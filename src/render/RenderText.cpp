@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "platform/font/TextFont.h"
-#include "render/DisplayRotationHook.h"
+#include "render/Screen.h"
 #include "render/TextLayout.h"
 #include "settings/Settings.h"
 

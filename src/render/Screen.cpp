@@ -229,4 +229,10 @@ int QueryDisplayRotation()
     return CurrentDisplayRotation() & 0xFF;
 }
 
+bool DisplayQuarterTurned()
+{
+    const int rotation = QueryDisplayRotation();
+    return rotation != 0 && rotation != 2;
+}
+
 } // namespace kiv

@@ -68,6 +68,9 @@ bool ResumeScreen(Screen& screen);
 bool CloseScreen(Screen& screen);
 // The display's orientation code: 0, 1 (90), 2 (180) or 4 (270 degrees).
 int QueryDisplayRotation();
+// True when the display is turned by a quarter (neither 0 nor 2): text and
+// decode boxes of 0 x 0 then take the display's turned size.
+bool DisplayQuarterTurned();
 
 // The 5-6-5 pixel darkened by factor/32 with the packed multiply of the fades.
 constexpr uint16_t DarkenPixel(uint16_t pixel, uint32_t factor)

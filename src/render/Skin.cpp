@@ -45,7 +45,6 @@ std::span<Image* const> SkinPictures() { return skinPictures; }
 FillBrush brushBlack, brushLightGrey, brushBlue;
 WideString embeddedArtPath;
 WideString embeddedBrowserArtPath;
-SkinHooks skinHooks;
 
 namespace {
 
@@ -120,11 +119,6 @@ void LoadSkin()
     MakeBrush(brushBlack, 1, 0x0000, 1);
     MakeBrush(brushLightGrey, 1, Rgb565(230, 230, 230), 1);
     MakeBrush(brushBlue, 1, Rgb565(31, 153, 255), 1);
-
-    if (skinHooks.readSignalStrength)
-        skinHooks.readSignalStrength();
-    if (skinHooks.announceStart)
-        skinHooks.announceStart();
 
     Band(imgDialogBand, 75 * scale);
 }

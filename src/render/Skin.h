@@ -36,15 +36,6 @@ extern FillBrush brushBlack, brushLightGrey, brushBlue;
 extern WideString embeddedArtPath;
 extern WideString embeddedBrowserArtPath;
 
-// What the skin needs from parts that start up around it.
-struct SkinHooks {
-    // Reads the raw signal strength for the status bar.
-    void (*readSignalStrength)() = nullptr;
-    // Tells the companion lock-screen program that the player runs.
-    void (*announceStart)() = nullptr;
-};
-extern SkinHooks skinHooks;
-
 // Loads everything above in its fixed order; needs the size class.
 void LoadSkin();
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Text.h"
-#include "render/Image.h"
 
 #include <cstddef>
 
@@ -20,15 +19,6 @@ struct LanguageStrings {
 
 extern LanguageStrings languageStrings;
 
-// The label pictures made from them once at start.
-extern Image imgQuestionMark;
-extern Image imgOkLabel;
-extern Image imgCancelLabel;
-extern Image imgQuitLabelLight;
-extern Image imgQuitLabel;
-extern Image imgNowPlayingLabel;
-extern Image imgEllipsisLabel;
-
 // Looks key up anywhere in the first n characters of text; the first
 // occurrence wins. The value runs to CR, NUL, n or maximum characters.
 // text must hold at least n characters.
@@ -38,8 +28,6 @@ WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView 
 // file or a key is missing).
 void ReadLanguageFile(WideView path, LanguageStrings* strings);
 
-// Renders the label pictures from languageStrings at the class's sizes.
-void RenderLanguagePictures();
 
 // Reads "lang.ini" of the program folder and renders the label pictures.
 // Runs after the skin and layout numbers the pictures depend on.

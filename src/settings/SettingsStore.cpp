@@ -1,10 +1,8 @@
 #include "settings/SettingsStore.h"
 
 #include "base/Log.h"
-#include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
-#include "player/LibraryFiles.h"
-#include "player/PlaybackState.h"
+#include "settings/StorageCard.h"
 #include "settings/Settings.h"
 
 #include <cstring>
@@ -19,8 +17,6 @@ constexpr char16_t kDefaultTimeFormat[] = u"H':'mm";
 // Path values are read through 260 characters; the clock format through 34.
 constexpr uint32_t kPathBufferBytes = 520;
 constexpr uint32_t kTimeFormatBufferBytes = 68;
-
-WideString (*scanRootSource)() = nullptr;
 
 void WriteFlag(HKEY key, WideView name, uint8_t value)
 {
@@ -233,11 +229,9 @@ int32_t SaveNumber(WideView name, int32_t value)
     return RegCloseKey(key);
 }
 
-void SaveLastFolder()
+void SaveLastFolder(WideView scanRoot)
 {
-    if (!scanRootSource)
-        return;
-    SaveOneText(u"LastFolder", scanRootSource());
+    SaveOneText(u"LastFolder", scanRoot);
 }
 
 void SaveCurrentAlbum(WideView text)
@@ -250,22 +244,17 @@ void SaveCurrentTitle(WideView text)
     SaveOneText(u"CurrentTitle", text);
 }
 
-void SaveLastTrack()
+void SaveLastTrack(WideView track, bool paused, int32_t positionSeconds)
 {
     HKEY key = 0;
     if (!OpenOwnKey(&key))
         return;
-    settings.lastMusic = trackLoaded ? currentTrack : WideString();
+    settings.lastMusic = WideString(track);
     WriteText(key, u"LastMusic", settings.lastMusic);
     WriteFlag(key, u"LastPaused", paused ? 1 : 0);
     WriteNumber(key, u"LastDuration", positionSeconds);
     RegFlushKey(key);
     RegCloseKey(key);
-}
-
-void SetScanRootSource(WideString (*source)())
-{
-    scanRootSource = source;
 }
 
 } // namespace kiv

@@ -14,13 +14,11 @@ void LoadSettings();
 
 // Returns the error of opening the key, or the result of closing it.
 int32_t SaveNumber(WideView name, int32_t value);
-void SaveLastFolder();
+void SaveLastFolder(WideView scanRoot);
 void SaveCurrentAlbum(WideView text);
 void SaveCurrentTitle(WideView text);
-void SaveLastTrack();
+// The last track (empty when none is loaded), its paused state and position.
+void SaveLastTrack(WideView track, bool paused, int32_t positionSeconds);
 
-// The scan root is the library's; it hands it over at start-up. The last
-// track's state is read from the player and the play position.
-void SetScanRootSource(WideString (*source)());
 
 } // namespace kiv

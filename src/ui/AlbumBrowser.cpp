@@ -1,10 +1,11 @@
 #include "ui/AlbumBrowser.h"
+#include "ui/ShownPictures.h"
 
 #include "base/Log.h"
-#include "app/Timers.h"
+#include "base/TimerIds.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
 #include "media/AlbumRing.h"
@@ -282,7 +283,7 @@ void EnterAlbumBrowser(int rotation)
     ui.statusBarShown = true;
     StartUiTick();
     drawRotation = rotation;
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
 
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     ShapeCentreSlot(centre);
@@ -290,7 +291,6 @@ void EnterAlbumBrowser(int rotation)
 
     SetTimer(MainWindowId, TimerAlbumPreload, kAlbumPreloadPeriod);
     albumRing.preloadStage = 0;
-    preloadCount = 0; // the timer's handler counts its two ticks afresh
     RenderBrowserTexts();
 
     ZeroDragMotion();
@@ -307,7 +307,7 @@ void LeaveAlbumBrowser()
     ui.statusBarShown = false;
     TurnArtPicture(albumRing.Slot(CentreSlot).cover, drawRotation == 1 ? kTurnTowards90 : kTurnTowards270);
     drawRotation = 0;
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
 
     ZeroDragMotion();
     ui.statusBarShown = true;

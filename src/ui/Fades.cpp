@@ -1,5 +1,9 @@
 #include "ui/Fades.h"
 
+#include "render/Layout.h"
+#include "render/Screen.h"
+#include "render/ScreenWindow.h"
+
 #include <algorithm>
 
 namespace kiv {
@@ -41,6 +45,14 @@ uint8_t StepBatteryPulse(uint8_t pulse)
 int32_t BatteryFillWidth(int percent)
 {
     return (percent + 2) * 7 / 50;
+}
+
+void HidePlayer()
+{
+    if (screen.backBuffer)
+        FadeOut(screen, hiRes ? 3 : 1);
+    SuspendScreen(screen);
+    ShowMainWindow(SW_MINIMIZE);
 }
 
 } // namespace kiv

@@ -19,4 +19,8 @@ uint8_t StepBatteryPulse(uint8_t pulse);
 // Width in layout units of the battery fill for a percentage 0..100.
 int32_t BatteryFillWidth(int percent);
 
+// Fades the screen out, suspends it and minimises the window; playback goes
+// on.
+void HidePlayer();
+
 } // namespace kiv

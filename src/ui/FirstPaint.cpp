@@ -7,7 +7,8 @@
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/RedrawScreen.h"
-#include "ui/ScreenHooks.h"
+#include "device/PeriodicTimers.h"
+#include "render/ScreenWindow.h"
 #include "ui/UiState.h"
 
 namespace kiv {
@@ -20,13 +21,13 @@ void FirstPaint()
             SetTimer(MainWindowId, TimerResumeLastTrack, 0);
             viewMode = NowPlaying;
         }
-        screenHooks.ShowMainWindow();
+        RevealMainWindow();
         ui.firstShowPending = false;
     }
     ComposeScreen();
     FadeIn(screen, 3 * scale);
     ui.screenLive = true;
-    screenHooks.StartPeriodicTimers();
+    StartPeriodicTimers();
 }
 
 } // namespace kiv

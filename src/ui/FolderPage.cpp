@@ -34,7 +34,7 @@ void DrawRowText(int y, int rowHeight)
 void BuildFolderPage()
 {
     const int s = scale;
-    const int Rf = uiState.folderRowHeight;
+    const int Rf = folderRowHeight;
     const WideString& folder = browseFolder;
     const int n = std::max(int(folderEntries.size()), 1);
     if (!ScaleImage(imgFolderPage, imgFolderBackground, screenWidth, screenHeight + (n + 1) * Rf, false)) {

@@ -84,7 +84,7 @@ int32_t& ListOffset(ScrollList list)
 void ComputeListLimits(ScrollList list, int rows)
 {
     const int s = std::max(scale, 1);
-    int rowHeight = list == FolderPageList ? uiState.folderRowHeight : listRowHeight;
+    int rowHeight = list == FolderPageList ? folderRowHeight : listRowHeight;
     rowHeight = std::max(rowHeight, 1);
     const int margin = list == NowPlayingList || list == BackList ? 5 : 0;
     ScrollLimits& limits = touchState.lists[list];

@@ -1,6 +1,7 @@
 #include "ui/ListBar.h"
 
 #include "player/PlaybackState.h"
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"

@@ -1,3 +1,4 @@
+#include "render/LanguagePictures.h"
 #include "ui/QuitDialog.h"
 
 #include "render/Layout.h"

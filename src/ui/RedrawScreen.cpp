@@ -7,7 +7,7 @@
 #include "ui/ListScreen.h"
 #include "ui/NowPlaying.h"
 #include "ui/ScreenDraw.h"
-#include "ui/ScreenHooks.h"
+#include "ui/AlbumBrowser.h"
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 
@@ -24,7 +24,7 @@ void ComposeScreen()
         break;
     case AlbumBrowser:
         ClearScreen(screen, 0);
-        screenHooks.DrawAlbumBrowser();
+        DrawAlbumBrowser();
         DrawStatusBar();
         break;
     case FolderBrowser:

@@ -2,11 +2,12 @@
 #include "ui/Touch.h"
 
 #include "base/Log.h"
-#include "app/MainWindow.h"
+#include "device/PeriodicTimers.h"
+#include "render/ScreenWindow.h"
 #include "base/ViewMode.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "library/FolderBrowser.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/PlayFrom.h"
 #include "library/PlayOrder.h"
@@ -18,7 +19,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/PlayerHooks.h"
+#include "player/PlayerListener.h"
 #include "player/PlayerHost.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -26,10 +27,11 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/AlbumBrowser.h"
+#include "ui/Fades.h"
 #include "ui/FolderPage.h"
 #include "ui/Kinetic.h"
 #include "ui/RedrawScreen.h"
-#include "ui/ScreenHooks.h"
+#include "ui/ScreenListeners.h"
 #include "ui/TimeTexts.h"
 #include "ui/TouchState.h"
 #include "ui/TrackListPicture.h"
@@ -43,7 +45,6 @@
 
 namespace kiv {
 
-TouchHooks touchHooks;
 
 namespace {
 
@@ -122,7 +123,7 @@ PixelRect TrackScreenRow(int32_t y)
 
 PixelRect FolderRow(int32_t y)
 {
-    const int s = S(), Rf = uiState.folderRowHeight;
+    const int s = S(), Rf = folderRowHeight;
     const int32_t top = Rf * FloorDiv(s * (y - uiState.listScroll - 20), Rf) + s * (uiState.listScroll + 20);
     return { 5 * s, top, s * (layoutWidth - imgSubfolderMark.width - 5), top + Rf };
 }
@@ -452,7 +453,7 @@ void TapFolderRow(int32_t x, int32_t y)
     TouchState& t = touchState;
     if (HeldForRow() && y >= ui.listScroll + 25) {
         savedBrowseFolder = browseFolder;
-        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 25), ui.folderRowHeight);
+        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 25), folderRowHeight);
         if (i == 0) {
             CapturePageSnapshot();
             ChooseFolder();
@@ -634,6 +635,8 @@ void TapAlbumBrowser(int32_t x, int32_t y)
 
 // A track tapped in the track list: the now-playing screen slides in over
 // the list, the held row's shade going with it.
+} // namespace
+
 void SlideToNowPlaying()
 {
     UiState& ui = uiState;
@@ -659,40 +662,6 @@ void SlideInChosenFolder()
     CaptureListScreen();
     SlideScreens({ &imgPageSnapshot, 0 }, { &imgListSnapshot, 0 }, 1, false, 15, false, FollowFixed, FollowNone);
 }
-
-void (*previousTrackListScanned)(int) = nullptr;
-void (*previousFolderListFilled)(int) = nullptr;
-void (*previousAlbumTracksRebuilt)(int, int) = nullptr;
-
-void TrackListScanned(int count)
-{
-    if (previousTrackListScanned)
-        previousTrackListScanned(count);
-    ComputeListLimits(TrackListScreen, count);
-}
-
-void FolderListFilled(int count)
-{
-    if (previousFolderListFilled)
-        previousFolderListFilled(count);
-    ComputeListLimits(FolderPageList, count);
-}
-
-void AlbumTracksRebuilt(int row, int count)
-{
-    if (previousAlbumTracksRebuilt)
-        previousAlbumTracksRebuilt(row, count);
-    ComputeListLimits(NowPlayingList, count);
-    // The track was started before its album was listed: its "row of count"
-    // is only known now.
-    if (playerHooks.renderTrackText) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d of %d", row, count);
-        playerHooks.renderTrackText(TrackTextPicture::TrackCount, Wide(text), TextPictureStyle {});
-    }
-}
-
-} // namespace
 
 void PenToLayout(int32_t& x, int32_t& y)
 {
@@ -746,7 +715,7 @@ void PenDown(int32_t x, int32_t y)
         } else if (In(x, y, 0, 16, layoutWidth, layoutHeight - 50)) {
             StartDrag(x, y, false);
             if (y >= ui.listScroll + 25) {
-                const int32_t i = FloorDiv(s * (y - ui.listScroll - 25), ui.folderRowHeight);
+                const int32_t i = FloorDiv(s * (y - ui.listScroll - 25), folderRowHeight);
                 if (i >= 0 && i < int32_t(folderEntries.size()) && x < layoutWidth - 40) {
                     ui.folderRowHeld = true;
                     ui.folderRowRect = FolderRow(y);
@@ -862,8 +831,7 @@ void PenUp(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     TouchState& t = touchState;
-    if (touchHooks.armBacklightTimers)
-        touchHooks.armBacklightTimers();
+    ArmBacklightTimers();
     auto settle = [&](ScrollList list, int32_t span) {
         if (t.lists[list].springing)
             SetUpSpringBack(list, span);
@@ -910,8 +878,8 @@ void TapAction(int32_t x, int32_t y)
     TouchState& t = touchState;
     const int32_t W = layoutWidth;
     if (y <= 19) {
-        if (In(x, y, W - 20, 0, W, 20) && touchHooks.hidePlayer)
-            touchHooks.hidePlayer();
+        if (In(x, y, W - 20, 0, W, 20))
+            HidePlayer();
         return;
     }
     if (ui.dialogKind != 0) {
@@ -983,39 +951,6 @@ void UiTick()
 {
     RedrawScreen();
     KineticStep();
-}
-
-void ConnectTouch()
-{
-    screenHooks.DrawAlbumBrowser = DrawAlbumBrowser;
-    layoutPictures.browserAlbumText = &imgBrowserAlbumText;
-    layoutPictures.browserArtistText = &imgBrowserArtistText;
-    GetMainWindowRoutes().pen = [](uint32_t message, WParam wParam, LParam lParam) {
-        OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
-    };
-
-    playOrderHooks.bringAlbumBrowserTo = [](const WideString& path) { return BringAlbumBrowserTo(path); };
-    playOrderHooks.resetNowPlayingDrag = [] {
-        ZeroDragMotion();
-        touchState.lists[NowPlayingList].springing = false;
-    };
-    playOrderHooks.showNowPlaying = SlideToNowPlaying;
-    libraryHooks.slideInTrackList = SlideInChosenFolder;
-
-    // The lists' limits follow their contents; the screens' own reactions
-    // to the same changes run first.
-    if (libraryHooks.trackListScanned != TrackListScanned) {
-        previousTrackListScanned = libraryHooks.trackListScanned;
-        libraryHooks.trackListScanned = TrackListScanned;
-    }
-    if (libraryHooks.folderListFilled != FolderListFilled) {
-        previousFolderListFilled = libraryHooks.folderListFilled;
-        libraryHooks.folderListFilled = FolderListFilled;
-    }
-    if (playOrderHooks.albumTracksRebuilt != AlbumTracksRebuilt) {
-        previousAlbumTracksRebuilt = playOrderHooks.albumTracksRebuilt;
-        playOrderHooks.albumTracksRebuilt = AlbumTracksRebuilt;
-    }
 }
 
 } // namespace kiv

@@ -25,14 +25,9 @@ void UiTick();
 
 // What the pen calls in the shell; start-up wires them, and each does
 // nothing until then.
-struct TouchHooks {
-    void (*armBacklightTimers)() = nullptr;
-    void (*hidePlayer)() = nullptr;
-};
-extern TouchHooks touchHooks;
-
-// Wires the touch handling, the album browser and the transitions into the
-// main window, the screens and the library.
-void ConnectTouch();
+// A track chosen in the track list: now playing slides in over the list.
+void SlideToNowPlaying();
+// A folder chosen in the folder browser: its track list slides in.
+void SlideInChosenFolder();
 
 } // namespace kiv

@@ -80,7 +80,7 @@ void DrawTrackRows(int offset)
 
     DrawPixels(imgInfoBand, 0, 16 * s, screenWidth, 36 * s, 0, 0, BlitCopy, 32);
     const Image& title = imgListTitle;
-    DrawPixels(title, (screenWidth - title.width) / 2, (uiState.folderRowHeight / 2 - title.height) / 2 + 24 * s,
+    DrawPixels(title, (screenWidth - title.width) / 2, (folderRowHeight / 2 - title.height) / 2 + 24 * s,
         BlitKeyed, 32);
 }
 

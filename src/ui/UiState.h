@@ -76,7 +76,6 @@ struct UiState {
     int32_t listBarAlpha = 0;
     uint8_t dialogKind = 0; // 0 none, 3 the quit confirmation
     double tickerX = 30.0; // the version banner's x, layout units
-    int32_t folderRowHeight = 28; // pixels; the size-class set-up doubles it on the double class
 
     // Where the knobs were last drawn, for the touch handling's hit tests.
     int32_t volumeKnobPixelX = 0;

@@ -7,6 +7,8 @@
 #include "platform/classes/sim/SimClasses.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/window/sim/SimMessageLoop.h"
+#include "platform/display/Display.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 
@@ -48,8 +50,6 @@ protected:
         r.pen = [](uint32_t m, WParam, LParam l) {
             Record("pen " + std::to_string(m) + " " + std::to_string(PointX(l)) + "," + std::to_string(PointY(l)));
         };
-        r.drawRotation = [] { return 1; };
-        r.setDisplayRotation = [](int rotation) { Record("displayRotation " + std::to_string(rotation)); };
     }
     ~MainWindowTest() override
     {
@@ -83,8 +83,7 @@ TEST_F(MainWindowTest, RoutesEachMessageToItsHandler)
         { 0x2B11, 0, 0, { "private 11025" } }, { WM_LBUTTONDOWN, 1, MakePointLParam(10, 20), { "pen 513 10,20" } },
         { WM_MOUSEMOVE, 1, MakePointLParam(11, 21), { "pen 512 11,21" } },
         { WM_LBUTTONUP, 0, MakePointLParam(12, 22), { "pen 514 12,22" } },
-        { WM_WININICHANGE, 0x3002, 0, { "displayRotation 0" } },
-        { WM_WININICHANGE, 0x3001, 0, {} }, // any other setting changes nothing
+        { WM_WININICHANGE, 0x3002, 0, {} }, { WM_WININICHANGE, 0x3001, 0, {} },
         { WM_FORWARDMSG, 0, 0, {} }, { 0x0005, 0, 0, {} }, // not routed: the default answer
     };
     EnableMainWindow(true);
@@ -122,6 +121,7 @@ TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
     test::TempFolder folder;
     std::string path = folder.path + "/kiv.log";
     OpenDebugLogAt(Wide(path));
+    drawRotation = 1;
     SetDebugLogging(false);
     Send(WM_WININICHANGE, 0x3002, 0);
     SetDebugLogging(true);
@@ -129,11 +129,34 @@ TEST_F(MainWindowTest, RotationChangeIsLoggedOnlyWithLoggingOn)
     Send(WM_WININICHANGE, 0x0001, 0);
     SetDebugLogging(false);
     CloseDebugLog();
+    drawRotation = 0;
     std::string text = Utf8(test::DecodeUtf16Le(test::ReadBytes(path)));
     size_t first = text.find("WM_KILLFOCUS: Angle=1\r\n");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find("WM_KILLFOCUS", first + 1), std::string::npos) << "once";
-    EXPECT_EQ(calls, (std::vector<std::string> { "displayRotation 0", "displayRotation 0" }));
+}
+
+// The display's rotation is read again on the rotation broadcast only, and
+// nothing else is drawn or laid out for it.
+TEST_F(MainWindowTest, RotationChangeStoresTheDisplaysNewRotation)
+{
+    DisplayOptions& options = GetDisplayOptions();
+    const DisplayOptions before = options;
+    options.headless = true;
+    options.rotationGiven = true;
+    displayRotation = 0;
+    options.rotation = 4;
+    Send(WM_WININICHANGE, 0x3001, 0);
+    EXPECT_EQ(displayRotation, 0) << "another setting changes nothing";
+    Send(WM_WININICHANGE, 0x3002, 0);
+    EXPECT_EQ(displayRotation, 4);
+    options.rotation = 1;
+    Send(WM_WININICHANGE, 0x3002, 0);
+    EXPECT_EQ(displayRotation, 1);
+    EXPECT_EQ(drawRotation, 0) << "the drawing turns only when the screens next lay out";
+    EXPECT_TRUE(calls.empty());
+    options = before;
+    displayRotation = 0;
 }
 
 TEST_F(MainWindowTest, ADisabledWindowTakesNoInput)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "settings/Settings.h"
@@ -15,8 +15,8 @@
 
 namespace kiv::test {
 
-// A temp folder of its own for each test, and the library's records, hooks
-// and settings back at their start values.
+// A temp folder of its own for each test, and the library's records and
+// settings back at their start values.
 class LibraryFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,8 +41,6 @@ protected:
     static void ResetLibrary()
     {
         settings = Settings {};
-        libraryHooks = LibraryHooks {};
-        playOrderHooks = PlayOrderHooks {};
         for (PathList* list : {&albumFolders, &scanTracks, &shownTracks, &folderEntries, &playList, &albumList})
             list->clear();
         albumTrackCounts.clear();

@@ -1,6 +1,6 @@
 #include "library/CompareNames.h"
-#include "library/FolderPath.h"
-#include "library/TrackFileName.h"
+#include "media/FolderPath.h"
+#include "media/TrackFileName.h"
 
 #include <gtest/gtest.h>
 

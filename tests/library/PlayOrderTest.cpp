@@ -1,7 +1,7 @@
-#include "FakePlayer.h"
+#include "PlayerWatch.h"
 #include "LibraryFixture.h"
 
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/PlayFrom.h"
 #include "library/PlayOrder.h"
 #include "library/ResumeLastTrack.h"
@@ -37,8 +37,8 @@ protected:
 
     void TearDown() override
     {
+        player.Uninstall();
         SetClock(nullptr);
-        SetScanRootSource(nullptr);
         LibraryFixture::TearDown();
     }
 
@@ -62,8 +62,8 @@ protected:
         EXPECT_EQ(currentTrack, playList[size_t(currentIndex)]);
     }
 
-    FakePlayer player;
     StillClock clock;
+    PlayerWatch player;
 };
 
 struct Move {
@@ -115,7 +115,7 @@ TEST_F(PlayOrder, EveryMoveFromATable)
         settings.repeatAlbum = move.repeatAlbum;
         settings.alwaysLoadAlbumPic = move.alwaysLoadAlbumPic;
         player.paused = move.paused;
-        player.position = move.positionSeconds;
+        player.SetPosition(move.positionSeconds);
         PlaceAt(move.from);
 
         move.op();
@@ -139,11 +139,10 @@ TEST_F(PlayOrder, EveryMoveFromATable)
         EXPECT_EQ(!player.rebuilds.empty(), move.albumRebuilt);
         EXPECT_EQ(player.dragResets, 1);
         const bool keepsPendingStart = move.op == NextAlbum || move.op == PreviousAlbum;
-        EXPECT_EQ(player.drops, keepsPendingStart ? 0 : 1);
-        if (move.op == PreviousTrack && !move.paused)
-            EXPECT_EQ(player.rememberedPositions, (std::vector<int32_t> {move.positionSeconds}));
-        else
-            EXPECT_TRUE(player.rememberedPositions.empty());
+        EXPECT_EQ(player.Drops(), keepsPendingStart ? 0 : 1);
+        // A restart keeps the position it read as the last known one; any
+        // other move starts afresh at 0.
+        EXPECT_EQ(positionSeconds, move.restarted ? move.positionSeconds : 0);
     }
 }
 
@@ -286,7 +285,6 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     viewMode = MusicList;
 
     UseSimRegistry();
-    ConnectScanRootToSettings();
     PlayFromList(4);
     WideString lastFolder;
     EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"LastFolder", &lastFolder));
@@ -300,7 +298,7 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     EXPECT_FALSE(player.starts[0].paused);
     EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
     EXPECT_EQ(player.nowPlayingShown, 1);
-    EXPECT_EQ(player.drops, 1);
+    EXPECT_EQ(player.Drops(), 1);
     EXPECT_EQ(currentRow, 1);
     ExpectInvariant();
 

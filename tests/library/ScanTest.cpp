@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "library/FolderBrowser.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/ScanLibrary.h"
 #include "library/StartFolders.h"
 
@@ -196,25 +196,23 @@ TEST_F(Scan, ScansAreKeptApartFromThePlayList)
 TEST_F(Scan, ChooseFolderScansAndShows)
 {
     File("music/a.mp3");
-    int slides = 0, resets = 0, scanned = -1;
-    static int* slideCounter;
-    static int* resetCounter;
-    static int* scannedCount;
-    slideCounter = &slides;
-    resetCounter = &resets;
-    scannedCount = &scanned;
-    libraryHooks.slideInTrackList = [] { ++*slideCounter; };
-    libraryHooks.resetTrackList = [] { ++*resetCounter; };
-    libraryHooks.trackListScanned = [](int count) { *scannedCount = count; };
+    struct Events final : LibraryListener {
+        int slides = 0, resets = 0, scanned = -1;
+        void OnFolderChosen() override { ++slides; }
+        void OnTrackListReset() override { ++resets; }
+        void OnTrackListScanned(int count) override { scanned = count; }
+    } events;
+    libraryListeners.Add(&events);
     browseFolder = Path("music");
     viewMode = FolderBrowser;
     ChooseFolder();
     EXPECT_EQ(scanRoot, Path("music"));
     EXPECT_EQ(viewMode, MusicList);
     EXPECT_EQ(shownTracks, (PathList {Path("music/a.mp3")}));
-    EXPECT_EQ(slides, 1);
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(scanned, 1);
+    libraryListeners.Remove(&events);
+    EXPECT_EQ(events.slides, 1);
+    EXPECT_EQ(events.resets, 1);
+    EXPECT_EQ(events.scanned, 1);
 }
 
 TEST_F(Scan, FolderEntriesAndSubfolderMarks)

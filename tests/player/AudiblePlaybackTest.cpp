@@ -173,14 +173,15 @@ protected:
         setenv("KIV_AUDIO_SINK", "fakesink sync=true", 1);
     }
 
-    // The play order wraps round after the last track: there the test ends.
-    int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused) override
+    // The play order would wrap round after the last track: there the test
+    // ends.
+    void MoveOnFromFinishedTrack() override
     {
-        if (currentIndex == 0) {
+        if (size_t(currentIndex) + 1 >= playList.size()) {
             ranOut = true;
-            return -1;
+            return;
         }
-        return StartTrack(path, startSeconds, startPaused);
+        playOrderPlayerListener.OnTrackFinished();
     }
 
     void Record() { recorder = Spawn({ "parec", "-d", "kivtest.monitor", "--raw", "--format=s16le", "--rate=44100",
@@ -237,7 +238,7 @@ TEST_F(AudiblePlaybackTest, AnAlbumOfOneSineSplitThreeWaysPlaysWithoutAGapAtACub
     UsePlayList(paths);
     Record();
     RunFor(300); // the recorder is listening
-    ASSERT_EQ(StartTrack(paths[0], 0, false), 1);
+    ASSERT_EQ(StartTrack(paths[0], 0, false, CurrentAlbumPlace()), 1);
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     RunFor(300);
     std::vector<float> recording = StopRecording();

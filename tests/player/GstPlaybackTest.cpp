@@ -1,6 +1,8 @@
 #include "base/TimerIds.h"
+#include "library/PlayPosition.h"
 #include "../../tools/demo-library/DemoAlbums.h"
 #include "PlayerFixture.h"
+#include "player/PlayerListener.h"
 #include "TestAudioFiles.h"
 
 #include "platform/clock/Clock.h"
@@ -42,19 +44,18 @@ protected:
 
     void OnCommand(uint32_t code) override { seen.push_back({ code, current }); }
 
-    // The play order wraps round at the end of the list: there the test's
-    // music has run out, and the start is refused.
-    int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused) override
+    // The play order would wrap round at the end of the list: there the
+    // test's music has run out, and nothing more starts.
+    void MoveOnFromFinishedTrack() override
     {
         ++nextTrackCalls;
-        if (currentIndex == 0) {
+        if (size_t(currentIndex) + 1 >= playList.size()) {
             ranOut = true;
-            return -1;
+            return;
         }
+        playOrderPlayerListener.OnTrackFinished();
         current = size_t(currentIndex);
-        int result = StartTrack(path, startSeconds, startPaused);
         startTicks.push_back(trackStartTick);
-        return result;
     }
 
     // The play list is the test's tracks; the first starts.
@@ -65,7 +66,7 @@ protected:
             list.push_back(Wide(track));
         UsePlayList(list);
         MoveCurrentTrack(int32_t(current));
-        ASSERT_EQ(StartTrack(Wide(tracks[current]), startSeconds, startPaused), 1);
+        ASSERT_EQ(StartTrack(Wide(tracks[current]), startSeconds, startPaused, CurrentAlbumPlace()), 1);
         startTicks.push_back(trackStartTick);
     }
 
@@ -206,12 +207,24 @@ TEST_F(GstDemoLibraryTest, EveryFormatPlaysToItsEnd)
         titles.push_back("");
     }
     std::vector<std::string> shownTitles;
-    playerHooks.renderTrackText = [&](TrackTextPicture picture, const WideString& text, TextPictureStyle) {
-        if (picture == TrackTextPicture::Title && !text.empty() && shownTitles.size() <= current)
-            shownTitles.resize(current + 1);
-        if (picture == TrackTextPicture::Title && !text.empty())
-            shownTitles[current] = Utf8(text);
-    };
+    // Each title shown, at the play list index of the track it came with.
+    struct TitleRecorder final : PlayerListener {
+        std::vector<std::string>& shown;
+        explicit TitleRecorder(std::vector<std::string>& titles)
+            : shown(titles)
+        {
+            playerListeners.Add(this);
+        }
+        ~TitleRecorder() override { playerListeners.Remove(this); }
+        void OnTrackText(TrackTextPicture picture, const WideString& text, TextPictureStyle) override
+        {
+            const size_t current = size_t(currentIndex);
+            if (picture == TrackTextPicture::Title && !text.empty() && shown.size() <= current)
+                shown.resize(current + 1);
+            if (picture == TrackTextPicture::Title && !text.empty())
+                shown[current] = Utf8(text);
+        }
+    } titleRecorder { shownTitles };
 
     Start();
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
@@ -240,7 +253,7 @@ TEST_F(GstPlaybackTest, QuickSuccessiveStartsLeaveTheLastOnePlaying)
     Start();
     for (int round = 0; round < 5; ++round)
         for (const std::string& track : tracks)
-            ASSERT_EQ(StartTrack(Wide(track), 0, false), 1);
+            ASSERT_EQ(StartTrack(Wide(track), 0, false, CurrentAlbumPlace()), 1);
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     EXPECT_EQ(nextTrackCalls, 1);
     // (A start that opened before the next one came may have reported too.)
@@ -254,7 +267,7 @@ TEST_F(GstPlaybackTest, ResumesAtASavedPositionOnBothVersions)
 {
     for (uint32_t version : { 1u, 2u }) {
         SCOPED_TRACE(version);
-        playerHooks.osMinorVersion = [version] { return version; };
+        osMinorVersion = version;
         tracks = { folder.File("long.wav"), folder.File("next.wav") };
         WriteWav(tracks[0], 4);
         WriteWav(tracks[1], 1.5);
@@ -289,7 +302,7 @@ TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
     ASSERT_EQ(mkfifo(folder.File("pipe.mp3").c_str(), 0600), 0);
     for (const std::string& path : { std::string(), std::string("relative/song.mp3"), folder.Path(),
              folder.File("pipe.mp3"), "/" + std::string(300, 'a') + ".mp3" })
-        EXPECT_EQ(StartTrack(Wide(path), 0, false), -1) << path;
+        EXPECT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), -1) << path;
     EXPECT_FALSE(trackLoaded);
 }
 

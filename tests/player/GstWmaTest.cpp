@@ -1,4 +1,5 @@
 #include "../../tools/demo-library/DemoAlbums.h"
+#include "library/PlayPosition.h"
 #include "PlayerFixture.h"
 #include "TestAudioFiles.h"
 
@@ -37,13 +38,9 @@ protected:
 
     void OnCommand(uint32_t code) override { seen.push_back(code); }
 
-    // The only track: its end wraps the play order round, and the start
-    // there is refused.
-    int StartFromPlayOrder(const WideString&, int32_t, bool) override
-    {
-        ranOut = true;
-        return -1;
-    }
+    // The only track: its end would wrap the play order round, and nothing
+    // more starts.
+    void MoveOnFromFinishedTrack() override { ranOut = true; }
 
     bool RunUntil(const std::function<bool()>& done)
     {
@@ -87,7 +84,7 @@ TEST_F(GstWmaTest, AGeneratedWmaPlaysAdvancesAndEnds)
         GTEST_SKIP() << "the generator found no WMA encoder";
 
     UsePlayList({ Wide(path) });
-    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
+    ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
     ASSERT_TRUE(RunUntil([&] { return Count(PlayStatePlaying) >= 1; }));
     ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() >= 1; }));
     // The reader knows no WMA: the length is the engine's, and the title

@@ -1,4 +1,5 @@
 #include "base/TimerIds.h"
+#include "library/PlayPosition.h"
 #include "SimPlayerFixture.h"
 #include "TestAudioFiles.h"
 
@@ -11,7 +12,7 @@ class PlayerEventsTest : public SimPlayerFixture { };
 
 TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile6PausesSeeksAndPlaysAtBuffering)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, false, CurrentAlbumPlace()), 1);
     EXPECT_TRUE(restorePositionPending);
     EXPECT_EQ(positionSeconds, 95);
     // It plays from the start until the file is open.
@@ -28,7 +29,7 @@ TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile6PausesSeeksAndPlaysAtBufferin
 TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile5SeeksAtFirstPlayingAndPlaysAtPaused)
 {
     UseWindowsMobile5();
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, false, CurrentAlbumPlace()), 1);
     Pump();
     // 201 pauses and seeks; the paused event plays again; the second playing
     // event brings no 201.
@@ -44,7 +45,7 @@ TEST_F(PlayerEventsTest, ResumeWhileStartedPausedOnlySeeks)
     for (uint32_t version : { 1u, 2u }) {
         SCOPED_TRACE(version);
         osMinorVersion = version;
-        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true), 1);
+        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true, CurrentAlbumPlace()), 1);
         RestorePosition();
         Pump();
         EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "seek 95" }));
@@ -74,7 +75,7 @@ TEST_F(PlayerEventsTest, WindowsMobile5StoppedEventRules)
         SCOPED_TRACE(c.name);
         nextTrackCalls = 0;
         uint32_t start = clock.TickCount();
-        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
         AdvanceMs(c.firstStopAfterMs);
         Pump();
         EXPECT_FALSE(trackJustStarted);
@@ -92,7 +93,7 @@ TEST_F(PlayerEventsTest, WindowsMobile5StoppedEventRules)
 TEST_F(PlayerEventsTest, WindowsMobile5IgnoresMediaEndedAndErrors)
 {
     UseWindowsMobile5();
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     Pump();
     AdvanceMs(3000);
     engine->Report(PlayStateMediaEnded);
@@ -103,7 +104,7 @@ TEST_F(PlayerEventsTest, WindowsMobile5IgnoresMediaEndedAndErrors)
 
 TEST_F(PlayerEventsTest, WindowsMobile6EndOfTrackGoesToTheNextTrack)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     Pump();
     restorePositionPending = true;
     AdvanceMs(5000);
@@ -118,7 +119,7 @@ TEST_F(PlayerEventsTest, WindowsMobile6EndOfTrackGoesToTheNextTrack)
 TEST_F(PlayerEventsTest, EndOfTrackWithShuffleGoesToAnotherTrack)
 {
     settings.playShuffle = 1;
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     AdvanceMs(5000);
     engine->EndItem();
     Pump();
@@ -128,7 +129,7 @@ TEST_F(PlayerEventsTest, EndOfTrackWithShuffleGoesToAnotherTrack)
 
 TEST_F(PlayerEventsTest, PausedPlayerStaysPausedOnTheNextTrack)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true, CurrentAlbumPlace()), 1);
     AdvanceMs(5000);
     engine->EndItem();
     Pump();
@@ -141,7 +142,7 @@ TEST_F(PlayerEventsTest, PausedPlayerStaysPausedOnTheNextTrack)
 TEST_F(PlayerEventsTest, RestartIsNotTheEndOfTheTrack)
 {
     UseWindowsMobile5();
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     Pump();
     AdvanceMs(10000);
     TakeCalls();
@@ -155,7 +156,7 @@ TEST_F(PlayerEventsTest, RestartIsNotTheEndOfTheTrack)
 
 TEST_F(PlayerEventsTest, WindowsMobile6StoppedEventsNeverSkip)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     AdvanceMs(10000);
     engine->Stop();
     Pump();
@@ -165,7 +166,7 @@ TEST_F(PlayerEventsTest, WindowsMobile6StoppedEventsNeverSkip)
 TEST_F(PlayerEventsTest, MediaErrorOnWindowsMobile6SkipsToTheNextTrack)
 {
     engine->SetItem(u"/music/a/bad.mp3", { 0, {}, {}, {}, true });
-    ASSERT_EQ(StartTrack(u"/music/a/bad.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/bad.mp3", 0, false, CurrentAlbumPlace()), 1);
     AdvanceMs(2000);
     Pump();
     EXPECT_EQ(nextTrackCalls, 1);
@@ -190,7 +191,7 @@ TEST_F(PlayerEventsTest, BrokenAlbumIsWalkedAtMostOncePerSecond)
     for (int i = 0; i < 40; ++i)
         album.push_back(u"/music/broken/" + Wide(std::to_string(i)) + u".mp3");
     UsePlayList(album);
-    ASSERT_EQ(StartTrack(album[0], 0, false), 1);
+    ASSERT_EQ(StartTrack(album[0], 0, false, CurrentAlbumPlace()), 1);
     for (int step = 0; step < 100; ++step) { // 10 s in steps of 100 ms
         Pump();
         AdvanceMs(100);
@@ -202,14 +203,14 @@ TEST_F(PlayerEventsTest, BrokenAlbumIsWalkedAtMostOncePerSecond)
 
 TEST_F(PlayerEventsTest, EarlyEndWaitsAndAStartInBetweenCancelsTheMove)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     AdvanceMs(300);
     engine->EndItem();
     Pump();
     EXPECT_EQ(nextTrackCalls, 0);
     EXPECT_TRUE(TimerRunning(TimerSkipDelay));
     // The user picks another track before the move is made.
-    ASSERT_EQ(StartTrack(u"/music/a/02.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/02.mp3", 0, false, CurrentAlbumPlace()), 1);
     AdvanceMs(2000);
     Pump();
     EXPECT_EQ(nextTrackCalls, 0);
@@ -217,7 +218,7 @@ TEST_F(PlayerEventsTest, EarlyEndWaitsAndAStartInBetweenCancelsTheMove)
 
 TEST_F(PlayerEventsTest, PlayingStartsThePositionTickerUnlessPaused)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true, CurrentAlbumPlace()), 1);
     Pump();
     engine->Report(PlayStatePlaying);
     Pump();
@@ -239,7 +240,7 @@ TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)
         engine->SetBehaviour(
             c.version == 1 ? SimEngine::Behaviour::WindowsMobile5 : SimEngine::Behaviour::WindowsMobile6);
         engine->SetItem(u"/music/a/untagged.wav", { 61.7, u"Engine Title", u"Engine Album", u"Engine Artist", false });
-        ASSERT_EQ(StartTrack(u"/music/a/untagged.wav", 0, false), 1);
+        ASSERT_EQ(StartTrack(u"/music/a/untagged.wav", 0, false, CurrentAlbumPlace()), 1);
         EXPECT_TRUE(useMediaMetadata);
         EXPECT_EQ(pictures[TrackTextPicture::Title], "untagged");
         EXPECT_EQ(pictures[TrackTextPicture::Album], "");
@@ -267,7 +268,7 @@ TEST_F(PlayerEventsTest, TaggedTrackKeepsItsOwnTexts)
     WriteWav(path, 0.5);
     AppendId3v1(path, "Tag Title", "Tag Artist", "Tag Album");
     engine->SetItem(Wide(path), { 200, u"Engine Title", u"Engine Album", {}, false });
-    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
+    ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
     Pump();
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Tag Title");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Tag Album");
@@ -281,7 +282,7 @@ TEST_F(PlayerEventsTest, EmptyPlayerAnswersLeaveThePicturesAlone)
     WideString path = Wide(folder.File("x.wav"));
     WriteWav(folder.File("x.wav"), 3.5);
     engine->SetItem(path, { 0, {}, u"Only Album", {}, false });
-    ASSERT_EQ(StartTrack(path, 0, false), 1);
+    ASSERT_EQ(StartTrack(path, 0, false, CurrentAlbumPlace()), 1);
     Pump();
     EXPECT_EQ(pictures[TrackTextPicture::Title], "x");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Only Album");

@@ -3,7 +3,10 @@
 #include "base/TimerIds.h"
 #include "TestAudioFiles.h"
 
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
+#include "library/PlayOrder.h"
+#include "player/PlayerListener.h"
+#include "player/SystemVersion.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "media/ArtHooks.h"
@@ -27,7 +30,7 @@ namespace kiv::test {
 // recorder, so each test sees what the host asked of the other subsystems.
 // The main window's procedure reacts to the player's commands and timers
 // as the program's does.
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public ::testing::Test, public PlayerListener {
 protected:
     void PreparePlayer(MessageLoop& loop, const char16_t* engine)
     {
@@ -78,8 +81,8 @@ protected:
         ReleasePlayer();
         UnregisterWindowProc(MainWindowId);
         SetMessageLoop(nullptr);
-        playerHooks = PlayerHostHooks {};
-        playOrderHooks = PlayOrderHooks {};
+        playerListeners.Clear();
+        osMinorVersion = 2;
         artHooks.programFolder.clear();
         playList.clear();
         ResetPlayPosition();
@@ -104,31 +107,33 @@ protected:
         settings = Settings {};
     }
 
+    // The fixture listens to the player as the screens and the play order
+    // do, and records what it is told.
     void InstallRecorders()
     {
-        playerHooks = PlayerHostHooks {};
-        playerHooks.renderTrackText = [this](TrackTextPicture picture, const WideString& text, TextPictureStyle style) {
-            pictures[picture] = Utf8(text);
-            styles[picture] = style;
-        };
-        // The real play order moves through playList; its starts are
-        // counted on their way to the player.
+        playerListeners.Clear();
+        playerListeners.Add(this);
         ResetPlayPosition();
         playList.clear();
         active = this;
-        playOrderHooks.isPaused = [] { return paused; };
-        playOrderHooks.dropPendingStart = [] { restorePositionPending = false; };
-        playOrderHooks.startTrack = [](const WideString& path, int32_t startSeconds, bool startPaused) {
-            return active->StartFromPlayOrder(path, startSeconds, startPaused);
-        };
     }
 
-    // Every move of the play order lands here.
-    virtual int StartFromPlayOrder(const WideString& path, int32_t startSeconds, bool startPaused)
+    void OnTrackText(TrackTextPicture picture, const WideString& text, TextPictureStyle style) override
+    {
+        pictures[picture] = Utf8(text);
+        styles[picture] = style;
+    }
+    void OnTrackTextsChanged() override { ++centred; }
+    void OnTimeShown(int32_t seconds) override { timeTextsAt = seconds; }
+
+    // The real play order moves through playList; each move it makes when
+    // a track is over is counted, with the track it started.
+    void OnTrackFinished() override { MoveOnFromFinishedTrack(); }
+    virtual void MoveOnFromFinishedTrack()
     {
         ++nextTrackCalls;
-        orderStarts.push_back(Utf8(path));
-        return StartTrack(path, startSeconds, startPaused);
+        playOrderPlayerListener.OnTrackFinished();
+        orderStarts.push_back(Utf8(currentTrack));
     }
 
     static void UsePlayList(const std::vector<WideString>& paths)
@@ -156,6 +161,8 @@ protected:
     std::map<TrackTextPicture, TextPictureStyle> styles;
     TempFolder programFolder;
     std::vector<uint32_t> commands;
+    int centred = 0; // the track texts' positions recomputed
+    int32_t timeTextsAt = -1; // the last position the times were shown for
     int nextTrackCalls = 0; // starts the play order asked for
     std::vector<std::string> orderStarts;
     static inline PlayerFixture* active = nullptr;

@@ -1,4 +1,5 @@
 #include "base/TimerIds.h"
+#include "library/PlayPosition.h"
 #include "SimPlayerFixture.h"
 
 #include "TestAudioFiles.h"
@@ -36,15 +37,13 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     std::string path = folder.File("03.wav");
     WriteWav(path, 2.7);
     AppendId3v1(path, "Third", "The Artist", "The Album");
-    int32_t timeTextsAt = -1;
-    playerHooks.updateTimeTexts = [&](int32_t seconds) { timeTextsAt = seconds; };
-    int centred = 0;
-    playerHooks.centreTrackTexts = [&] { ++centred; };
+    timeTextsAt = -1;
+    centred = 0;
     albumTracks.assign(11, u"/music/a/x.mp3");
     currentRow = 2;
     SetTimer(MainWindowId, TimerPosition, 1000);
 
-    ASSERT_EQ(StartTrack(Wide(path), 0, false), 1);
+    ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
     EXPECT_FALSE(TimerRunning(TimerPosition));
     EXPECT_EQ(TakeCalls(), (Calls { "url " + path, "play" }));
     EXPECT_TRUE(trackLoaded);
@@ -74,7 +73,7 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
 
 TEST_F(PlayerHostTest, StartTrackPausedWithAPositionMakesNoPlayCall)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true, CurrentAlbumPlace()), 1);
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3" }));
     EXPECT_TRUE(paused);
     EXPECT_EQ(StoredStatus(), 1);
@@ -88,7 +87,7 @@ TEST_F(PlayerHostTest, UntaggedTrackEmptiesTheTextsAndShowsTheFileName)
 {
     pictures[TrackTextPicture::Album] = "old album";
     pictures[TrackTextPicture::Artist] = "old artist";
-    ASSERT_EQ(StartTrack(u"/music/a/Some Song.wav", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/Some Song.wav", 0, false, CurrentAlbumPlace()), 1);
     EXPECT_TRUE(useMediaMetadata);
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Some Song");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "");
@@ -99,12 +98,12 @@ TEST_F(PlayerHostTest, UntaggedTrackEmptiesTheTextsAndShowsTheFileName)
 
 TEST_F(PlayerHostTest, RefusedPathChangesNothing)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true, CurrentAlbumPlace()), 1);
     positionSeconds = 42;
     pictures.clear();
     engine->RefusePath(u"/music/a/gone");
     for (const char16_t* path : { u"/music/a/gone", u"" }) {
-        EXPECT_EQ(StartTrack(path, 7, false), -1);
+        EXPECT_EQ(StartTrack(path, 7, false, CurrentAlbumPlace()), -1);
         EXPECT_TRUE(paused);
         EXPECT_EQ(StoredStatus(), 1);
         EXPECT_EQ(positionSeconds, 42);
@@ -116,7 +115,7 @@ TEST_F(PlayerHostTest, RefusedPathChangesNothing)
 
 TEST_F(PlayerHostTest, TogglePauseTwiceWritesStatusOneThenZero)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     Pump();
     EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(StoredStatus(), 0);
@@ -135,7 +134,7 @@ TEST_F(PlayerHostTest, TogglePauseTwiceWritesStatusOneThenZero)
 
 TEST_F(PlayerHostTest, PositionAndSeekInWholeSeconds)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     engine->SetPosition(12.97);
     EXPECT_EQ(GetPositionSeconds(), 12);
     TakeCalls();
@@ -146,14 +145,14 @@ TEST_F(PlayerHostTest, PositionAndSeekInWholeSeconds)
 
 TEST_F(PlayerHostTest, StopAndReleaseLetGoOfTheEngine)
 {
-    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), 1);
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     TakeCalls();
     StopPlayback();
     EXPECT_EQ(TakeCalls(), (Calls { "stop" }));
     ReleasePlayer();
     EXPECT_EQ(playerHost.player, nullptr);
     // Everything after the release is harmless.
-    EXPECT_EQ(StartTrack(u"/music/a/01.mp3", 0, false), -1);
+    EXPECT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), -1);
     TogglePause();
     SeekTo(3);
     EXPECT_EQ(GetPositionSeconds(), 0);

@@ -20,7 +20,6 @@ protected:
         SetClock(&clock);
         PreparePlayer(loop, u"sim");
         UsePlayList({ u"/music/a/01.mp3", u"/music/a/02.mp3", u"/music/a/03.mp3" });
-        playerHooks.osMinorVersion = [this] { return osMinorVersion; };
         ASSERT_EQ(CreatePlayer(), 0);
         ASSERT_TRUE(ApplyPlayerSettings());
         engine = dynamic_cast<SimEngine*>(playerHost.player.get());
@@ -36,7 +35,7 @@ protected:
 
     void UseWindowsMobile5()
     {
-        osMinorVersion = 1;
+        kiv::osMinorVersion = 1;
         engine->SetBehaviour(SimEngine::Behaviour::WindowsMobile5);
     }
 
@@ -51,7 +50,6 @@ protected:
     SimClock clock { 100000 };
     SimMessageLoop loop { clock };
     SimEngine* engine = nullptr;
-    uint32_t osMinorVersion = 2;
 };
 
 } // namespace kiv::test

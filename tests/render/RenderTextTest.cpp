@@ -1,6 +1,7 @@
 #include "render/RenderText.h"
 #include "platform/font/TextFont.h"
-#include "render/DisplayRotationHook.h"
+#include "platform/display/Display.h"
+#include "render/Screen.h"
 #include "render/DrawImage.h"
 #include "render/LoadImage.h"
 #include "render/TextLayout.h"
@@ -47,15 +48,16 @@ std::pair<int, int> InkColumns(const Image& image, int top, int bottom, uint16_t
     return { first, last };
 }
 
+// The display reports a quarter turn, as --rotate 1 makes it.
 struct TurnedDisplay {
     TurnedDisplay()
+        : saved(GetDisplayOptions())
     {
-        queryDisplayRotationHook = [] { return int32_t(1); };
+        GetDisplayOptions().rotation = 1;
+        GetDisplayOptions().rotationGiven = true;
     }
-    ~TurnedDisplay()
-    {
-        queryDisplayRotationHook = [] { return int32_t(0); };
-    }
+    ~TurnedDisplay() { GetDisplayOptions() = saved; }
+    const DisplayOptions saved;
 };
 
 } // namespace

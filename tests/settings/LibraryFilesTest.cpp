@@ -1,4 +1,5 @@
 #include "player/LibraryFiles.h"
+#include "settings/StorageCard.h"
 #include "TestFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/storage/Storage.h"

@@ -25,7 +25,6 @@ protected:
     void TearDown() override
     {
         SetMusicFolderOverride(u"");
-        SetScanRootSource(nullptr);
         trackLoaded = paused = false;
         positionSeconds = 0;
         currentTrack.clear();
@@ -256,15 +255,10 @@ TEST_F(SettingsStoreTest, AnUnavailableStoreKeepsDefaultsAndWritesNothing)
 TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
 {
     LoadSettings();
-    SetScanRootSource([] { return WideString(u"/music/Jazz"); });
-    SaveLastFolder();
+    SaveLastFolder(u"/music/Jazz");
     SaveCurrentTitle(u"So What");
     SaveCurrentAlbum(u"");
-    trackLoaded = true;
-    currentTrack = u"/music/Jazz/01.mp3";
-    paused = true;
-    positionSeconds = 61;
-    SaveLastTrack();
+    SaveLastTrack(u"/music/Jazz/01.mp3", true, 61);
     EXPECT_EQ(settings.lastMusic, u"/music/Jazz/01.mp3");
 
     const std::string file = UserFile(); // flushed: no close or restart needed
@@ -275,10 +269,7 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     EXPECT_NE(file.find("\"LastPaused\"=hex(4):01\n"), std::string::npos);
     EXPECT_NE(file.find("\"LastDuration\"=dword:0000003d\n"), std::string::npos);
 
-    trackLoaded = false;
-    paused = false;
-    positionSeconds = 5;
-    SaveLastTrack();
+    SaveLastTrack(u"", false, 5);
     EXPECT_EQ(settings.lastMusic, u"");
     Restart();
     EXPECT_EQ(settings.lastMusic, u"");

@@ -31,8 +31,10 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
         restorePositionPending = true;
         Send(WM_COMMAND, c.code);
         EXPECT_EQ(TakeCalls(), c.calls);
-        // Every move to the next track drops a pending seek.
-        EXPECT_EQ(restorePositionPending, c.calls != std::vector<std::string> { nextTrack });
+        // Every move to another track drops a pending seek.
+        const bool moved = c.calls == std::vector<std::string> { nextTrack }
+            || c.calls == std::vector<std::string> { previousTrack };
+        EXPECT_EQ(restorePositionPending, !moved);
     }
 }
 

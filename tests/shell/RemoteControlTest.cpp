@@ -13,9 +13,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The main window, as far as this test looks: which commands arrive.
+        // The main window, as far as this test looks: which of the remote
+        // control's commands arrive (the player's own events come too).
         RegisterWindowProc(MainWindowId, [this](uint32_t, uint32_t message, WParam wParam, LParam lParam) {
-            if (message == WM_COMMAND)
+            if (message == WM_COMMAND && wParam >= CommandRemotePlayPause && wParam <= CommandNextIfPlaying)
                 commands.push_back(wParam);
             return MainWindowProc(MainWindowId, message, wParam, lParam);
         });

@@ -8,6 +8,10 @@
 #include "app/RemoteControl.h"
 #include "app/ShellHooks.h"
 #include "app/ShellRoutes.h"
+#include "app/Wiring.h"
+#include "library/LibraryListener.h"
+#include "media/ArtListener.h"
+#include "player/PlayerListener.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "base/ViewMode.h"
@@ -17,7 +21,7 @@
 #include "device/Status.h"
 #include "device/StatusValues.h"
 #include "device/Telephony.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "platform/classes/sim/SimClasses.h"
@@ -36,7 +40,6 @@
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
-#include "ui/ScreenHooks.h"
 #include "ui/TimeTexts.h"
 #include "ui/UiState.h"
 
@@ -45,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv {
@@ -143,12 +147,27 @@ public:
     WideString VersionInfo() override { return inner->VersionInfo(); }
     bool Advise(MediaEventSink* sink) override { return inner->Advise(sink); }
     void Unadvise() override { log.Add("engine unadvise"), inner->Unadvise(); }
-    bool SetUrl(const WideString& path) override { return inner->SetUrl(path); }
+    bool SetUrl(const WideString& path) override
+    {
+        opening = true;
+        return inner->SetUrl(path);
+    }
     void SetNextUrl(const WideString& path) override { inner->SetNextUrl(path); }
     void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
     int32_t GetPlayState() override { return inner->GetPlayState(); }
-    void Play() override { log.Add("playing"), inner->Play(); }
-    void Pause() override { log.Add("paused"), inner->Pause(); }
+    // The play that a track's start makes is told as the start itself.
+    void Play() override
+    {
+        if (!std::exchange(opening, false))
+            log.Add("playing");
+        inner->Play();
+    }
+    void Pause() override
+    {
+        opening = false;
+        log.Add("paused");
+        inner->Pause();
+    }
     void Stop() override { log.Add("engine stop"), inner->Stop(); }
     double GetCurrentPosition() override { return inner->GetCurrentPosition(); }
     void SetCurrentPosition(double seconds) override { inner->SetCurrentPosition(seconds); }
@@ -163,10 +182,13 @@ public:
     }
     std::string TakeErrorText() override { return inner->TakeErrorText(); }
     void Close() override { log.Add("engine close"), inner->Close(); }
+    // A track's start is over: a play from now on is a play of its own.
+    void StartDone() { opening = false; }
 
 private:
     std::unique_ptr<MediaEngine> inner;
     CallLog& log;
+    bool opening = false;
 };
 
 // The shell on the simulated clock and loop, with every other subsystem
@@ -204,17 +226,19 @@ protected:
         hiRes = 0;
         scale = 1;
         DestroyImage(imgElapsedText);
-        static CallLog* periodic;
-        periodic = &log;
-        screenHooks = ScreenHooks();
-        screenHooks.StartPeriodicTimers = [] {
-            periodic->Add("StartPeriodicTimers");
-            StartPeriodicTimers();
+        // The clock timer starts with the periodic timers only.
+        loop.onSetTimer = [this](uint32_t, uint32_t id, uint32_t) {
+            if (id == TimerClock)
+                Record("StartPeriodicTimers");
         };
         for (uint8_t& icon : statusIcons)
             icon = 0;
         ResetShutDown();
         ShutdownTelephony();
+        // The program's own listeners, as start-up wires them; the device
+        // code's registry and text hooks stay empty here.
+        WireSubsystems();
+        playerListeners.Add(&starts);
         deviceHooks = DeviceHooks();
         deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
 
@@ -229,7 +253,6 @@ protected:
 
         // The player host on the scriptable engine (the simulated
         // registry names it), watched so that play and pause show.
-        playerHooks = PlayerHostHooks();
         paused = false;
         trackLoaded = true;
         restorePositionPending = false;
@@ -277,12 +300,13 @@ protected:
         SetDisplayOpener({});
         GetDisplayOptions() = DisplayOptions();
         unsetenv("KIV_HOME");
-        playOrderHooks = PlayOrderHooks();
         ResetPlayPosition();
         playList.clear();
         albumList.clear();
         ReleasePlayer();
-        playerHooks = PlayerHostHooks();
+        playerListeners.Clear();
+        libraryListeners.Clear();
+        artListeners.Clear();
         SetAppDataFolderOverride(u"");
         SetMusicFolderOverride(u"");
         std::filesystem::remove_all(folder);
@@ -292,7 +316,6 @@ protected:
         ResetMainWindow();
         shellHooks = ShellHooks();
         deviceHooks = DeviceHooks();
-        screenHooks = ScreenHooks();
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
         SetWindowClasses(nullptr);
@@ -345,15 +368,23 @@ protected:
         currentTrack = playList[1];
         albumTracks = { playList[0], playList[1] };
         currentRow = 1;
-        static ShellTest* self;
-        self = this;
-        playOrderHooks.startTrack = [](const WideString& path, int32_t, bool) {
-            std::string music = (self->folder / "music").string() + "/";
-            std::string name = Utf8(path);
-            self->Record("start " + (name.rfind(music, 0) == 0 ? name.substr(music.size()) : name));
-            return 1;
-        };
     }
+    // Every track the player starts, named below the music folder.
+    struct StartRecorder final : PlayerListener {
+        ShellTest& test;
+        explicit StartRecorder(ShellTest& owner)
+            : test(owner)
+        {
+        }
+        void OnTrackStarted(const WideString& path, int32_t, bool) override
+        {
+            std::string music = (test.folder / "music").string() + "/";
+            std::string name = Utf8(path);
+            test.Record("start " + (name.rfind(music, 0) == 0 ? name.substr(music.size()) : name));
+            if (auto* logging = dynamic_cast<LoggingEngine*>(playerHost.player.get()))
+                logging->StartDone();
+        }
+    } starts { *this };
     // A shuffle starts some other track of the play list.
     void ExpectShuffled()
     {

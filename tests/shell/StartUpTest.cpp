@@ -26,6 +26,16 @@ protected:
     std::string errorText;
     std::filesystem::path libraryFile, libraryAside;
 
+    // Each finished scan, with its number of tracks.
+    struct ScanRecorder final : LibraryListener {
+        CallLog& log;
+        explicit ScanRecorder(CallLog& calls)
+            : log(calls)
+        {
+        }
+        void OnTrackListScanned(int tracks) override { log.Add("scanned " + std::to_string(tracks)); }
+    } scans { log };
+
     void SetUp() override
     {
         createPlayer = false;
@@ -36,9 +46,7 @@ protected:
             Hook(*hook, name);
         static CallLog* steps;
         steps = &log;
-        // The end of the skin's loading reads the signal strength.
-        skinHooks.readSignalStrength = [] { steps->Add("skin loaded"); };
-        libraryHooks.trackListScanned = [](int tracks) { steps->Add("scanned " + std::to_string(tracks)); };
+        libraryListeners.Add(&scans);
         // The status and power code read the system state: each value read
         // shows where its step ran.
         deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t&) {
@@ -63,8 +71,7 @@ protected:
     void TearDown() override
     {
         ShutDown(); // joins a watcher a test left running
-        skinHooks = SkinHooks();
-        libraryHooks = LibraryHooks();
+        libraryListeners.Remove(&scans);
         ShellTest::TearDown();
     }
 
@@ -98,7 +105,7 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
     OnCreate();
     const std::vector<std::string> expected = {
         "ShowWaitCursor",
-        "skin loaded",
+        "read Signal Strength Raw", // right after the skin: the signal bars
         "read Status", // the network operator
         "clock",
         "read power status",
@@ -199,9 +206,9 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     paused = true;
     positionSeconds = 92; // the last tick's; the engine is further on
     Engine().SetPosition(93.6);
-    TakeCalls();
     settings.offLcd = 25;
     StartPeriodicTimers();
+    TakeCalls();
     Send(WM_CLOSE);
     // How the host orders its own release (events, close) is its business.
     const std::vector<std::string> expected = {
@@ -348,9 +355,9 @@ TEST_F(FocusTest, LosingAndRegainingTheFocus)
     uiState.firstShowPending = false;
     display->Raise();
     loop.RunUntilIdle();
-    TakeCalls();
     StartPeriodicTimers();
     SetTimer(MainWindowId, TimerPosition, 1000);
+    TakeCalls();
 
     // Focus moves as the window system moves it: the display reports it.
     display->Minimize();

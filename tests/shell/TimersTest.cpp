@@ -1,5 +1,7 @@
 #include "base/TimerIds.h"
 #include "ShellFixture.h"
+#include "ui/TouchState.h"
+#include "media/AlbumRing.h"
 
 namespace kiv {
 namespace {
@@ -78,7 +80,6 @@ TEST_F(TimersTest, DisplayTimeoutsNeedPlayingForegroundAndTheirPowerSource)
 
 TEST_F(TimersTest, EachTimerRunsItsHandler)
 {
-    Hook(shellHooks.KineticStep, "KineticStep");
     uiState.firstShowPending = false;
     // The last track, found in the scan.
     scanTracks = playList;
@@ -92,7 +93,7 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        { TimerUiTick, false, { "KineticStep" } }, // after the redraw
+        { TimerUiTick, false, {} }, // the redraw and the kinetic step, below
 
         { TimerFirstPaint, true, { "StartPeriodicTimers" } }, // the first paint again
         { TimerKeepAwake, false, { "idle reset" } },
@@ -109,6 +110,17 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
         EXPECT_EQ(HasTimer(c.timer), !c.oneShot);
         KillTimer(MainWindowId, c.timer);
     }
+}
+
+// After its redraw the UI tick carries a flung list on.
+TEST_F(TimersTest, UiTickStepsAFlungList)
+{
+    viewMode = MusicList;
+    touchState = TouchState();
+    touchState.velY = 360;
+    Send(WM_TIMER, TimerUiTick);
+    EXPECT_LT(touchState.velY, 360);
+    touchState = TouchState();
 }
 
 TEST_F(TimersTest, ClockTimerRendersTheClock)
@@ -152,14 +164,15 @@ TEST_F(TimersTest, PositionTickerRendersTimesOnlyWhenShown)
 
 TEST_F(TimersTest, AlbumPreloadLoadsNeighboursThenTwoAwayAndStops)
 {
-    std::vector<int> stages;
-    shellHooks.PreloadAlbumArt = [&](int stage) { stages.push_back(stage); };
-    preloadCount = 0;
+    albumRing.preloadStage = 0;
     SetTimer(MainWindowId, TimerAlbumPreload, 50);
-    loop.RunFor(500);
-    EXPECT_EQ(stages, (std::vector<int> { 0, 1 }));
-    EXPECT_EQ(preloadCount, 2);
+    loop.RunFor(75);
+    EXPECT_EQ(albumRing.preloadStage, 1) << "the neighbours";
+    EXPECT_TRUE(HasTimer(TimerAlbumPreload));
+    loop.RunFor(425);
+    EXPECT_EQ(albumRing.preloadStage, 2) << "then two away";
     EXPECT_FALSE(HasTimer(TimerAlbumPreload));
+    albumRing = AlbumRing();
 }
 
 TEST_F(TimersTest, UnknownTimerDoesNothing)

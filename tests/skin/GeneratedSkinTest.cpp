@@ -1,3 +1,4 @@
+#include "render/LanguagePictures.h"
 #include "base/Text.h"
 #include "render/Image.h"
 #include "render/Layout.h"
@@ -204,6 +205,7 @@ TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
     screen.height = 320;
     setenv("KIV_HOME", folder.c_str(), 1);
     LoadLanguage();
+    RenderLanguagePictures();
     ComputeLayout();
     EXPECT_EQ(languageStrings.quit, u"Beenden");
     EXPECT_EQ(languageStrings.ok, u"OK");

@@ -1,8 +1,8 @@
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "media/ArtHooks.h"
 #include "media/NowPlayingArt.h"
 #include "render/Skin.h"
-#include "render/SkinConnections.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "ui/UiState.h"
@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         settings = Settings();
-        uiState.folderRowHeight = 28;
+        folderRowHeight = 28;
         imgButton = Image();
     }
 };
@@ -64,7 +64,7 @@ TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
         EXPECT_EQ(browserArtSize, c.browserArtSize);
         EXPECT_EQ(browserSideWidth, c.browserArtSize / 2 - 12);
         EXPECT_EQ(square320, c.square320);
-        EXPECT_EQ(uiState.folderRowHeight, 28 * c.scale);
+        EXPECT_EQ(folderRowHeight, 28 * c.scale);
         EXPECT_EQ(smallArtSize, 33 * c.scale);
         EXPECT_EQ(textSize, 13 * c.scale);
         EXPECT_EQ(captionTextSize, 15 * c.scale);
@@ -149,28 +149,24 @@ TEST_F(LayoutTest, ButtonMetricsFollowTheButtonPicture)
 
 TEST_F(LayoutTest, TheArtIsPlacedOnTheControlBand)
 {
-    const ArtHooks saved = artHooks;
-    ConnectSkinToOtherParts();
     SetUpSizeClass(240, 320, 0);
     imgControlBand.width = 320;
     imgControlBand.height = 50;
-    nowPlayingArt.artLoaded = false;
     imgNoArt.width = imgNoArt.height = 240;
-    ComputeLayout();
+    ComputeLayout(LayoutPictures {}); // no art loaded
     EXPECT_EQ(artX, 0);
     EXPECT_EQ(artY, 30);
     EXPECT_EQ(reflectionY, 270);
-    nowPlayingArt.artLoaded = true;
-    nowPlayingArt.imgArt.width = 200;
-    nowPlayingArt.imgArt.height = 300; // taller than there is room for
-    ComputeLayout();
+    Image art;
+    art.width = 200;
+    art.height = 300; // taller than there is room for
+    LayoutPictures shown;
+    shown.art = &art;
+    ComputeLayout(shown);
     EXPECT_EQ(artX, 20);
     EXPECT_EQ(artY, 0);
     EXPECT_EQ(reflectionY, 300);
-    EXPECT_EQ(artHooks.layout().artSize, 240);
-    nowPlayingArt = NowPlayingArt();
+    EXPECT_EQ(artSize, 240);
     imgNoArt = Image();
     imgControlBand = Image();
-    layoutPictures = LayoutPictures();
-    artHooks = saved;
 }

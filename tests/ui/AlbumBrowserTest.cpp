@@ -1,7 +1,7 @@
 #include "TouchFixture.h"
 
 #include "base/ViewMode.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"

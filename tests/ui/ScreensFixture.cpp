@@ -1,4 +1,10 @@
+#include "render/LanguagePictures.h"
+#include "app/Wiring.h"
+#include "library/LibraryListener.h"
+#include "media/ArtListener.h"
+#include "player/PlayerListener.h"
 #include "ScreensFixture.h"
+#include "ui/ShownPictures.h"
 
 #include "base/ViewMode.h"
 #include "device/StatusValues.h"
@@ -17,12 +23,10 @@
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
-#include "ui/ConnectScreens.h"
 #include "ui/FolderPage.h"
 #include "ui/ListTitle.h"
 #include "ui/RedrawScreen.h"
 #include "ui/RowRing.h"
-#include "ui/ScreenHooks.h"
 #include "ui/TimeTexts.h"
 #include "ui/TrackListPicture.h"
 #include "ui/TrackTexts.h"
@@ -143,7 +147,6 @@ void ScreensTest::SetUpScreens(int width, int height)
     settings = Settings();
     settings.musicVolume = 70;
     uiState = UiState();
-    screenHooks = ScreenHooks();
     viewMode = MusicList;
     rowRing = RowRing();
     setenv("KIV_HOME", (BuildDir() + "/bin").c_str(), 1);
@@ -159,11 +162,11 @@ void ScreensTest::SetUpScreens(int width, int height)
     ASSERT_NE(display, nullptr);
 
     CreateSharedMediaFile();
-    ConnectScreens();
+    WireSubsystems(); // the screens follow the library and the player as in the program
     SetUpSizeClass(width, height, 0);
     LoadSkin();
     RenderLanguagePictures();
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
 
     batteryPercent = 80;
     chargerState = 0;
@@ -202,7 +205,9 @@ void ScreensTest::TearDown()
     positionSeconds = 0;
     CloseScreen(screen);
     SetDisplayOpener({});
-    screenHooks = ScreenHooks();
+    playerListeners.Clear();
+    libraryListeners.Clear();
+    artListeners.Clear();
     uiState = UiState();
     viewMode = MusicList;
     unsetenv("KIV_HOME");
@@ -279,7 +284,7 @@ void ScreensTest::LoadDemoTrack(int count, int row)
     paused = false;
     durationSeconds = duration;
     positionSeconds = 83;
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
     UpdateTimeTexts(83);
 }
 
@@ -294,7 +299,7 @@ void ScreensTest::LoadDemoArt(bool withCover)
     } else {
         ReflectImage(art.imgArtReflection, imgNoArt, 0);
     }
-    ComputeLayout();
+    ComputeLayout(ShownLayoutPictures());
     art.artX = artX;
     art.artY = artY;
     art.reflectionY = reflectionY;

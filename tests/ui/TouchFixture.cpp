@@ -1,7 +1,8 @@
 #include "TouchFixture.h"
+#include "ui/ShownPictures.h"
 
 #include "base/ViewMode.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
@@ -33,8 +34,6 @@ void TouchTest::SetUpTouch(int width, int height)
     root = (std::filesystem::path(::testing::TempDir()) / ("kiv-touch-" + std::to_string(::getpid()) + "-" + name)).string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config");
-    libraryHooks = LibraryHooks();
-    playOrderHooks = PlayOrderHooks();
     SetUpScreens(width, height);
     // The settings the touch handling stores go to a folder of the test's
     // own (after the screens set up: fontconfig reads its configuration
@@ -45,14 +44,13 @@ void TouchTest::SetUpTouch(int width, int height)
     albumRing = AlbumRing();
     centreAlbum = -1;
     centreAlbumIndex = 0;
-    ConnectTouch();
 }
 
 void TouchTest::TearDown()
 {
     if (drawRotation != 0) {
         drawRotation = 0;
-        ComputeLayout();
+        ComputeLayout(ShownLayoutPictures());
     }
     displayRotation = 0;
     for (ArtSlot& slot : albumRing.slots) {
@@ -68,8 +66,6 @@ void TouchTest::TearDown()
     currentTrack.clear();
     currentIndex = 0;
     playingAlbumIndex = 0;
-    libraryHooks = LibraryHooks();
-    playOrderHooks = PlayOrderHooks();
     touchState = TouchState();
     albumBrowser = AlbumBrowserState();
     ScreensTest::TearDown();

@@ -9,7 +9,7 @@
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/Settings.h"
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 #include "ui/AlbumBrowser.h"
 #include "ui/Kinetic.h"
 #include "ui/Transitions.h"
@@ -215,7 +215,7 @@ TEST_F(TouchListTest, AFolderRowTapChoosesTheFolderAndItsTrackListSlidesIn)
     viewMode = FolderBrowser;
     ListFolderEntries();
     ASSERT_EQ(folderEntries.size(), 4u); // the root and its three albums
-    const int Rf = uiState.folderRowHeight;
+    const int Rf = folderRowHeight;
     const int y = 25 + (2 * Rf + Rf / 2) / scale; // the second album
     Down(30, y);
     EXPECT_TRUE(uiState.folderRowHeld);

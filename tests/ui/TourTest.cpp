@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 #include "app/ScriptDriver.h"
 #include "base/ViewMode.h"
-#include "library/ConnectLibrary.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
 #include "platform/display/PenCoordinates.h"
@@ -12,11 +11,10 @@
 #include "platform/media/sim/SimEngine.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/PlayerHooks.h"
+#include "player/PlayerListener.h"
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
-#include "render/SkinConnections.h"
 #include "ui/AlbumBrowser.h"
 #include "ui/Touch.h"
 #include "ui/Transitions.h"
@@ -53,15 +51,15 @@ protected:
         const std::string generate = "\"" + build + "/bin/kiv-demo-library\" \"" + music + "\" >/dev/null 2>&1";
         ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
 
-        ConnectSkinToOtherParts();
-        ConnectLibrary();
-        ConnectTouch();
         playerHost.player = std::make_unique<SimEngine>();
         active = this;
 
         MainWindowRoutes& routes = GetMainWindowRoutes();
         routes.timer = [](WParam id) { active->OnTimer(uint32_t(id)); };
         routes.command = [](WParam code, LParam) { HandlePlayerCommand(uint32_t(code)); };
+        routes.pen = [](uint32_t message, WParam wParam, LParam lParam) {
+            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
+        };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
 

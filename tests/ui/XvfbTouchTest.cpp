@@ -3,8 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "base/ViewMode.h"
-#include "library/ConnectLibrary.h"
-#include "library/LibraryHooks.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
@@ -16,7 +15,6 @@
 #include "player/PlayerHost.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
-#include "render/SkinConnections.h"
 #include "ui/Kinetic.h"
 #include "ui/Touch.h"
 #include "ui/TouchState.h"
@@ -80,15 +78,15 @@ protected:
         windowOpen = true;
 
         MakeLibrary();
-        ConnectSkinToOtherParts();
-        ConnectLibrary();
-        ConnectTouch();
         engine = new SimEngine();
         playerHost.player.reset(engine);
 
         GetMainWindowRoutes().timer = [](WParam id) {
             if (id == TimerUiTick)
                 UiTick();
+        };
+        GetMainWindowRoutes().pen = [](uint32_t message, WParam wParam, LParam lParam) {
+            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
         };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
@@ -107,8 +105,6 @@ protected:
             GetMainWindowRoutes() = MainWindowRoutes();
             ResetMainWindow();
             playerHost.player.reset();
-            libraryHooks = LibraryHooks();
-            playOrderHooks = PlayOrderHooks();
             touchState = TouchState();
             playList.clear();
             albumList.clear();

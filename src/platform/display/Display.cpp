@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
-#include "settings/Settings.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -15,6 +15,8 @@ void SimMessageLoop::Post(uint32_t window, uint32_t message, WParam wParam, LPar
 
 void SimMessageLoop::SetTimer(uint32_t window, uint32_t id, uint32_t periodMs)
 {
+    if (onSetTimer)
+        onSetTimer(window, id, periodMs);
     std::lock_guard lock(mutex);
     timers.Set(window, id, periodMs, clock.NowMs());
 }

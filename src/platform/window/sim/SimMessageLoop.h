@@ -44,6 +44,10 @@ public:
     bool RunUntilIdle();
     size_t QueuedCount();
 
+    // Told of every timer started, before it is set: tests see where in a
+    // sequence a timer began.
+    std::function<void(uint32_t window, uint32_t id, uint32_t periodMs)> onSetTimer;
+
 private:
     bool Take(Message& out);
     bool TakePosted(Message& out);

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-// The path rules of the library: "/"-separated absolute paths of at most
+// The path rules of the library and its art: "/"-separated absolute paths of at most
 // 259 UTF-16 characters (260 with the terminator the player's buffers
 // count), the root being "/".
 namespace kiv {

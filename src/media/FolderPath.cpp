@@ -1,4 +1,4 @@
-#include "library/FolderPath.h"
+#include "media/FolderPath.h"
 
 namespace kiv {
 

@@ -1,4 +1,4 @@
-#include "library/TrackFileName.h"
+#include "media/TrackFileName.h"
 
 namespace kiv {
 

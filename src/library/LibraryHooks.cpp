@@ -1,8 +1,0 @@
-#include "library/LibraryHooks.h"
-
-namespace kiv {
-
-LibraryHooks libraryHooks;
-PlayOrderHooks playOrderHooks;
-
-}  // namespace kiv

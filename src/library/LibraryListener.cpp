@@ -1,0 +1,7 @@
+#include "library/LibraryListener.h"
+
+namespace kiv {
+
+ListenerList<LibraryListener> libraryListeners;
+
+} // namespace kiv

@@ -1,0 +1,7 @@
+#include "media/ArtListener.h"
+
+namespace kiv {
+
+ListenerList<ArtListener> artListeners;
+
+} // namespace kiv

@@ -1,7 +1,0 @@
-#include "player/PlayerHooks.h"
-
-namespace kiv {
-
-PlayerHostHooks playerHooks;
-
-} // namespace kiv

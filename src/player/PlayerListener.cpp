@@ -1,0 +1,7 @@
+#include "player/PlayerListener.h"
+
+namespace kiv {
+
+ListenerList<PlayerListener> playerListeners;
+
+} // namespace kiv

@@ -1,0 +1,7 @@
+#include "player/SystemVersion.h"
+
+namespace kiv {
+
+uint32_t osMinorVersion = 2;
+
+} // namespace kiv

@@ -1,7 +1,0 @@
-#include "ui/ScreenHooks.h"
-
-namespace kiv {
-
-ScreenHooks screenHooks;
-
-} // namespace kiv
