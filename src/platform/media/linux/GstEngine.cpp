@@ -209,7 +209,8 @@ public:
             return;
         seconds = std::max(0.0, seconds);
         atEnd = false;
-        if (Seek(seconds)) {
+        bool sought = Seek(seconds);
+        if (sought) {
             lastPosition = seconds;
             seekInFlight = true;
             return;
