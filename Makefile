@@ -5,12 +5,14 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+ARM_BUILD ?= build-arm
+AARCH64_BUILD ?= build-aarch64
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check test test-asan fuzz demo bench install clean
+.PHONY: all setup configure build check layers test test-asan test-arm aarch64 fuzz demo bench install clean
 
 all: build
 
@@ -22,6 +24,9 @@ configure:
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+layers:
+	@python3 scripts/check-layers.py
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -37,11 +42,23 @@ test-asan:
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The drawing kernels and their tests, cross-built for aarch64 and armhf and
+# run under qemu-user, so the NEON loops are checked without a phone.
+test-arm:
+	@bash scripts/arm-test.sh $(ARM_BUILD) $(JOBS)
+
+# The whole program for 64-bit ARM phones, against a sysroot of arm64
+# packages unpacked for it (not part of check: the sysroot is about 630 MB).
+aarch64:
+	@bash scripts/build-aarch64.sh $(AARCH64_BUILD) $(JOBS)
+
 fuzz: test-asan
 	@bash scripts/run-fuzz.sh $(ASAN_BUILD)/fuzz $(FUZZ_SECONDS)
 
 check: setup
+	@python3 scripts/check-layers.py
 	@$(MAKE) --no-print-directory test
+	@$(MAKE) --no-print-directory test-arm
 	@$(MAKE) --no-print-directory fuzz
 	@echo "check: all passed"
 
@@ -55,4 +72,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD) $(AARCH64_BUILD)

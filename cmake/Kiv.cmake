@@ -12,11 +12,60 @@ function(kiv_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# Adds every .cpp below the current folder to kivcore, except main.cpp files.
-function(kiv_core_sources)
+# The program's layers, lowest first. Each subsystem of src/ is one static
+# library, kiv_<name>, built from every .cpp below its folder (main.cpp
+# aside) and linked to the layer right below it only, so nothing in it can
+# call upwards; scripts/check-layers.py holds the includes to the same order.
+set(KIV_LAYERS base platform settings render media player library device ui app CACHE INTERNAL "")
+
+function(kiv_layer name)
+  list(FIND KIV_LAYERS ${name} index)
+  if(index LESS 0)
+    message(FATAL_ERROR "kiv_layer(${name}): not one of the layers ${KIV_LAYERS}")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  target_sources(kivcore PRIVATE ${sources})
+  add_library(kiv_${name} STATIC ${sources})
+  target_include_directories(kiv_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  if(index GREATER 0)
+    math(EXPR below "${index} - 1")
+    list(GET KIV_LAYERS ${below} lower)
+    target_link_libraries(kiv_${name} PUBLIC kiv_${lower})
+  endif()
+endfunction()
+
+# One service of the platform layer: kiv_platform_<name>, from the .cpp files
+# of its folder and its linux/ and sim/ sides. USES names the other services
+# it builds on; LIBRARIES the outside libraries only it sees (PRIVATE, so no
+# other layer can include their headers).
+function(kiv_platform_service name)
+  cmake_parse_arguments(S "" "" "USES;LIBRARIES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(kiv_platform_${name} STATIC ${sources})
+  target_include_directories(kiv_platform_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(kiv_platform_${name} PUBLIC kiv_base)
+  foreach(use ${S_USES})
+    target_link_libraries(kiv_platform_${name} PUBLIC kiv_platform_${use})
+  endforeach()
+  if(S_LIBRARIES)
+    target_link_libraries(kiv_platform_${name} PRIVATE ${S_LIBRARIES})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KIV_PLATFORM_SERVICES kiv_platform_${name})
+endfunction()
+
+# Loops that run for every pixel of every frame or cover are built at -O3 in
+# every optimised build; the sanitizer build keeps its own level, so its
+# reports stay readable.
+function(kiv_hot_target target)
+  if(NOT KIV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O3)
+  endif()
+endfunction()
+
+# The layout before layers: say what replaces it instead of half building.
+function(kiv_core_sources)
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: kiv_core_sources() is gone; a subsystem folder calls "
+                      "kiv_layer(NAME), a platform service kiv_platform_service(NAME USES ... LIBRARIES ...)")
 endfunction()
 
 # One test executable from every .cpp in the current folder, registered with

@@ -4,7 +4,6 @@
 #include "app/CommandQueue.h"
 #include "app/MprisBridge.h"
 #include "app/PlayCommands.h"
-#include "app/ShellHooks.h"
 #include "device/Power.h"
 #include "library/PlayOrder.h"
 #include "player/PlayerHost.h"

@@ -1,5 +1,7 @@
 #include "app/Entry.h"
 
+#include "app/ScriptDriver.h"
+
 #include "app/DebugLog.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
@@ -16,8 +18,6 @@
 
 namespace kiv {
 namespace {
-
-EntryHooks hooks;
 
 void ApplyDisplayOptions(const ProgramOptions& options)
 {
@@ -79,11 +79,6 @@ int RunMessageLoop()
 }
 
 } // namespace
-
-EntryHooks& GetEntryHooks()
-{
-    return hooks;
-}
 
 MemoryDisplay* GetHeadlessDisplay()
 {
@@ -173,7 +168,7 @@ int RunKiv(int argc, const char* const* argv)
 
     int exitCode = 0;
     if (!options.script.empty()) {
-        if (!hooks.startScript || !hooks.startScript(options.script)) {
+        if (!StartScript(options.script)) {
             std::fprintf(stderr, "kiv: cannot run the script %s\n", options.script.c_str());
             GetMessageLoop().PostQuit(2);
         }

@@ -16,14 +16,6 @@ constexpr int ExitWindowFailed = int(0x80004005u);
 // forward and returns true (this process then ends with 0).
 bool RaiseRunningInstance();
 
-struct EntryHooks {
-    // --headless --script FILE: the scripted driver, called once the main
-    // window exists and before the message loop, on the simulated clock and
-    // loop. False ends the program with exit code 2.
-    bool (*startScript)(const std::string& path) = nullptr;
-};
-EntryHooks& GetEntryHooks();
-
 // The display of a --headless run once the Screen has opened it, else null.
 MemoryDisplay* GetHeadlessDisplay();
 

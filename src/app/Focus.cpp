@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
-#include "app/ShellHooks.h"
 #include "app/Timers.h"
 #include "device/Status.h"
 #include "platform/window/MessageLoop.h"

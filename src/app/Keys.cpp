@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "base/ViewMode.h"

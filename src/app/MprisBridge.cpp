@@ -3,7 +3,10 @@
 #include "app/CommandQueue.h"
 #include "app/Commands.h"
 #include "app/PlayCommands.h"
-#include "app/ShellHooks.h"
+#include "library/PlayPosition.h"
+#include "media/ArtListener.h"
+#include "media/TrackInfo.h"
+#include "player/PlayerListener.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/mpris/Mpris.h"
 #include "platform/window/MessageLoop.h"
@@ -63,7 +66,29 @@ bool OnMprisRequest(MprisRequest request, int64_t argument, const std::string& p
     return true;
 }
 
+// What the tags of the current track said, as the now-playing screen was
+// given them, and the picture it shows.
+TrackInfo currentTexts;
+WideString currentArtPath;
+
 } // namespace
+
+MprisTrackListener mprisTrackListener;
+
+void MprisTrackListener::OnTrackText(TrackTextPicture which, const WideString& text, TextPictureStyle)
+{
+    if (which == TrackTextPicture::Title)
+        currentTexts.title = text;
+    else if (which == TrackTextPicture::Album)
+        currentTexts.album = text;
+    else if (which == TrackTextPicture::Artist)
+        currentTexts.artist = text;
+}
+
+void MprisTrackListener::OnNowPlayingArtLoaded(const WideString&, const WideString& picture)
+{
+    currentArtPath = picture;
+}
 
 void StartMprisBridge()
 {
@@ -80,12 +105,11 @@ void PublishPlayerState()
 {
     MprisSnapshot snapshot;
     if (trackLoaded) {
-        NowPlayingInfo info = shellHooks.NowPlaying();
-        snapshot.path = info.path;
-        snapshot.title = info.title;
-        snapshot.artist = info.artist;
-        snapshot.album = info.album;
-        snapshot.artPath = info.artPath;
+        snapshot.path = currentTrack;
+        snapshot.title = currentTexts.title;
+        snapshot.artist = currentTexts.artist;
+        snapshot.album = currentTexts.album;
+        snapshot.artPath = currentArtPath;
         snapshot.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
         // The engine's own figures once it has them: whole seconds would
         // make a progress bar jump.

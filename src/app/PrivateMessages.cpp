@@ -1,7 +1,6 @@
 #include "app/PrivateMessages.h"
 
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "device/Status.h"
 #include "device/StatusValues.h"
 #include "library/PlayOrder.h"

@@ -3,7 +3,6 @@
 #include "base/Log.h"
 #include "app/Keyhold.h"
 #include "app/MprisBridge.h"
-#include "app/ShellHooks.h"
 #include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/Power.h"

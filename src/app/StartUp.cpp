@@ -7,7 +7,6 @@
 #include "app/MprisBridge.h"
 #include "app/ProgramOptions.h"
 #include "app/RemoteControl.h"
-#include "app/ShellHooks.h"
 #include "player/SystemVersion.h"
 #include "app/ShutDown.h"
 #include "device/Power.h"
@@ -70,7 +69,6 @@ void ReportStartUpFailure(const std::string& text)
     ShowMessageBox(u"KIV", Wide(text));
     if (!GetProgramOptions().headless && GetProgramOptions().script.empty())
         ShowDesktopMessageBox("KIV", text);
-    shellHooks.ShowErrorBox("KIV", text);
 }
 
 bool StartUp()
@@ -86,7 +84,7 @@ bool StartUp()
         settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
     LogMessage("%s", OemInfo().c_str());
-    shellHooks.ShowWaitCursor();
+    ShowWaitCursor(true); // the scan below gives the arrow back
 
     // --engine names the media engine where the phone kept the control's
     // class; CreatePlayer sets the media library files aside first.

@@ -15,7 +15,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
-#include "player/UpcomingTrack.h"
+#include "library/UpcomingTrack.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/FirstPaint.h"

@@ -4,10 +4,14 @@
 #include "app/Keys.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
-#include "app/ShellHooks.h"
+#include "app/MprisBridge.h"
+#include "app/ShellRoutes.h"
+#include "platform/display/Display.h"
+#include "platform/power/DisplayPowerSwitch.h"
+#include "render/Screen.h"
 #include "player/SystemVersion.h"
 #include "app/Timers.h"
-#include "device/DeviceHooks.h"
+#include "device/StatusListener.h"
 #include "device/Status.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
@@ -35,93 +39,40 @@
 namespace kiv {
 namespace {
 
-HKEY HiveKey(RegistryHive hive)
-{
-    return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-// What the tags of the current track said, and the picture shown for it,
-// for MPRIS.
-TrackInfo currentTexts;
-WideString currentArtPath;
-
-// MPRIS hands the picture the now-playing screen shows to the desktop.
-class ArtForMpris final : public ArtListener {
-public:
-    void OnNowPlayingArtLoaded(const WideString&, const WideString& picture) override { currentArtPath = picture; }
-};
-ArtForMpris artForMpris;
-
-// What the tags of the current track said go to MPRIS as they go to the
-// now-playing screen.
-class TrackTextsForMpris final : public PlayerListener {
-public:
-    void OnTrackText(TrackTextPicture which, const WideString& text, TextPictureStyle) override
-    {
-        if (which == TrackTextPicture::Title)
-            currentTexts.title = text;
-        else if (which == TrackTextPicture::Album)
-            currentTexts.album = text;
-        else if (which == TrackTextPicture::Artist)
-            currentTexts.artist = text;
-    }
-};
-TrackTextsForMpris trackTextsForMpris;
-
 void WireListeners()
 {
     // The screens draw what the player and the library report; MPRIS
     // follows the same texts; the play order moves on when a track is over.
     playerListeners.Add(&screensPlayerListener);
-    playerListeners.Add(&trackTextsForMpris);
+    playerListeners.Add(&mprisTrackListener);
     playerListeners.Add(&playOrderPlayerListener);
     libraryListeners.Add(&screensLibraryListener);
-    artListeners.Add(&artForMpris);
+    statusListeners.Add(&screensStatusListener);
+    artListeners.Add(&mprisTrackListener);
 }
 
-void WireDevice()
+// The power service switches the display through the Screen's back end:
+// fbdev blanks, the SDL window shows black and stops drawing.
+void WireDisplayPower()
 {
-    deviceHooks.isPaused = [] { return paused; };
-    deviceHooks.togglePause = TogglePause;
-    deviceHooks.isForeground = IsMainWindowForeground;
-    deviceHooks.minimiseMainWindow = [] { ShowMainWindow(SW_MINIMIZE); };
-    deviceHooks.armBacklightTimers = ArmBacklightTimers;
-    deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
-    deviceHooks.readDword = [](RegistryHive hive, const char16_t* key, const char16_t* name, uint32_t& out) {
-        return RegReadDword(HiveKey(hive), key, name, &out);
+    DisplayPowerSwitch power;
+    power.supported = [] { return screen.display != nullptr; };
+    power.switchPower = [](bool on) {
+        if (screen.display)
+            screen.display->SetBlank(!on);
     };
-    deviceHooks.readText
-        = [](RegistryHive hive, const char16_t* key, const char16_t* name, size_t maxBytes, WideString& out) {
-              WideString text;
-              if (!RegReadText(HiveKey(hive), key, name, &text) || (text.size() + 1) * 2 > maxBytes)
-                  return false;
-              out = text;
-              return true;
-          };
-    deviceHooks.renderStatusText = [](Image& target, const WideString& text) {
-        RenderText(target, &screen, textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
-    };
-    deviceHooks.noServiceText = [] { return languageStrings.noService; };
-    deviceHooks.flightModeText = [] { return languageStrings.flightMode; };
+    SetDisplayPowerSwitch(power);
 }
 
 } // namespace
 
 void WireSubsystems()
 {
+    InstallShellRoutes();
     WireListeners();
-    WireDevice();
+    WireDisplayPower();
     // The album browser's ring walks the library's album list.
     artHooks.albumList = []() -> const std::vector<WideString>* { return &albumList; };
-    shellHooks.NowPlaying = [] {
-        NowPlayingInfo info;
-        info.path = currentTrack;
-        info.title = currentTexts.title;
-        info.artist = currentTexts.artist;
-        info.album = currentTexts.album;
-        info.artPath = currentArtPath;
-        return info;
-    };
 }
 
 } // namespace kiv

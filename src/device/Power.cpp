@@ -2,7 +2,7 @@
 #include "device/Power.h"
 
 #include "base/Log.h"
-#include "device/DeviceHooks.h"
+#include "platform/registry/Registry.h"
 #include "device/DisplayState.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/PowerService.h"
@@ -36,7 +36,7 @@ void ComputeKeepAwakePeriod()
     constexpr const char16_t* key = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
     auto read = [&](const char16_t* name) {
         uint32_t seconds = 0;
-        if (!deviceHooks.readDword || !deviceHooks.readDword(RegistryHive::LocalMachine, key, name, seconds)
+        if (!RegReadDword(HKEY_LOCAL_MACHINE, key, name, &seconds)
             || seconds == 0)
             seconds = 999;
         return seconds;

@@ -2,13 +2,14 @@
 #include "device/PowerWatcher.h"
 
 #include "base/Log.h"
-#include "device/DeviceHooks.h"
+#include "device/PeriodicTimers.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/PowerService.h"
 #include "platform/window/MessageLoop.h"
+#include "render/ScreenWindow.h"
 #include "settings/Settings.h"
 
 #include <thread>
@@ -26,9 +27,8 @@ void HandleTransition(uint32_t flags)
         displayOff = false;
         LogDebug("LCD ON");
         displayOnTick = GetTickCount();
-        if (deviceHooks.isForeground && deviceHooks.isForeground()) {
-            if (deviceHooks.armBacklightTimers)
-                deviceHooks.armBacklightTimers();
+        if (IsMainWindowForeground()) {
+            ArmBacklightTimers();
             SetTimer(MainWindowId, TimerUiTick, uiTickPeriod);
         }
     } else if (flags == POWER_STATE_IDLE) {

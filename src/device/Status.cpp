@@ -1,9 +1,14 @@
 #include "device/Status.h"
 
 #include "base/Log.h"
-#include "device/DeviceHooks.h"
+#include "device/StatusListener.h"
 #include "device/StatusValues.h"
 #include "device/TimeFormat.h"
+#include "platform/registry/Registry.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
+#include "render/Screen.h"
+#include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -15,18 +20,18 @@ constexpr const char16_t* phoneKey = u"System\\State\\Phone";
 constexpr const char16_t* hardwareKey = u"System\\State\\Hardware";
 constexpr uint32_t radioOffBit = 0x10;
 
-uint32_t ReadDwordOrZero(RegistryHive hive, const char16_t* key, const char16_t* name)
+uint32_t ReadDwordOrZero(HKEY hive, const char16_t* key, const char16_t* name)
 {
     uint32_t value = 0;
-    if (!deviceHooks.readDword || !deviceHooks.readDword(hive, key, name, value))
+    if (!RegReadDword(hive, key, name, &value))
         return 0;
     return value;
 }
 
+// The status bar's texts: status text size, weight 400, white, one line.
 void RenderStatusText(Image& target, const WideString& text)
 {
-    if (deviceHooks.renderStatusText)
-        deviceHooks.renderStatusText(target, text);
+    RenderText(target, &screen, textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
 }
 
 char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
@@ -54,17 +59,15 @@ void ReadNetwork()
     networkTextX = 1;
     networkText.assign(1, u' ');
     uint32_t status = 0;
-    bool haveStatus = deviceHooks.readDword && deviceHooks.readDword(RegistryHive::LocalMachine, phoneKey, u"Status", status);
+    const bool haveStatus = RegReadDword(HKEY_LOCAL_MACHINE, phoneKey, u"Status", &status);
     WideString operatorName;
     if (haveStatus && (status & radioOffBit)) {
-        if (deviceHooks.flightModeText)
-            networkText = deviceHooks.flightModeText();
-    } else if (deviceHooks.readText
-               && deviceHooks.readText(RegistryHive::LocalMachine, phoneKey, u"Current Operator Name", 260, operatorName)) {
+        networkText = languageStrings.flightMode;
+    } else if (RegReadText(HKEY_LOCAL_MACHINE, phoneKey, u"Current Operator Name", &operatorName, 260)) {
         networkText = operatorName;
         networkTextX = 21;
-    } else if (deviceHooks.noServiceText) {
-        networkText = deviceHooks.noServiceText();
+    } else {
+        networkText = languageStrings.noService;
     }
     RenderStatusText(imgOperatorText, networkText);
 }
@@ -79,32 +82,30 @@ void UpdateClock()
     if (same)
         return;
     clockText = text;
-    if (deviceHooks.markScreenLive)
-        deviceHooks.markScreenLive();
+    statusListeners.Notify(&StatusListener::OnClockTextChanged);
     RenderStatusText(imgClockText, clockText);
 }
 
 void ReadSoundMode()
 {
     uint32_t mode = 0;
-    bool known = deviceHooks.readDword
-        && deviceHooks.readDword(RegistryHive::CurrentUser, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", mode);
+    const bool known = RegReadDword(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", &mode);
     statusIcons[0] = !known ? 1 : mode == 0 ? 2 : mode == 1 ? 3 : 1;
 }
 
 void ReadStatusIcons()
 {
     ReadSoundMode();
-    statusIcons[1] = (ReadDwordOrZero(RegistryHive::LocalMachine, hardwareKey, u"Bluetooth") & 1) ? 4 : 0;
-    statusIcons[2] = (ReadDwordOrZero(RegistryHive::LocalMachine, hardwareKey, u"Wifi") & 2) ? 5 : 0;
-    statusIcons[3] = ReadDwordOrZero(RegistryHive::LocalMachine, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode",
+    statusIcons[1] = (ReadDwordOrZero(HKEY_LOCAL_MACHINE, hardwareKey, u"Bluetooth") & 1) ? 4 : 0;
+    statusIcons[2] = (ReadDwordOrZero(HKEY_LOCAL_MACHINE, hardwareKey, u"Wifi") & 2) ? 5 : 0;
+    statusIcons[3] = ReadDwordOrZero(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode",
                                      u"ActiveProfileMask") ? 6 : 0;
-    statusIcons[4] = ReadDwordOrZero(RegistryHive::LocalMachine, u"System\\State\\Connections", u"Count") ? 7 : 0;
+    statusIcons[4] = ReadDwordOrZero(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? 7 : 0;
 }
 
 void ReadSignalStrength()
 {
-    signalBars = SignalBarsFromRaw(ReadDwordOrZero(RegistryHive::LocalMachine, phoneKey, u"Signal Strength Raw"));
+    signalBars = SignalBarsFromRaw(ReadDwordOrZero(HKEY_LOCAL_MACHINE, phoneKey, u"Signal Strength Raw"));
 }
 
 }  // namespace kiv

@@ -2,11 +2,13 @@
 #include "device/Telephony.h"
 
 #include "base/Log.h"
-#include "device/DeviceHooks.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/PowerService.h"
 #include "platform/telephony/TelephonyService.h"
 #include "platform/window/MessageLoop.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+#include "render/ScreenWindow.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -15,12 +17,11 @@ namespace {
 
 bool telephonyRunning = false;
 
-bool IsPaused() { return deviceHooks.isPaused && deviceHooks.isPaused(); }
+bool IsPaused() { return paused; }
 
 void TogglePauseNow()
 {
-    if (deviceHooks.togglePause)
-        deviceHooks.togglePause();
+    TogglePause();
 }
 
 }  // namespace
@@ -114,8 +115,7 @@ void LineCallback(uint32_t device, uint32_t message, uintptr_t, uintptr_t param1
     case LINECALLSTATE_OFFERING:
         GetPowerService().SetSystemPowerState(POWER_STATE_ON);
         incomingCall = true;
-        if (deviceHooks.minimiseMainWindow)
-            deviceHooks.minimiseMainWindow();
+        ShowMainWindow(SW_MINIMIZE);
         PostMessage(MainWindowId, WM_KILLFOCUS, 0, 0);
         if (IsPaused()) {
             resumeAfterCallPending = false;

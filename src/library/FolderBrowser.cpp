@@ -6,6 +6,7 @@
 #include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "platform/files/Directory.h"
+#include "render/ScreenWindow.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -24,6 +25,7 @@ bool IsVisibleFolder(const Directory& dir, std::string_view name, EntryKind kind
 void ListFolderEntries()
 {
     folderEntries.clear();
+    ShowWaitCursor(true);
     libraryListeners.Notify(&LibraryListener::OnLibraryBusy, true);
     Directory dir;
     if (!browseFolder.empty() && dir.Open(Utf8(browseFolder).c_str())) {
@@ -44,6 +46,7 @@ void ListFolderEntries()
     }
     SortNames(folderEntries);
     folderEntries.insert(folderEntries.begin(), browseFolder);
+    ShowWaitCursor(false);
     libraryListeners.Notify(&LibraryListener::OnLibraryBusy, false);
     libraryListeners.Notify(&LibraryListener::OnFolderListFilled, int(folderEntries.size()));
     LogDebug("loaded folder");

@@ -7,6 +7,7 @@
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
+#include "library/UpcomingTrack.h"
 #include "platform/clock/Clock.h"
 #include "settings/Settings.h"
 
@@ -21,9 +22,9 @@ int32_t Count() { return int32_t(playList.size()); }
 
 bool IsPaused() { return paused; }
 
-void Start(bool paused)
+void Start(bool startPaused)
 {
-    StartTrack(currentTrack, 0, paused, CurrentAlbumPlace());
+    StartTrack(currentTrack, 0, startPaused, CurrentAlbumPlace());
 }
 
 void ReloadArt()
@@ -99,9 +100,9 @@ int32_t DrawShuffle()
     return shuffleDraw.drawn;
 }
 
-void EnteredOtherAlbum(bool paused)
+void EnteredOtherAlbum(bool startPaused)
 {
-    Start(paused);
+    Start(startPaused);
     ReloadArt();
     RebuildAlbumTracks(RowChoice::FindCurrent);
     SyncAlbumBrowser();
@@ -109,15 +110,15 @@ void EnteredOtherAlbum(bool paused)
 
 void StepToNextTrack()
 {
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     if (currentIndex >= Count() - 1) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         } else {
             MoveCurrentTrack(0);
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         }
         return;
     }
@@ -125,39 +126,39 @@ void StepToNextTrack()
     if (currentRow >= int32_t(albumTracks.size())) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         } else {
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         }
         return;
     }
-    Start(paused);
+    Start(startPaused);
     ReloadArtIfAlways();
 }
 
 void Shuffle()
 {
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     const int32_t drawn = DrawShuffle();
     shuffleDraw.valid = false;
     if (settings.repeatAlbum) {
         const int32_t tracks = int32_t(albumTracks.size());
         if (tracks == 0) {
             // The folder no longer lists: nothing to draw from but this track.
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
             return;
         }
         // The album's first track and r steps on: found through the row's
         // path, which holds also when currentRow is not known.
         MoveToAlbumRow(drawn);
-        Start(paused);
+        Start(startPaused);
         ReloadArtIfAlways();
         return;
     }
     MoveCurrentTrack(drawn);
-    EnteredOtherAlbum(paused);
+    EnteredOtherAlbum(startPaused);
 }
 
 // Where StepToNextTrack would go, by the same rules, on copies.
@@ -219,8 +220,8 @@ void PreviousTrack()
     if (playList.empty())
         return;
     DropPendingStart();
-    const bool paused = IsPaused();
-    if (!paused) {
+    const bool startPaused = IsPaused();
+    if (!startPaused) {
         const int32_t position = GetPositionSeconds();
         positionSeconds = position;
         LogDebug("Prev %d", int(position));
@@ -235,14 +236,14 @@ void PreviousTrack()
     } else if (currentIndex > 0) {
         StepCurrentTrack(-1);
         if (currentRow < 0) {
-            EnteredOtherAlbum(paused);
+            EnteredOtherAlbum(startPaused);
         } else {
-            Start(paused);
+            Start(startPaused);
             ReloadArtIfAlways();
         }
     } else {
         MoveCurrentTrack(Count() - 1);
-        EnteredOtherAlbum(paused);
+        EnteredOtherAlbum(startPaused);
     }
     ResetDrag();
 }
@@ -262,7 +263,7 @@ void PreviousAlbum()
 {
     if (playList.empty())
         return;
-    const bool paused = IsPaused();
+    const bool startPaused = IsPaused();
     const bool firstAlbum = currentRow >= 0 && currentRow == currentIndex;
     RewindToAlbumStart();
     if (firstAlbum) {
@@ -276,13 +277,18 @@ void PreviousAlbum()
         if (back > 0)
             MoveCurrentTrack(currentIndex - back);
     }
-    Start(paused);
+    Start(startPaused);
     ReloadArt();
     SyncAlbumBrowser();
     ResetDrag();
 }
 
 PlayOrderPlayerListener playOrderPlayerListener;
+
+void PlayOrderPlayerListener::OnTrackPlaying()
+{
+    QueueUpcomingTrack();
+}
 
 void PlayOrderPlayerListener::OnTrackFinished()
 {

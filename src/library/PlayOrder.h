@@ -31,6 +31,7 @@ void PreviousAlbum();
 class PlayOrderPlayerListener final : public PlayerListener {
 public:
     void OnTrackFinished() override;
+    void OnTrackPlaying() override;
 };
 extern PlayOrderPlayerListener playOrderPlayerListener;
 

@@ -8,6 +8,7 @@
 #include "media/TrackFileName.h"
 #include "library/TreeWalk.h"
 #include "platform/files/Directory.h"
+#include "render/ScreenWindow.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -17,9 +18,11 @@ namespace kiv {
 
 namespace {
 
-void ShowWaitCursor(bool waiting)
+// The wait cursor while the tree is walked; the screens may show more.
+void SignalBusy(bool busy)
 {
-    libraryListeners.Notify(&LibraryListener::OnLibraryBusy, waiting);
+    ShowWaitCursor(busy);
+    libraryListeners.Notify(&LibraryListener::OnLibraryBusy, busy);
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ int ScanLibrary()
     scanTracks.clear();
     albumFolders.clear();
     albumTrackCounts.clear();
-    ShowWaitCursor(true);
+    SignalBusy(true);
 
     std::vector<ScannedAlbum> albums;
     WalkTree(scanRoot, albums);
@@ -77,7 +80,7 @@ int ScanLibrary()
             scanTracks.push_back(std::move(track));
         albumFolders.push_back(std::move(album.folder));
     }
-    ShowWaitCursor(false);
+    SignalBusy(false);
 
     const int count = int(scanTracks.size());
     trackListTitle = scanRoot + u" (" + Wide(std::to_string(count)) + u")";

@@ -6,7 +6,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
-#include "player/UpcomingTrack.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -70,14 +69,14 @@ bool HandlePlayerCommand(uint32_t code)
         if (!paused)
             SetTimer(MainWindowId, TimerPosition, 1000);
         // The play order has settled on this track by now.
-        QueueUpcomingTrack();
+        playerListeners.Notify(&PlayerListener::OnTrackPlaying);
         return true;
     case PlayStateBuffering:
         if (windowsMobile6) {
             RestorePosition();
             RefreshMediaInfo();
         }
-        QueueUpcomingTrack();
+        playerListeners.Notify(&PlayerListener::OnTrackPlaying);
         return true;
     case PlayStateMediaEnded:
         LogMediaError();

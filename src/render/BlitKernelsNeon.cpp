@@ -4,9 +4,25 @@
 
 // Eight pixels per step with NEON, for the phones (AArch64 and ARMv7 with
 // NEON). Same arithmetic as the scalar loops, lane by lane.
+//
+// AArch64 always has NEON. A 32-bit ARM distribution may build for a
+// baseline without it (Debian's armhf does), although nearly every ARMv7
+// phone has it: there this file alone is compiled for NEON and the table is
+// offered only when the kernel reports NEON for this CPU.
 #if defined(__ARM_NEON)
+#define KIV_NEON_ALWAYS 1
+#elif defined(__arm__) && defined(__ARM_FP) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC target("fpu=neon")
+#define KIV_NEON_CHECKED 1
+#endif
+
+#if defined(KIV_NEON_ALWAYS) || defined(KIV_NEON_CHECKED)
 
 #include <arm_neon.h>
+
+#if defined(KIV_NEON_CHECKED)
+#include <sys/auxv.h>
+#endif
 
 namespace kiv {
 
@@ -115,6 +131,13 @@ const BlitKernels neon { "neon", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow
 
 const BlitKernels* NeonBlitKernels()
 {
+#if defined(KIV_NEON_CHECKED)
+    // The NEON bit of the 32-bit ARM hardware capabilities (HWCAP_NEON).
+    constexpr unsigned long kHwcapNeon = 1ul << 12;
+    static const bool supported = (getauxval(AT_HWCAP) & kHwcapNeon) != 0;
+    if (!supported)
+        return nullptr;
+#endif
     return &neon;
 }
 

@@ -1,5 +1,7 @@
 #include "render/Screen.h"
 
+#include "render/ScreenWindow.h"
+
 #include "platform/display/Display.h"
 #include "platform/system/System.h"
 
@@ -9,6 +11,8 @@
 #include <new>
 
 namespace kiv {
+
+Screen screen;
 namespace {
 
 bool TryBackEnd(Screen& screen, DisplayBackEnd backEnd)
@@ -81,6 +85,7 @@ bool InitScreen(Screen& screen, uint32_t window, int preferredBackEnd)
         return false;
     }
     screen.display->ClaimButtons(true);
+    screen.display->SetWaitCursor(WaitCursorShown());
 
     screen.xStep = screen.rawXStep;
     screen.yStep = screen.rawYStep;

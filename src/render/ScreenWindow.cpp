@@ -11,6 +11,7 @@ namespace {
 // Read by the device watcher's thread as well.
 std::atomic<bool> focused { false };
 bool enabled = false;
+bool waitCursor = false;
 
 } // namespace
 
@@ -66,6 +67,18 @@ void SetMainWindowFullScreen(bool fullScreen)
         screen.display->SetFullScreen(fullScreen);
 }
 
+void ShowWaitCursor(bool waiting)
+{
+    waitCursor = waiting;
+    if (screen.display)
+        screen.display->SetWaitCursor(waiting);
+}
+
+bool WaitCursorShown()
+{
+    return waitCursor;
+}
+
 void RevealMainWindow()
 {
     EnableMainWindow(true);
@@ -77,6 +90,7 @@ void ResetScreenWindow()
 {
     focused.store(false);
     enabled = false;
+    waitCursor = false;
 }
 
 } // namespace kiv

@@ -17,6 +17,10 @@ void SetForegroundMainWindow();
 // Whether the main window has the focus (between WM_SETFOCUS and WM_KILLFOCUS).
 bool IsMainWindowForeground();
 void SetMainWindowForeground(bool foreground); // the window procedure's record of it
+// The wait cursor while start-up or a scan runs (false: the arrow). Asked
+// before the display is open, it shows once it opens.
+void ShowWaitCursor(bool waiting);
+bool WaitCursorShown();
 // Takes the whole screen (true) or gives the desktop's panels back.
 void SetMainWindowFullScreen(bool fullScreen);
 // Enables, shows and brings the window to the front: what the first paint does.

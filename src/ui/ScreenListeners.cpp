@@ -21,6 +21,7 @@ namespace kiv {
 
 ScreensLibraryListener screensLibraryListener;
 ScreensPlayerListener screensPlayerListener;
+ScreensStatusListener screensStatusListener;
 
 // The player's boxed texts keep 35 pixels from each edge on the phone's
 // 240-pixel display; on the double class the corner buttons are twice as
@@ -101,6 +102,12 @@ void ScreensPlayerListener::OnTrackTextsChanged()
 void ScreensPlayerListener::OnTimeShown(int32_t seconds)
 {
     UpdateTimeTexts(seconds);
+}
+
+// A new clock text: the next tick has something to show.
+void ScreensStatusListener::OnClockTextChanged()
+{
+    uiState.screenLive = true;
 }
 
 } // namespace kiv

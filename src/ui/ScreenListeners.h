@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/StatusListener.h"
 #include "library/LibraryListener.h"
 #include "player/PlayerListener.h"
 
@@ -27,7 +28,13 @@ public:
     void OnTimeShown(int32_t seconds) override;
 };
 
+class ScreensStatusListener final : public StatusListener {
+public:
+    void OnClockTextChanged() override;
+};
+
 extern ScreensLibraryListener screensLibraryListener;
+extern ScreensStatusListener screensStatusListener;
 extern ScreensPlayerListener screensPlayerListener;
 
 // Renders one of the track text pictures, as the player asks.

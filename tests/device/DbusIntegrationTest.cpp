@@ -134,7 +134,7 @@ TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
     ASSERT_TRUE(WaitFor([&] { return CallStatePosted(); }));
     DeliverCallStates();
     EXPECT_TRUE(paused);
-    EXPECT_EQ(minimises, 1);
+    EXPECT_EQ(Minimises(), 1);
 
     GVariantBuilder changed;
     g_variant_builder_init(&changed, G_VARIANT_TYPE("av"));

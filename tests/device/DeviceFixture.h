@@ -1,10 +1,21 @@
 #pragma once
 
-#include "device/DeviceHooks.h"
+#include "base/TimerIds.h"
+#include "device/StatusListener.h"
+#include "platform/display/sim/MemoryDisplay.h"
+#include "platform/media/sim/SimEngine.h"
+#include "platform/registry/Registry.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
+#include "render/Screen.h"
+#include "render/ScreenWindow.h"
+#include "settings/Settings.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <map>
@@ -67,69 +78,79 @@ public:
     }
 };
 
-// Registry values the device code reads, keyed "hive|key|name".
-struct FakeRegistry {
-    std::map<std::u16string, uint32_t> dwords;
-    std::map<std::u16string, std::u16string> texts;
-
-    static std::u16string Key(RegistryHive hive, const char16_t* key, const char16_t* name)
-    {
-        return std::u16string(hive == RegistryHive::LocalMachine ? u"HKLM|" : u"HKCU|") + key + u"|" + name;
-    }
-};
-
-class DeviceTest : public ::testing::Test {
+// The device code with the real player host on the simulated engine, the
+// simulated registry, a display in memory and a loop that records timers:
+// what the device code does shows in their records.
+class DeviceTest : public ::testing::Test, public StatusListener {
 protected:
     ManualClock clock;
     RecordingLoop loop;
-    static inline FakeRegistry* registry = nullptr;
-    FakeRegistry values;
-    static inline int togglePauses = 0, minimises = 0, backlightArms = 0, screenLiveMarks = 0;
-    static inline bool paused = false, foreground = true;
+    MemoryDisplay display { 240, 320, 0 };
+    SimEngine* engine = nullptr;
+    int screenLiveMarks = 0; // clock texts that changed
 
     void SetUp() override
     {
         SetClock(&clock);
         SetMessageLoop(&loop);
-        registry = &values;
-        togglePauses = minimises = backlightArms = screenLiveMarks = 0;
+        UseSimRegistry();
+        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"sim");
+        settings = Settings();
+        settings.offLcd = 30; // the display time-outs run when armed
+        ReleasePlayer(); // a test may set up again for each of its cases
+        ASSERT_EQ(CreatePlayer(), 0);
+        engine = dynamic_cast<SimEngine*>(playerHost.player.get());
+        ASSERT_NE(engine, nullptr);
+        trackLoaded = true;
         paused = false;
-        foreground = true;
-        deviceHooks = {};
-        deviceHooks.isPaused = [] { return paused; };
-        deviceHooks.togglePause = [] {
-            ++togglePauses;
-            paused = !paused;
-        };
-        deviceHooks.isForeground = [] { return foreground; };
-        deviceHooks.minimiseMainWindow = [] { ++minimises; };
-        deviceHooks.armBacklightTimers = [] { ++backlightArms; };
-        deviceHooks.markScreenLive = [] { ++screenLiveMarks; };
-        deviceHooks.readDword = [](RegistryHive hive, const char16_t* key, const char16_t* name, uint32_t& out) {
-            auto found = registry->dwords.find(FakeRegistry::Key(hive, key, name));
-            if (found == registry->dwords.end())
-                return false;
-            out = found->second;
-            return true;
-        };
-        deviceHooks.readText = [](RegistryHive hive, const char16_t* key, const char16_t* name, size_t,
-                                  std::u16string& out) {
-            auto found = registry->texts.find(FakeRegistry::Key(hive, key, name));
-            if (found == registry->texts.end())
-                return false;
-            out = found->second;
-            return true;
-        };
-        deviceHooks.noServiceText = [] { return std::u16string(u"No Service"); };
-        deviceHooks.flightModeText = [] { return std::u16string(u"Flight Mode"); };
+        engine->calls.clear();
+        screen.display = &display;
+        display.focused = true;
+        display.minimizes = 0;
+        SetMainWindowForeground(true);
+        statusListeners.Add(this);
     }
 
     void TearDown() override
     {
-        deviceHooks = {};
+        statusListeners.Remove(this);
+        screen.display = nullptr;
+        ResetScreenWindow();
+        ReleasePlayer();
+        paused = false;
+        trackLoaded = false;
+        settings = Settings();
         SetMessageLoop(nullptr);
         SetClock(nullptr);
     }
+
+    void OnClockTextChanged() override { ++screenLiveMarks; }
+
+    // The values the device code reads, in the simulated registry.
+    static void SetDword(HKEY hive, const char16_t* key, const char16_t* name, uint32_t value)
+    {
+        RegWriteDword(hive, key, name, value);
+    }
+    static void SetText(HKEY hive, const char16_t* key, const char16_t* name, const std::u16string& text)
+    {
+        RegWriteText(hive, key, name, text);
+    }
+    // Forgets every value written so far (the engine named stays).
+    static void ClearValues()
+    {
+        UseSimRegistry();
+        RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"sim");
+    }
+
+    // How often the player was paused or played again since the set-up.
+    int TogglePauses() const
+    {
+        return int(std::count_if(engine->calls.begin(), engine->calls.end(),
+            [](const std::string& call) { return call == "pause" || call == "play"; }));
+    }
+    int Minimises() const { return display.minimizes; }
+    // Whether the display time-outs were started (they need "OffLCD").
+    bool BacklightArmed() { return loop.Timer(TimerBatteryDisplay) != 0; }
 };
 
 }  // namespace kiv::test

@@ -60,11 +60,11 @@ TEST_F(PowerTest, KeepAwakePeriodIsOneSecondBeforeTheShorterTimeout)
     };
     const char16_t* key = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
     for (const Case& c : cases) {
-        values.dwords.clear();
+        ClearValues();
         if (c.battery >= 0)
-            values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, key, u"BattSuspendTimeout")] = c.battery;
+            SetDword(HKEY_LOCAL_MACHINE, key, u"BattSuspendTimeout", c.battery);
         if (c.ac >= 0)
-            values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, key, u"ACSuspendTimeout")] = c.ac;
+            SetDword(HKEY_LOCAL_MACHINE, key, u"ACSuspendTimeout", c.ac);
         ComputeKeepAwakePeriod();
         EXPECT_EQ(keepAwakePeriod, c.expected) << c.name;
     }
@@ -129,17 +129,17 @@ TEST_F(PowerTest, WatcherTurnsOnWithExtraBitsAndRestartsTheTickInFront)
     EXPECT_FALSE(displayOff);
     EXPECT_EQ(displayOnTick, clock.now);
     EXPECT_EQ(loop.Timer(1029), 45u);
-    EXPECT_EQ(backlightArms, 1);
+    EXPECT_TRUE(BacklightArmed());
 }
 
 TEST_F(PowerTest, WatcherInBackgroundDoesNotRestartTheTick)
 {
-    foreground = false;
+    SetMainWindowForeground(false);
     displayOff = true;
     RunWatcher({{PBT_TRANSITION, POWER_STATE_ON, 255, 255}}, [] { return !displayOff; });
     EXPECT_FALSE(displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
-    EXPECT_EQ(backlightArms, 0);
+    EXPECT_FALSE(BacklightArmed());
 }
 
 TEST_F(PowerTest, UnattendedStopsTheTickAndKeepsTheDeviceAwake)

@@ -18,7 +18,7 @@ protected:
     }
     void Phone(const char16_t* name, uint32_t value)
     {
-        values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Phone", name)] = value;
+        SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", name, value);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(StatusTest, SignalBarsUseOnlyTheLowByte)
         ReadSignalStrength();
         EXPECT_EQ(signalBars, bars) << raw;
     }
-    values.dwords.clear();
+    ClearValues();
     ReadSignalStrength();
     EXPECT_EQ(signalBars, 0);
 }
@@ -59,8 +59,7 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
 {
     // Radio off wins over an operator name.
     Phone(u"Status", 0x10);
-    values.texts[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Phone", u"Current Operator Name")] =
-        u"Telco";
+    SetText(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Current Operator Name", u"Telco");
     ReadNetwork();
     EXPECT_EQ(networkText, u"Flight Mode");
     EXPECT_EQ(networkTextX, 1);
@@ -70,7 +69,7 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
     EXPECT_EQ(networkText, u"Telco");
     EXPECT_EQ(networkTextX, 21);
 
-    values.texts.clear();
+    ClearValues();
     ReadNetwork();
     EXPECT_EQ(networkText, u"No Service");
     EXPECT_EQ(networkTextX, 1);
@@ -82,38 +81,37 @@ TEST_F(StatusTest, SoundModeAndIcons)
     ReadStatusIcons();
     EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {1, 0, 0, 0, 0}));
 
-    values.dwords[FakeRegistry::Key(RegistryHive::CurrentUser, shell, u"Mode")] = 0;
-    values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Hardware", u"Bluetooth")] = 1;
-    values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Hardware", u"Wifi")] = 1;  // bit 1 clear
-    values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode",
-                                    u"ActiveProfileMask")] = 8;
-    values.dwords[FakeRegistry::Key(RegistryHive::LocalMachine, u"System\\State\\Connections", u"Count")] = 2;
+    SetDword(HKEY_CURRENT_USER, shell, u"Mode", 0);
+    SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
+    SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 1);  // bit 1 clear
+    SetDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask", 8);
+    SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count", 2);
     ReadStatusIcons();
     EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {2, 4, 0, 6, 7}));
 
-    values.dwords[FakeRegistry::Key(RegistryHive::CurrentUser, shell, u"Mode")] = 1;
+    SetDword(HKEY_CURRENT_USER, shell, u"Mode", 1);
     ReadSoundMode();
     EXPECT_EQ(statusIcons[0], 3);
-    values.dwords[FakeRegistry::Key(RegistryHive::CurrentUser, shell, u"Mode")] = 7;
+    SetDword(HKEY_CURRENT_USER, shell, u"Mode", 7);
     ReadSoundMode();
     EXPECT_EQ(statusIcons[0], 1);
 }
 
 TEST_F(StatusTest, ClockRendersOnlyWhenTheTextChanges)
 {
-    int renders = 0;
-    static int* counter;
-    counter = &renders;
-    deviceHooks.renderStatusText = [](Image&, const WideString&) { ++*counter; };
+    // Each change renders the clock picture anew and tells the screens.
     UpdateClock();
     EXPECT_EQ(clockText, u"9:05");
+    EXPECT_GT(imgClockText.width, 0);
+    imgClockText.width = 0;
     UpdateClock();
-    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(imgClockText.width, 0) << "rendered again without a change";
     EXPECT_EQ(screenLiveMarks, 1);
     clock.local.minute = 6;
     UpdateClock();
     EXPECT_EQ(clockText, u"9:06");
-    EXPECT_EQ(renders, 2);
+    EXPECT_GT(imgClockText.width, 0);
+    EXPECT_EQ(screenLiveMarks, 2);
 }
 
 TEST(TimeFormat, WindowsTimePictures)

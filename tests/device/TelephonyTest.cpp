@@ -84,7 +84,7 @@ TEST_F(TelephonyTest, IncomingCallWhilePlayingPausesMinimisesAndResumesThreeSeco
     ASSERT_EQ(InitTelephony(u"KIV"), 0u);
     telephony.callModes[7] = LINEMEDIAMODE_INTERACTIVEVOICE;
     CallState(7, LINECALLSTATE_OFFERING);
-    EXPECT_EQ(minimises, 1);
+    EXPECT_EQ(Minimises(), 1);
     EXPECT_TRUE(KillFocusPosted());
     EXPECT_TRUE(paused);
     EXPECT_TRUE(resumeAfterCallPending);
@@ -123,8 +123,8 @@ TEST_F(TelephonyTest, WhatResumesAfterACall)
         CallState(3, c.outgoing ? LINECALLSTATE_DIALING : LINECALLSTATE_OFFERING);
         CallState(3, LINECALLSTATE_DISCONNECTED);
         EXPECT_EQ(loop.Timer(1039) == 3000u, c.expectResume) << c.name;
-        EXPECT_EQ(togglePauses, c.expectToggles) << c.name;
-        EXPECT_EQ(minimises, c.expectMinimise) << c.name;
+        EXPECT_EQ(TogglePauses(), c.expectToggles) << c.name;
+        EXPECT_EQ(Minimises(), c.expectMinimise) << c.name;
         EXPECT_FALSE(incomingCall || outgoingCall) << c.name;
         ShutdownTelephony();
         loop.timers.clear();
@@ -137,7 +137,7 @@ TEST_F(TelephonyTest, DialingThatIsNoVoiceCallIsIgnored)
     telephony.callModes[5] = LINEMEDIAMODE_INTERACTIVEVOICE | 0x100;  // voice plus more is no voice call
     CallState(5, LINECALLSTATE_DIALING);
     EXPECT_FALSE(outgoingCall);
-    EXPECT_EQ(togglePauses, 0);
+    EXPECT_EQ(TogglePauses(), 0);
 }
 
 TEST_F(TelephonyTest, EndOfACallThatIsNoLongerVoiceRestartsTelephony)

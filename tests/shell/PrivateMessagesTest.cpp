@@ -49,13 +49,7 @@ TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
 
 TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
 {
-    deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t& out) {
-        if (std::u16string_view(name) != u"Mode")
-            return false;
-        out = 1; // vibrate
-        return true;
-    };
-    deviceHooks.noServiceText = [] { return WideString(u"No Service"); };
+    RegWriteDword(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", 1); // vibrate
     statusIcons[0] = 0;
     networkText.assign(1, u' ');
     uiState.screenLive = false;
@@ -64,7 +58,6 @@ TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
     EXPECT_TRUE(uiState.screenLive);
     Send(MessageSoundMode);
     EXPECT_EQ(statusIcons[0], 3);
-    deviceHooks = DeviceHooks();
 }
 
 TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)

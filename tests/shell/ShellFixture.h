@@ -6,7 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
-#include "app/ShellHooks.h"
 #include "app/ShellRoutes.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
@@ -15,7 +14,7 @@
 #include "app/ShutDown.h"
 #include "app/Timers.h"
 #include "base/ViewMode.h"
-#include "device/DeviceHooks.h"
+#include "device/StatusListener.h"
 #include "device/DisplayState.h"
 #include "device/Power.h"
 #include "device/Status.h"
@@ -119,10 +118,10 @@ public:
         : log(log)
     {
     }
-    uint32_t Initialize(WideView name, uint32_t& lineCount, uint32_t&) override
+    uint32_t Initialize(WideView name, uint32_t& count, uint32_t&) override
     {
         log.Add("telephony up " + Utf8(name) + " at " + std::to_string(GetTickCount()));
-        lineCount = 0;
+        count = 0;
         return 0;
     }
     uint32_t NegotiateApiVersion(uint32_t, uint32_t, uint32_t, uint32_t&) override { return 1; }
@@ -210,7 +209,6 @@ protected:
         SetMessageLoop(&loop);
         // Start-up brings the MPRIS service up: keep it off any real bus.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-        shellHooks = ShellHooks();
         settings = Settings();
         uiState = UiState();
         CloseScreen(screen);
@@ -239,8 +237,6 @@ protected:
         // code's registry and text hooks stay empty here.
         WireSubsystems();
         playerListeners.Add(&starts);
-        deviceHooks = DeviceHooks();
-        deviceHooks.markScreenLive = [] { uiState.screenLive = true; };
 
         folder = std::filesystem::temp_directory_path()
             / ("kiv-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -314,8 +310,8 @@ protected:
         ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
         GetMainWindowRoutes() = savedRoutes;
         ResetMainWindow();
-        shellHooks = ShellHooks();
-        deviceHooks = DeviceHooks();
+        statusListeners.Clear();
+        SetRegistryReadWatch({});
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
         SetWindowClasses(nullptr);

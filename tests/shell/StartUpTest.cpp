@@ -22,43 +22,33 @@ constexpr char16_t ownKey[] = u"Software\\Norvel\\KIV";
 // Every step of start-up and shut-down written down in the order it runs.
 class StartUpTest : public ShellTest {
 protected:
-    std::string errorCaption;
-    std::string errorText;
     std::filesystem::path libraryFile, libraryAside;
 
-    // Each finished scan, with its number of tracks.
-    struct ScanRecorder final : LibraryListener {
+    // Each finished scan, with its number of tracks, and each new clock text.
+    struct ScanRecorder final : LibraryListener, StatusListener {
         CallLog& log;
         explicit ScanRecorder(CallLog& calls)
             : log(calls)
         {
         }
         void OnTrackListScanned(int tracks) override { log.Add("scanned " + std::to_string(tracks)); }
+        void OnClockTextChanged() override { log.Add("clock"); }
     } scans { log };
 
     void SetUp() override
     {
         createPlayer = false;
         ShellTest::SetUp();
-        for (auto& [hook, name] : std::initializer_list<std::pair<std::function<void()>*, const char*>> {
-                 { &shellHooks.ShowWaitCursor, "ShowWaitCursor" },
-             })
-            Hook(*hook, name);
-        static CallLog* steps;
-        steps = &log;
         libraryListeners.Add(&scans);
+        statusListeners.Add(&scans);
         // The status and power code read the system state: each value read
         // shows where its step ran.
-        deviceHooks.readDword = [](RegistryHive, const char16_t*, const char16_t* name, uint32_t&) {
-            steps->Add("read " + Utf8(name));
-            return false;
-        };
-        deviceHooks.markScreenLive = [] { steps->Add("clock"); };
-        shellHooks.ShowErrorBox = [this](const char* caption, const std::string& text) {
-            errorCaption = caption;
-            errorText = text;
-            Record("ShowErrorBox");
-        };
+        SetRegistryReadWatch([this](HKEY, WideView subKey, WideView name) {
+            for (WideView deviceKey : { u"System\\State", u"ControlPanel", u"System\\CurrentControlSet\\Control\\Power",
+                     u"SOFTWARE\\WIDCOMM" })
+                if (subKey.rfind(deviceKey, 0) == 0)
+                    Record("read " + Utf8(name));
+        });
 
         // The player's library database, which start-up sets aside.
         std::filesystem::path libraryFolder = folder / "data" / "Microsoft" / "Media Player";
@@ -72,6 +62,8 @@ protected:
     {
         ShutDown(); // joins a watcher a test left running
         libraryListeners.Remove(&scans);
+        statusListeners.Remove(&scans);
+        SetRegistryReadWatch({});
         ShellTest::TearDown();
     }
 
@@ -104,9 +96,9 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
 {
     OnCreate();
     const std::vector<std::string> expected = {
-        "ShowWaitCursor",
         "read Signal Strength Raw", // right after the skin: the signal bars
         "read Status", // the network operator
+        "read Current Operator Name",
         "clock",
         "read power status",
         "read Mode", // the status icons
@@ -290,9 +282,13 @@ TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
 TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles)
 {
     RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"no-such-engine");
+    testing::internal::CaptureStderr();
     OnCreate();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "ShowWaitCursor", "ShowErrorBox" }));
-    EXPECT_EQ(errorCaption, "KIV");
+    const std::string errorText = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> calls = TakeCalls();
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(WaitCursorShown()) << "shown, and no scan gave the arrow back";
+    EXPECT_EQ(errorText.rfind("KIV: ", 0), 0u) << errorText;
     EXPECT_NE(errorText.find("media player"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
     // A close that follows takes nothing down: the power state was never
@@ -307,10 +303,13 @@ TEST_F(StartUpTest, FailingPlayerCreationShowsTheErrorAndRestoresTheLibraryFiles
 TEST_F(StartUpTest, FailingScreenShowsTheErrorToo)
 {
     displayWorks = false;
+    testing::internal::CaptureStderr();
     OnCreate();
+    const std::string errorText = testing::internal::GetCapturedStderr();
     displayWorks = true;
-    std::vector<std::string> seen = TakeCalls();
-    EXPECT_EQ(seen, (std::vector<std::string> { "ShowWaitCursor", "ShowErrorBox" }));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(WaitCursorShown());
+    EXPECT_EQ(errorText.rfind("KIV: ", 0), 0u) << errorText;
     EXPECT_NE(errorText.find("display"), std::string::npos) << errorText;
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(std::filesystem::exists(libraryFile));

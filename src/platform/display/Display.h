@@ -47,6 +47,9 @@ public:
     virtual void SetBlank(bool blank) { (void)blank; }
     // Hardware buttons go to the program while claimed.
     virtual void ClaimButtons(bool claim) { (void)claim; }
+    // The pointer shows that the program is busy (a scan runs), or is the
+    // arrow again.
+    virtual void SetWaitCursor(bool waiting) { (void)waiting; }
 };
 
 // Which back end the Screen asks for: the phone's numbering.

@@ -358,8 +358,23 @@ int32_t RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
+namespace {
+RegistryReadWatch& ReadWatch()
+{
+    static RegistryReadWatch watch;
+    return watch;
+}
+} // namespace
+
+void SetRegistryReadWatch(RegistryReadWatch watch)
+{
+    ReadWatch() = std::move(watch);
+}
+
 bool RegReadValue(HKEY root, WideView subKey, WideView name, uint32_t* type, std::vector<uint8_t>* data)
 {
+    if (ReadWatch())
+        ReadWatch()(root, subKey, name);
     HKEY key = 0;
     if (RegOpenKeyEx(root, subKey, &key) != ERROR_SUCCESS)
         return false;

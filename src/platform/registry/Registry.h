@@ -3,6 +3,7 @@
 #include "base/Text.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The registry as the program knows it from the phone: hives of keys that
@@ -84,5 +85,9 @@ void UseSimRegistry(); // empty hives in memory
 // and synced but before it replaces the old file, as a crash there would.
 enum class RegistryFlushFault { None, StopBeforeRename };
 void SetRegistryFlushFault(RegistryFlushFault fault);
+// For tests: told of every value read through the conveniences above, in
+// the order the program reads them (empty: nobody is told).
+using RegistryReadWatch = std::function<void(HKEY root, WideView subKey, WideView name)>;
+void SetRegistryReadWatch(RegistryReadWatch watch);
 
 } // namespace kiv

@@ -123,6 +123,14 @@ public:
         if (fullScreen)
             SDL_SetWindowFullscreen(sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
+    void SetWaitCursor(bool waiting) override
+    {
+        SDL_Cursor*& cursor = waiting ? waitCursor : arrowCursor;
+        if (!cursor)
+            cursor = SDL_CreateSystemCursor(waiting ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+        if (cursor)
+            SDL_SetCursor(cursor);
+    }
     void SetBlank(bool on) override
     {
         blank = on;
@@ -136,6 +144,9 @@ public:
     }
 
 private:
+    SDL_Cursor* waitCursor = nullptr;
+    SDL_Cursor* arrowCursor = nullptr;
+
     bool Fail()
     {
         NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());

@@ -51,6 +51,7 @@ void MemoryDisplay::Raise()
 
 void MemoryDisplay::Minimize()
 {
+    ++minimizes;
     if (focused) {
         focused = false;
         if (window)

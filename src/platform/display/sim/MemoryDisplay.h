@@ -31,6 +31,7 @@ public:
     void SetFullScreen(bool on) override { fullScreen = on; }
     void SetBlank(bool on) override { blank = on; }
     void ClaimButtons(bool claim) override { buttonsClaimed = claim; }
+    void SetWaitCursor(bool waiting) override { waitCursor = waiting; }
 
     // The physical picture, row by row, as 5-6-5 pixels.
     int32_t PhysicalWidth() const { return width; }
@@ -50,6 +51,8 @@ public:
     bool fullScreen = false;
     bool blank = false;
     bool buttonsClaimed = false;
+    bool waitCursor = false;
+    int minimizes = 0; // calls of Minimize
 
 private:
     int32_t width, height, stride;

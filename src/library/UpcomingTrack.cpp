@@ -1,4 +1,4 @@
-#include "player/UpcomingTrack.h"
+#include "library/UpcomingTrack.h"
 
 #include "library/PlayOrder.h"
 #include "player/PlaybackOptions.h"

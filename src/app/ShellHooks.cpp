@@ -1,7 +1,0 @@
-#include "app/ShellHooks.h"
-
-namespace kiv {
-
-ShellHooks shellHooks;
-
-} // namespace kiv

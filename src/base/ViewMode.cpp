@@ -1,0 +1,7 @@
+#include "base/ViewMode.h"
+
+namespace kiv {
+
+uint8_t viewMode = MusicList;
+
+} // namespace kiv

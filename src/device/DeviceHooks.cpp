@@ -1,7 +1,0 @@
-#include "device/DeviceHooks.h"
-
-namespace kiv {
-
-DeviceHooks deviceHooks;
-
-}  // namespace kiv

@@ -1,0 +1,7 @@
+#include "device/StatusListener.h"
+
+namespace kiv {
+
+ListenerList<StatusListener> statusListeners;
+
+} // namespace kiv

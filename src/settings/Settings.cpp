@@ -1,0 +1,7 @@
+#include "settings/Settings.h"
+
+namespace kiv {
+
+Settings settings;
+
+} // namespace kiv
