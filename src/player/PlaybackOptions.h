@@ -24,7 +24,9 @@ struct PlaybackOptions {
 
 extern PlaybackOptions playbackOptions;
 
-// Reads the values; a missing or garbled value keeps its default.
+// Reads the values; a missing or garbled value keeps its default. The
+// ReplayGain choice holds from the engine's first track on: playbin keeps
+// the filter it built its audio with.
 void ReadPlaybackOptions();
 
 } // namespace kiv

@@ -91,17 +91,18 @@ private:
     pid_t pid = -1;
 };
 
-void WriteMonoWav(const std::string& path, const std::vector<int16_t>& samples)
+void WriteMonoWav(const std::string& path, const std::vector<int16_t>& samples, const std::string& extraChunk = {})
 {
     auto le = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.push_back(char(value >> (8 * i)));
     };
     std::string data = "RIFF";
-    le(data, uint32_t(36 + samples.size() * 2), 4);
+    le(data, uint32_t(36 + samples.size() * 2 + extraChunk.size()), 4);
     data += "WAVEfmt ";
     le(data, 16, 4), le(data, 1, 2), le(data, 1, 2), le(data, Rate, 4), le(data, Rate * 2, 4), le(data, 2, 2);
     le(data, 16, 2);
+    data += extraChunk;
     data += "data";
     le(data, uint32_t(samples.size() * 2), 4);
     for (int16_t sample : samples)
@@ -339,6 +340,68 @@ TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
     // milliseconds after the flush as late, since this null sink cannot
     // take back what it has rendered ahead (norewinds, above).
     EXPECT_NEAR(resumedAt, 30.5, 0.030);
+}
+
+
+// A track tagged -6.02 dB plays at half its level with "ReplayGain" on,
+// on top of the volume; with it off, the tag changes nothing.
+TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
+{
+    std::vector<int16_t> samples;
+    std::vector<float> reference;
+    for (size_t i = 0; i < size_t(Rate); ++i) {
+        samples.push_back(int16_t(std::lround(0.5 * 32767 * std::sin(2 * M_PI * 523.0 * double(i) / Rate))));
+        reference.push_back(float(samples.back()) / 32768.0f);
+    }
+    // GStreamer reads ReplayGain from an MP3's ID3v2 user text frames.
+    WriteMonoWav(folder.File("tone.wav"), samples);
+    std::string encoded = folder.File("plain.mp3");
+    if (std::system(("lame --quiet -b 192 '" + folder.File("tone.wav") + "' '" + encoded + "'").c_str()) != 0)
+        GTEST_SKIP() << "lame is not there (packages.txt)";
+    auto frame = [](const std::string& body) {
+        std::string out = "TXXX";
+        for (int shift : { 24, 16, 8, 0 })
+            out.push_back(char(body.size() >> shift));
+        return out + std::string(2, '\0') + body;
+    };
+    std::string frames = frame(std::string("\0REPLAYGAIN_TRACK_GAIN\0-6.02 dB", 31))
+        + frame(std::string("\0REPLAYGAIN_TRACK_PEAK\0" "0.5", 26));
+    std::string tag = std::string("ID3\x03\0\0", 6);
+    for (int shift : { 21, 14, 7, 0 })
+        tag.push_back(char((frames.size() >> shift) & 0x7F));
+    std::string path = folder.File("tagged.mp3");
+    WriteBytes(path, tag + frames + ReadBytes(encoded));
+    UsePlayList({ Wide(path) });
+
+    double gains[2] = { 0, 0 };
+    for (uint32_t mode : { 1u, 0u }) {
+        SCOPED_TRACE(mode);
+        // A fresh engine, before its first track: see GstEngine's FIXME.
+        StopRealEngine();
+        StartRealEngine(loop);
+        RegWriteDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"ReplayGain", mode);
+        ASSERT_TRUE(ApplyPlayerSettings());
+        UsePlayList({ Wide(path) });
+        SetVolume(50);
+        ranOut = false;
+        Record();
+        RunFor(300);
+        ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
+        ASSERT_TRUE(RunUntil([&] { return ranOut; }));
+        RunFor(200);
+        std::vector<float> recording = StopRecording();
+        size_t start = FirstSound(recording, 0.005f);
+        ASSERT_LT(start + 30000, recording.size()) << "nothing was heard";
+        // The encoder's delay moves the sound; the match finds it.
+        long lag = BestLag(recording, reference, 10000, 4096, long(start) - 3000, long(start) + 3000);
+        double dot = 0, ff = 0;
+        for (size_t i = 10000; i < 30000; ++i)
+            dot += double(recording[size_t(lag + long(i))]) * reference[i], ff += double(reference[i]) * reference[i];
+        gains[mode] = dot / ff;
+        std::printf("ReplayGain %u: gain %.5f\n", mode, gains[mode]);
+    }
+    EXPECT_NEAR(gains[0], 0.125, 0.125 * 0.05); // what MP3 keeps of the level
+    EXPECT_NEAR(gains[1] / gains[0], 0.5, 0.5 * 0.01);
 }
 
 } // namespace

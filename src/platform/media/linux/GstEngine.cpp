@@ -254,8 +254,8 @@ public:
     // sounds like half as loud; a linear gain of 0.5 would barely change.
     void SetVolume(int32_t volume) override
     {
-        gst_stream_volume_set_volume(
-            GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, std::clamp(volume, 0, 100) / 100.0);
+        cubicVolume = std::clamp(volume, 0, 100) / 100.0;
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
     }
 
     void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
@@ -329,7 +329,11 @@ private:
             return;
         replayGainChanged = false;
         if (replayGainMode == ReplayGainMode::Off) {
+            // FIXME: playbin 1.22 keeps using a filter it had once the
+            // audio chain is built, whatever it is told later: a change
+            // takes effect when the player next starts.
             g_object_set(pipeline, "audio-filter", nullptr, nullptr);
+            RestoreVolume();
             return;
         }
         GError* error = nullptr;
@@ -348,6 +352,13 @@ private:
             gst_object_unref(gain);
         }
         g_object_set(pipeline, "audio-filter", filter, nullptr);
+        RestoreVolume();
+    }
+
+    // A new audio filter makes playbin build its volume anew, at 1.0.
+    void RestoreVolume()
+    {
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
     }
 
     // Main thread: whether path is the item that followed without a gap
@@ -586,6 +597,7 @@ private:
     double replayGainPreampDb = 0;
     bool replayGainClip = true;
     bool replayGainChanged = false;
+    double cubicVolume = 1.0;
     std::mutex errorMutex;
     std::string errorText;
 
