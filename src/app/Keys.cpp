@@ -57,12 +57,12 @@ bool InPlayingView()
 
 } // namespace
 
-uint32_t RemapArrowKey(uint32_t key, int displayRotation, int drawRotation)
+uint32_t RemapArrowKey(uint32_t key, int displayTurn, int drawTurn)
 {
     if (key < KeyLeft || key > KeyDown)
         return key;
     for (const ArrowTurn& turn : arrowTurns) {
-        if (turn.displayRotation == displayRotation && turn.drawRotation == drawRotation)
+        if (turn.displayRotation == displayTurn && turn.drawRotation == drawTurn)
             return turn.keys[key - KeyLeft];
     }
     return key;

@@ -33,7 +33,7 @@ extern bool displayKeyOff;
 
 // Turns the arrow keys so that they follow the picture when it is drawn in
 // another rotation than the display's (rotation codes 0, 1, 2, 4).
-uint32_t RemapArrowKey(uint32_t key, int displayRotation, int drawRotation);
+uint32_t RemapArrowKey(uint32_t key, int displayTurn, int drawTurn);
 uint32_t RemapArrowKey(uint32_t key); // with the current rotation state
 
 // The volume a volume key leads to, from the current one: clamped to 0..100.

@@ -66,9 +66,12 @@ void ReadNetwork()
     } else if (RegReadText(HKEY_LOCAL_MACHINE, phoneKey, u"Current Operator Name", &operatorName, 260)) {
         networkText = operatorName;
         networkTextX = 21;
-    } else {
+    } else if (haveStatus) {
         networkText = languageStrings.noService;
     }
+    // Else no phone state at all: a machine without a modem (or without a
+    // modem service) has no network to name, so the area stays empty rather
+    // than saying "No Service".
     RenderStatusText(imgOperatorText, networkText);
 }
 
@@ -90,7 +93,9 @@ void ReadSoundMode()
 {
     uint32_t mode = 0;
     const bool known = RegReadDword(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", &mode);
-    statusIcons[0] = !known ? 1 : mode == 0 ? 2 : mode == 1 ? 3 : 1;
+    // Nothing publishing a sound mode is no reason to show the speaker
+    // muted: unknown reads as sound on, only a known silent mode as muted.
+    statusIcons[0] = !known ? 2 : mode == 0 ? 2 : mode == 1 ? 3 : 1;
 }
 
 void ReadStatusIcons()

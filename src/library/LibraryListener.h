@@ -10,7 +10,8 @@ namespace kiv {
 class LibraryListener {
 public:
     virtual ~LibraryListener() = default;
-    // A scan or a folder listing runs (true) or ended (false).
+    // A scan or a folder listing starts or goes on (true: said again as it
+    // walks from folder to folder) or ended (false).
     virtual void OnLibraryBusy(bool busy) { (void)busy; }
     // A scan ended; trackListTitle is already made.
     virtual void OnTrackListScanned(int trackCount) { (void)trackCount; }

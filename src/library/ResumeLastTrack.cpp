@@ -13,23 +13,46 @@
 
 namespace kiv {
 
+namespace {
+
+// The index of the saved track in the last scan, or -1.
+int32_t FindLastTrack(bool logged)
+{
+    const WideString& last = settings.lastMusic;
+    if (logged)
+        LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
+    if (scanTracks.empty())
+        return -1;
+    const bool exists = IsExistingFile(last);
+    if (logged)
+        LogDebug("%s %d", Utf8(last).c_str(), int(exists));
+    if (!exists)
+        return -1;
+    return FindPath(scanTracks, last);
+}
+
+}  // namespace
+
+bool LastTrackResumable()
+{
+    return settings.saveLastMusic && !settings.lastMusic.empty() && FindLastTrack(false) >= 0;
+}
+
 void ResumeLastTrack()
 {
     if (!settings.saveLastMusic || settings.lastMusic.empty())
         return;
     const WideString& last = settings.lastMusic;
-    LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
-    if (scanTracks.empty())
-        return;
-    const bool exists = IsExistingFile(last);
-    LogDebug("%s %d", Utf8(last).c_str(), int(exists));
-    if (!exists)
-        return;
     // Looked up before anything is replaced, so a track that is not in the
     // scan leaves the play list and position as they were.
-    const int32_t index = FindPath(scanTracks, last);
-    if (index < 0)
+    const int32_t index = FindLastTrack(true);
+    if (index < 0) {
+        LogMessage("ResumeLastTrack: %s is not in the library below %s; the track list shows instead",
+                   Utf8(last).c_str(), Utf8(scanRoot).c_str());
+        if (viewMode == NowPlaying)
+            viewMode = MusicList;
         return;
+    }
     playList = scanTracks;
     albumList = albumFolders;
     trackListTitle = scanRoot + u" (" + Wide(std::to_string(playList.size())) + u")";

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "media/FolderPath.h"
+#include "library/LibraryListener.h"
 #include "media/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
@@ -130,6 +131,8 @@ public:
 private:
     void Walk(Directory& dir)
     {
+        // Still at work: the wait indication moves on.
+        libraryListeners.Notify(&LibraryListener::OnLibraryBusy, true);
         if (debugOn)
             LogMessage("ds:%s", Utf8(SearchPattern(wideFolder)).c_str());
         const bool atRoot = folder == "/";

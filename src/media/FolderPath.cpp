@@ -21,6 +21,15 @@ WideString ChildPath(WideView folder, WideView name)
     return path;
 }
 
+WideString EntryPath(WideView folder, WideView entry)
+{
+    if (folder == u"/")
+        return WideString(entry);
+    WideString path(folder);
+    path.append(entry);
+    return path;
+}
+
 WideString SearchPattern(WideView folder) { return ChildPath(folder, u"*"); }
 
 int Utf16Length(std::string_view utf8)

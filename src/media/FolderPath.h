@@ -19,6 +19,10 @@ WideString ParentFolder(WideView path);
 // gets no second one).
 WideString ChildPath(WideView folder, WideView name);
 
+// The full path of a folder browser entry ("/" and the name): the folder
+// followed by the entry, or the entry alone below the root.
+WideString EntryPath(WideView folder, WideView entry);
+
 // What a folder search is logged with: "folder/*", or "/*" for the root.
 WideString SearchPattern(WideView folder);
 

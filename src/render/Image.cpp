@@ -4,9 +4,52 @@
 
 namespace kiv {
 
+Image::Image(Image&& other) noexcept
+    : width(other.width)
+    , height(other.height)
+    , pixels(other.pixels)
+    , pixelBytes(other.pixelBytes)
+    , imagingFactory(other.imagingFactory)
+    , hasAlpha(other.hasAlpha)
+    , alpha(other.alpha)
+    , alphaBytes(other.alphaBytes)
+{
+    InitImage(other);
+}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    if (this != &other) {
+        DestroyImage(*this);
+        width = other.width;
+        height = other.height;
+        pixels = other.pixels;
+        pixelBytes = other.pixelBytes;
+        imagingFactory = other.imagingFactory;
+        hasAlpha = other.hasAlpha;
+        alpha = other.alpha;
+        alphaBytes = other.alphaBytes;
+        InitImage(other);
+    }
+    return *this;
+}
+
+Image::~Image()
+{
+    std::free(pixels);
+    std::free(alpha);
+}
+
 void InitImage(Image& image)
 {
-    image = Image {};
+    image.width = 0;
+    image.height = 0;
+    image.pixels = nullptr;
+    image.pixelBytes = 0;
+    image.imagingFactory = nullptr;
+    image.hasAlpha = 0;
+    image.alpha = nullptr;
+    image.alphaBytes = 0;
 }
 
 void DestroyImage(Image& image)

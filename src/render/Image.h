@@ -11,10 +11,19 @@ namespace kiv {
 // (decoding picture files, SaveImagePng) and RenderText.h (text pictures).
 //
 // An RGB565 picture with an optional per-pixel opacity plane (0..32, 32
-// opaque). An Image owns both planes; operations grow a plane only when it
-// is too small and never shrink it, so long-lived pictures stop allocating
-// once they have reached their size.
+// opaque). An Image owns both planes: it frees them when it goes, moves
+// them to another Image, and is never copied (two owners of one plane would
+// free it twice). Operations grow a plane only when it is too small and
+// never shrink it, so long-lived pictures stop allocating once they have
+// reached their size.
 struct Image {
+    Image() = default;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image();
+
     int32_t width = 0;
     int32_t height = 0;
     uint16_t* pixels = nullptr;
@@ -43,7 +52,8 @@ constexpr uint16_t Rgb565(int r, int g, int b)
     return uint16_t(((r & 0xFF) >> 3) << 11 | ((g & 0xFF) >> 2) << 5 | ((b & 0xFF) >> 3));
 }
 
-// Every field zero or null; forgets (does not free) any planes.
+// Every field zero or null; forgets (does not free) any planes, as for an
+// Image whose planes another owner frees.
 void InitImage(Image& image);
 // Frees both planes and leaves the Image as InitImage does.
 void DestroyImage(Image& image);

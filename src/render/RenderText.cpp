@@ -49,13 +49,13 @@ void MixTable(uint32_t colour, uint32_t background, uint16_t (&table)[256])
 } // namespace
 
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
-    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background)
+    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background, int32_t maxLines)
 {
     format |= DtNoPrefix;
     TextFont* font = GetTextFont(fontHeight, weight);
     if (!font)
         return Fail(image, "no font");
-    const std::vector<char32_t> points = CodePoints(text.data(), text.size());
+    std::vector<char32_t> points = CodePoints(text.data(), text.size());
     auto advance = [font](char32_t c) { return Invisible(c) ? 0 : font->Glyph(c).advance; };
 
     int32_t boxWidth, boxHeight;
@@ -74,8 +74,13 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     if (boxWidth <= 0 || boxHeight <= 0 || boxWidth > kMaxImageSide)
         return Fail(image, "no room for the text");
 
-    const std::vector<TextLine> lines
-        = LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
+    std::vector<TextLine> lines = (format & DtPathEllipsis) && !(format & DtSingleLine)
+        ? LayoutKeepingEnd(points, advance, boxWidth, format & DtWordBreak, size_t(std::max(maxLines, 0)))
+        : LayoutText(points, advance, boxWidth, format & DtWordBreak, format & DtSingleLine);
+    if (maxLines > 0 && lines.size() > size_t(maxLines) && !(format & DtEndEllipsis))
+        lines.resize(size_t(maxLines));
+    if (format & DtEndEllipsis)
+        EndWithEllipsis(points, lines, advance, boxWidth, size_t(std::max(maxLines, 0)));
     const int32_t lineHeight = font->CellHeight();
     // The text is laid out in a bitmap of the box's size: lines below it
     // (a line break in extent mode, a text longer than the display) are cut.

@@ -17,6 +17,8 @@ enum TextFormat : uint32_t {
     DtWordBreak = 0x0010,
     DtSingleLine = 0x0020,
     DtNoPrefix = 0x0800,
+    DtPathEllipsis = 0x4000, // a text that does not fit maxLines loses its start to "…" instead
+    DtEndEllipsis = 0x8000, // a text cut by the box or by maxLines ends in "…"
 };
 
 // Renders text into image as an opaque text picture (no opacity plane).
@@ -27,9 +29,10 @@ enum TextFormat : uint32_t {
 // the bold face. Edges are mixed with the background, and the 5-6-5 result
 // keeps the lowest green bit 0 (white is 0xFFDF), as the system renderer's
 // 5-5-5 bitmap gave it. False when nothing could be rendered (empty text,
-// no font, no room); the Image is then 0 x 0.
+// no font, no room); the Image is then 0 x 0. maxLines above 0 keeps at most
+// that many lines (with DtEndEllipsis the last one then ends in "…").
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
-    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background);
+    uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background, int32_t maxLines = 0);
 
 // A COLORREF as the text renderer stores it: through 5-5-5, lowest green bit 0.
 constexpr uint16_t TextColour565(uint32_t colorref)

@@ -1,5 +1,7 @@
 #include "render/TextLayout.h"
 
+#include <cstddef>
+
 namespace kiv {
 
 namespace {
@@ -88,6 +90,81 @@ std::vector<TextLine> LayoutText(const std::vector<char32_t>& text, const std::f
         // is an empty line (the loop comes round with end == paragraph).
     }
     return lines;
+}
+
+bool EndWithEllipsis(std::vector<char32_t>& text, std::vector<TextLine>& lines,
+    const std::function<int32_t(char32_t)>& advance, int32_t maxWidth, size_t maxLines)
+{
+    constexpr char32_t kEllipsis = U'\u2026';
+    const bool dropped = maxLines > 0 && lines.size() > maxLines;
+    if (dropped)
+        lines.resize(maxLines);
+    bool cut = dropped;
+    for (const TextLine& line : lines)
+        cut = cut || line.width > maxWidth;
+    if (!cut)
+        return false;
+
+    const int32_t ellipsisWidth = advance(kEllipsis);
+    std::vector<char32_t> out;
+    std::vector<TextLine> laidOut;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const TextLine& line = lines[n];
+        const bool ends = line.width > maxWidth || (dropped && n + 1 == lines.size());
+        size_t end = line.end;
+        int32_t width = line.width;
+        if (ends) {
+            // Whole characters only: a letter is never cut in half.
+            while (end > line.begin && width + ellipsisWidth > maxWidth)
+                width -= advance(text[--end]);
+            while (end > line.begin && text[end - 1] == U' ')
+                width -= advance(text[--end]);
+        }
+        TextLine kept { out.size(), 0, width };
+        out.insert(out.end(), text.begin() + std::ptrdiff_t(line.begin), text.begin() + std::ptrdiff_t(end));
+        if (ends) {
+            out.push_back(kEllipsis);
+            kept.width += ellipsisWidth;
+        }
+        kept.end = out.size();
+        laidOut.push_back(kept);
+    }
+    text = std::move(out);
+    lines = std::move(laidOut);
+    return true;
+}
+
+std::vector<TextLine> LayoutKeepingEnd(std::vector<char32_t>& text, const std::function<int32_t(char32_t)>& advance,
+    int32_t maxWidth, bool wordBreak, size_t maxLines)
+{
+    auto fits = [&](const std::vector<TextLine>& lines) {
+        if (maxLines > 0 && lines.size() > maxLines)
+            return false;
+        for (const TextLine& line : lines)
+            if (line.width > maxWidth)
+                return false;
+        return true;
+    };
+    std::vector<TextLine> lines = LayoutText(text, advance, maxWidth, wordBreak, false);
+    if (fits(lines) || text.empty())
+        return lines;
+    auto cut = [&](size_t dropped) {
+        std::vector<char32_t> rest { U'\u2026' };
+        rest.insert(rest.end(), text.begin() + std::ptrdiff_t(dropped), text.end());
+        return rest;
+    };
+    // More dropped never makes it longer, so the fewest that fit are found
+    // by halving; dropping all but one character is where it stops.
+    size_t low = 1, high = text.size() - 1;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fits(LayoutText(cut(middle), advance, maxWidth, wordBreak, false)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    text = cut(low);
+    return LayoutText(text, advance, maxWidth, wordBreak, false);
 }
 
 } // namespace kiv

@@ -62,6 +62,9 @@ void ReadLanguageFile(WideView path, LanguageStrings* strings)
     strings->cancel = FindLangValue(text, n, u"s_Cancel=", strings->cancel, 30);
     strings->quit = FindLangValue(text, n, u"s_Quit=", strings->quit, 30);
     strings->nowPlaying = FindLangValue(text, n, u"s_NowPlaying=", strings->nowPlaying, 30);
+    strings->noFolder = FindLangValue(text, n, u"s_NoFolder=", strings->noFolder, 60);
+    strings->noMusic = FindLangValue(text, n, u"s_NoMusic=", strings->noMusic, 60);
+    strings->chooseFolder = FindLangValue(text, n, u"s_ChooseFolder=", strings->chooseFolder, 100);
 }
 
 void LoadLanguage()

@@ -15,6 +15,10 @@ struct LanguageStrings {
     WideString cancel = u"Cancel";
     WideString quit = u"Quit";
     WideString nowPlaying = u"Now Playing";
+    // The track list screen without tracks.
+    WideString noFolder = u"This folder does not exist";
+    WideString noMusic = u"No music in this folder";
+    WideString chooseFolder = u"Tap the arrow below to choose another folder.";
 };
 
 extern LanguageStrings languageStrings;

@@ -91,10 +91,8 @@ void PlaceCentre(ArtSlot& slot)
 void RenderBrowserTexts()
 {
     ArtSlot& centre = albumRing.Slot(CentreSlot);
-    if (!RenderText(imgBrowserAlbumText, &screen, textSize, 400, kWhite, centre.album, DtSingleLine, 0, 0, 0))
-        ResetImage(imgBrowserAlbumText, false);
-    if (!RenderText(imgBrowserArtistText, &screen, textSize, 400, kWhite, centre.artist, DtSingleLine, 0, 0, 0))
-        ResetImage(imgBrowserArtistText, false);
+    RenderBrowserLine(imgBrowserAlbumText, centre.album);
+    RenderBrowserLine(imgBrowserArtistText, centre.artist);
     browserAlbumX = (screenWidth - imgBrowserAlbumText.width) / 2;
     browserArtistX = (screenWidth - imgBrowserArtistText.width) / 2;
 }
@@ -456,7 +454,8 @@ void BuildBackPicture()
             title = FileTitle(path);
         }
         if (!title.empty()
-            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, DtWordBreak, 1, titleBoxAdjust, 0))
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, DtWordBreak | DtEndEllipsis, 1,
+                titleBoxAdjust, 0, 2)) // two lines fill the 30 units; a third would be cut through
             centred(35 * s, 30 * s);
         const int seconds = durationMs / 1000;
         if (seconds >= 1 && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), DtSingleLine, 0, 0, 0))

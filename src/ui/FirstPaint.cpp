@@ -2,6 +2,7 @@
 #include "ui/FirstPaint.h"
 
 #include "base/ViewMode.h"
+#include "library/ResumeLastTrack.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
@@ -19,7 +20,10 @@ void FirstPaint()
     if (ui.firstShowPending) {
         if (settings.saveLastMusic && !settings.lastMusic.empty()) {
             SetTimer(MainWindowId, TimerResumeLastTrack, 0);
-            viewMode = NowPlaying;
+            // A saved track outside the library is not played: the screen
+            // stays on the track list rather than fading in empty.
+            if (LastTrackResumable())
+                viewMode = NowPlaying;
         }
         RevealMainWindow();
         ui.firstShowPending = false;

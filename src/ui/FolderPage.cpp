@@ -1,6 +1,7 @@
 #include "ui/FolderPage.h"
 
 #include "library/FolderBrowser.h"
+#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
@@ -8,6 +9,7 @@
 #include "render/RenderText.h"
 #include "render/Skin.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <algorithm>
 
@@ -50,21 +52,32 @@ void BuildFolderPage()
         mark = &imgMarkScaled;
 
     int y = s * (layoutHeight / 2 + 25);
-    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak, 1, -16, kWhite))
+    // Two lines at most: a deeper folder loses its start, not its name.
+    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtPathEllipsis,
+            1, -16, kWhite, 2))
         DrawRowText(y, Rf);
     y += Rf;
 
+    // A name too long for its row ends in an ellipsis before the column of
+    // the subfolder marks.
+    const int rowTextAdjust = -(8 * s + 5 * s + mark->width + 2 * s);
+    // Each row looks into its folder for subfolders: on a slow disk or a
+    // large folder that takes long enough to want the wait indication.
+    ShowWaitIndicator(true);
     for (int i = 1; i < n; ++i) {
+        ShowWaitIndicator(true);
         const WideString& entry = folderEntries[size_t(i)];
         WideString text = u"   " + entry;
-        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine, 0, 0, kWhite))
+        if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine | DtEndEllipsis, 1,
+                rowTextAdjust, kWhite))
             DrawRowText(y, Rf);
-        WideString path = folder == u"/" ? entry : folder + entry;
+        const WideString path = EntryPath(folder, entry);
         if (mark->width > 0 && HasSubfolders(path))
             DrawImageInto(imgFolderPage, &screen, *mark, s * (layoutWidth - 5) - mark->width,
                 y + (Rf / 2 - mark->height) / 2, 0, 0, 0, 0, BlitKeyed, 32);
         y += Rf;
     }
+    ShowWaitIndicator(false);
 }
 
 } // namespace kiv

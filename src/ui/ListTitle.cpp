@@ -11,8 +11,10 @@ Image imgListTitle;
 
 void RenderListTitle()
 {
-    if (!RenderText(
-            imgListTitle, &screen, captionTextSize, 700, 0xFFFFFF, trackListTitle, DtCenter | DtWordBreak, 1, -10, 0))
+    // The header band holds two lines; a longer folder loses its start, so
+    // that the last folders and the count stay in view.
+    if (!RenderText(imgListTitle, &screen, captionTextSize, 700, 0xFFFFFF, trackListTitle,
+            DtCenter | DtWordBreak | DtPathEllipsis, 1, -10, 0, 2))
         ResetImage(imgListTitle, false);
 }
 

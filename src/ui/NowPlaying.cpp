@@ -27,29 +27,33 @@ void DrawTrackListBody(int x0)
     const int T = imgInfoBand.height;
     const int R = listRowHeight;
     int listY = T + s * (ui.trackListScroll + 32);
-    DrawPixels(imgTrackList, x0, listY, BlitCopy, 32);
+    // Rows scrolled up pass under the top panel and end at its lower edge:
+    // they never show through the status bar above it.
+    const int clipTop = 16 * s + T;
+    const int hidden = std::max(0, clipTop - listY);
+    if (hidden < imgTrackList.height)
+        DrawPixels(imgTrackList, x0, listY + hidden, 0, imgTrackList.height - hidden, 0, hidden, BlitCopy, 32);
 
     if (ui.trackRowHeld) {
         // The list's background colour is the key: the text stays and the
         // background turns blue.
         const PixelRect& row = ui.trackRowRect;
-        FillPixels(brushBlue, row.left + x0, row.top, row.right + x0, row.bottom, 32);
-        int sy = row.top - listY;
-        int h = R;
-        if (sy < 0) {
-            h += sy;
-            sy = 0;
-        }
+        const int fillTop = std::max(row.top, clipTop);
+        if (fillTop < row.bottom)
+            FillPixels(brushBlue, row.left + x0, fillTop, row.right + x0, row.bottom, 32);
+        const int top = std::max(fillTop, listY);
+        const int sy = top - listY;
+        const int h = std::min(row.bottom, row.top + R) - top;
         if (h > 0 && sy < imgTrackList.height)
-            DrawPixels(imgTrackList, x0, row.top + (R - h), 0, h, 0, sy, BlitKeyed, 32);
+            DrawPixels(imgTrackList, x0, top, 0, h, 0, sy, BlitKeyed, 32);
     }
 
     if (currentRow >= 0) {
         const Image& mark = paused ? imgPausedMark : imgPlayingMark;
-        if (s == 2)
-            DrawUnitsAtPixels(mark, 46 + x0, T + currentRow * R + 2 * ui.trackListScroll + 74, BlitCopy, 32);
-        else
-            DrawUnitsAtPixels(mark, 18 + x0, T + currentRow * R + ui.trackListScroll + 37, BlitCopy, 32);
+        const int markY = s == 2 ? T + currentRow * R + 2 * ui.trackListScroll + 74
+                                 : T + currentRow * R + ui.trackListScroll + 37;
+        if (markY >= clipTop)
+            DrawUnitsAtPixels(mark, (s == 2 ? 46 : 18) + x0, markY, BlitCopy, 32);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "library/LibraryLists.h"
 #include "render/Layout.h"
 #include "ui/AlbumBrowser.h"
+#include "ui/EmptyList.h"
 #include "ui/FolderPage.h"
 #include "ui/Kinetic.h"
 #include "ui/ListTitle.h"
@@ -13,6 +14,7 @@
 #include "ui/TrackRows.h"
 #include "ui/TrackTexts.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <cstdio>
 #include <iterator>
@@ -34,8 +36,22 @@ void RenderTrackTextPicture(TrackTextPicture which, const WideString& text, Text
         return;
     if (which == TrackTextPicture::TitleFull)
         trackTitleText = text;
-    RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+    const bool topPanel
+        = which == TrackTextPicture::Title || which == TrackTextPicture::Artist || which == TrackTextPicture::Album;
+    if (which == TrackTextPicture::TitleFull)
+        RenderBrowserLine(imgTitleTextFull, text); // only the album browser shows it
+    else if (topPanel)
+        RenderPanelText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
+    else
+        RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * scale);
     CentreTrackTexts();
+}
+
+// The scan and the folder listing say they are busy when they start, again
+// as they go on, and when they end.
+void ScreensLibraryListener::OnLibraryBusy(bool busy)
+{
+    ShowWaitIndicator(busy);
 }
 
 void ScreensLibraryListener::OnTrackListScanned(int trackCount)
@@ -47,6 +63,7 @@ void ScreensLibraryListener::OnTrackListScanned(int trackCount)
 void ScreensLibraryListener::OnTrackListReset()
 {
     InvalidateRowRing();
+    RenderEmptyListText();
 }
 
 void ScreensLibraryListener::OnFolderListFilled(int entryCount)

@@ -11,6 +11,7 @@ namespace kiv {
 
 class ScreensLibraryListener final : public LibraryListener {
 public:
+    void OnLibraryBusy(bool busy) override;
     void OnTrackListScanned(int trackCount) override;
     void OnTrackListReset() override;
     void OnFolderListFilled(int entryCount) override;

@@ -458,7 +458,7 @@ void TapFolderRow(int32_t x, int32_t y)
             CapturePageSnapshot();
             ChooseFolder();
         } else if (i > 0 && i < int32_t(folderEntries.size())) {
-            browseFolder += folderEntries[size_t(i)];
+            browseFolder = EntryPath(browseFolder, folderEntries[size_t(i)]);
             CapturePageSnapshot();
             ListFolderEntries();
             if (x <= layoutWidth - 40 || folderEntries.size() == 1) {

@@ -35,6 +35,10 @@ void DrawText(int x, int bandTop, int bandHeight, int maxHeight)
     DrawImageInto(imgTrackList, &screen, imgScratch, x, bandTop + (bandHeight - h) / 2, 0, h, 0, 0, BlitKeyed, 32);
 }
 
+// The 30 units of a title hold two lines; a longer title ends in an
+// ellipsis instead of a third line cut through.
+constexpr int kTitleLines = 2;
+
 } // namespace
 
 void BuildTrackListPicture()
@@ -72,7 +76,8 @@ void BuildTrackListPicture()
             reader->Close();
         }
         if (!title.empty()
-            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, DtWordBreak, 1, titleBoxAdjust, kBlack))
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, title, DtWordBreak | DtEndEllipsis, 1,
+                titleBoxAdjust, kBlack, kTitleLines))
             DrawText(35 * s, bandTop, bandHeight, 30 * s);
 
         int seconds = durationMs / 1000;

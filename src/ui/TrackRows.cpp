@@ -4,6 +4,7 @@
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Skin.h"
+#include "ui/EmptyList.h"
 #include "ui/ListTitle.h"
 #include "ui/RowRing.h"
 #include "ui/ScreenDraw.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr uint32_t kRowTextColour = 0x0A0A0A;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// A row stands 6 units from the left edge; a name too long for the row
+// ends in an ellipsis as far from the right edge.
 void RenderRow(int slot, int row)
 {
     if (row < 0 || size_t(row) >= shownTracks.size())
@@ -27,7 +30,8 @@ void RenderRow(int slot, int row)
     WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
     Image& picture = rowRing.imgRowText[size_t(slot)];
     if (name.empty()
-        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine, 1, 0, kWhite))
+        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine | DtEndEllipsis, 1,
+            -12 * scale, kWhite))
         ResetImage(picture, false);
 }
 
@@ -68,6 +72,9 @@ void DrawTrackRows(int offset)
     } else if (rowRing.ringHead < 0) {
         FillRowRing(0); // pulled down before the first frame: the ring still needs its rows
     }
+
+    if (n == 0)
+        DrawEmptyListText(offset);
 
     int y = offset + 48 * s;
     for (int k = 0; k < q && rowRing.ringHead >= 0; ++k) {

@@ -3,6 +3,9 @@
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Screen.h"
+#include "render/Skin.h"
+
+#include <algorithm>
 
 namespace kiv {
 
@@ -13,11 +16,57 @@ Image imgAlbumText;
 Image imgTrackCountText;
 WideString trackTitleText;
 
-void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)
+namespace {
+
+// The title as the player last gave it, so that it can be fitted again.
+struct PanelTitle {
+    WideString text;
+    uint32_t format = 0;
+    bool boxMode = false;
+    int32_t boxAdjust = 0;
+} panelTitle;
+
+int LinesOf(const Image& picture)
+{
+    return textSize > 0 ? (picture.height + textSize - 1) / textSize : 0;
+}
+
+void FitPanelTitle()
+{
+    const int bandLines = textSize > 0 ? imgInfoBand.height / textSize : 0;
+    const int lines = std::max(1, bandLines - LinesOf(imgArtistText) - LinesOf(imgAlbumText));
+    const PanelTitle& t = panelTitle;
+    RenderTrackText(imgTitleText, t.text, t.format | DtEndEllipsis, t.boxMode, t.boxAdjust, lines);
+}
+
+} // namespace
+
+void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust, int32_t maxLines)
 {
     if (text.empty()
-        || !RenderText(picture, &screen, textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0, boxAdjust, 0))
+        || !RenderText(
+            picture, &screen, textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0, boxAdjust, 0, maxLines))
         ResetImage(picture, false);
+}
+
+void RenderBrowserLine(Image& picture, WideView text)
+{
+    // The box is the display's width plus the adjustment.
+    const int longSide = std::max(screen.width, screen.height);
+    const int displayWidth = DisplayQuarterTurned() ? screen.height : screen.width;
+    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true, longSide - displayWidth - 20 * scale);
+}
+
+void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)
+{
+    if (&picture == &imgTitleText) {
+        panelTitle = { WideString(text), format, boxMode, boxAdjust };
+        FitPanelTitle();
+        return;
+    }
+    RenderTrackText(picture, text, format | DtEndEllipsis, boxMode, boxAdjust, 1);
+    if (!panelTitle.text.empty())
+        FitPanelTitle();
 }
 
 void CentreTrackTexts()

@@ -14,9 +14,9 @@
 #include "ui/ListBar.h"
 #include "ui/NowPlaying.h"
 #include "ui/NowPlayingControls.h"
-#include "ui/RedrawScreen.h"
 #include "ui/ScreenDraw.h"
 #include "ui/StatusBar.h"
+#include "ui/TrackRows.h"
 #include "ui/UiState.h"
 
 #include <algorithm>
@@ -148,13 +148,14 @@ const SlideRecord& LastSlide()
 
 void CaptureListScreen()
 {
-    const uint8_t shown = viewMode;
-    viewMode = MusicList;
+    // Only the rows, their header and title on white: the status bar and
+    // the list bar are drawn live over the sliding picture, so a snapshot
+    // of them would slide a second copy across the screen.
     BeginDraw(screen);
-    ComposeScreen();
+    ClearScreen(screen, 255);
+    DrawTrackRows(scale * uiState.listScroll);
     EndDraw(screen);
     SnapshotScreen(imgListSnapshot, &screen);
-    viewMode = shown;
 }
 
 void CapturePageSnapshot()

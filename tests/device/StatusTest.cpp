@@ -55,6 +55,13 @@ TEST_F(StatusTest, SignalBarsUseOnlyTheLowByte)
     EXPECT_EQ(signalBars, 0);
 }
 
+TEST_F(StatusTest, NoPhoneStateLeavesTheOperatorAreaEmpty)
+{
+    ReadNetwork();
+    EXPECT_EQ(networkText, u" ");
+    EXPECT_EQ(networkTextX, 1);
+}
+
 TEST_F(StatusTest, NetworkTextAndWhereItStarts)
 {
     // Radio off wins over an operator name.
@@ -69,7 +76,9 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
     EXPECT_EQ(networkText, u"Telco");
     EXPECT_EQ(networkTextX, 21);
 
+    // The radio on without an operator name.
     ClearValues();
+    Phone(u"Status", 0);
     ReadNetwork();
     EXPECT_EQ(networkText, u"No Service");
     EXPECT_EQ(networkTextX, 1);
@@ -78,8 +87,9 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
 TEST_F(StatusTest, SoundModeAndIcons)
 {
     const char16_t* shell = u"ControlPanel\\Notifications\\ShellOverrides";
+    // Nothing says the sound is off: the speaker shows sound on.
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {1, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {2, 0, 0, 0, 0}));
 
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 0);
     SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);

@@ -76,6 +76,9 @@ TEST(FolderPath, ParentChildAndPattern)
 
     EXPECT_EQ(ChildPath(u"/", u"music"), u"/music");
     EXPECT_EQ(ChildPath(u"/music", u"a.mp3"), u"/music/a.mp3");
+    // A folder browser entry is "/" and its name: below the root it stands alone.
+    EXPECT_EQ(EntryPath(u"/", u"/tmp"), u"/tmp");
+    EXPECT_EQ(EntryPath(u"/home/user", u"/Music"), u"/home/user/Music");
     EXPECT_EQ(SearchPattern(u"/"), u"/*");
     EXPECT_EQ(SearchPattern(u"/music"), u"/music/*");
 }

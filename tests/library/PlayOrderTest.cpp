@@ -420,6 +420,23 @@ TEST_F(PlayOrder, ResumeLastTrack)
     ExpectInvariant();
 }
 
+// The first paint shows the now-playing screen only for a track it can
+// play; a saved track outside the library falls back to the track list.
+TEST_F(PlayOrder, AStaleLastTrackFallsBackToTheTrackList)
+{
+    settings.saveLastMusic = 1;
+    settings.lastMusic = Path("B/b2.mp3");
+    EXPECT_TRUE(LastTrackResumable());
+    settings.lastMusic = u"/elsewhere/Music/Album/01 Gone.mp3";
+    EXPECT_FALSE(LastTrackResumable());
+
+    viewMode = NowPlaying;
+    player.ClearRecords();
+    ResumeLastTrack();
+    EXPECT_TRUE(player.starts.empty());
+    EXPECT_EQ(viewMode, MusicList);
+}
+
 TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
 {
     File(".hidden/x.mp3");

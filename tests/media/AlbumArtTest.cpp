@@ -206,7 +206,10 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         std::vector<std::pair<std::string, std::string>> files;
         bool loaded;
         std::vector<std::string> saved; // "" for empty, "kiv.bmp" for the program folder's file
-        int32_t artX, artY, reflectionY, reflectionHeight;
+        int32_t artX;
+        int32_t artY;
+        int32_t reflectionY;
+        int32_t reflectionHeight;
     };
     const Case cases[] = {
         { "cover.jpg", { { "cover.jpg", "200x200" } }, true, { "cover.jpg" }, 20, 70, 270, 66 },

@@ -330,7 +330,9 @@ TEST(DecodePicture, ScreenshotsOfDecodedPictures)
         shotImage.height = 640;
         shotImage.pixels = frame.buffer.data();
         const std::string path = folder + "/" + shot.name + ".png";
-        ASSERT_TRUE(SaveImagePng(shotImage, Wide(path)));
+        const bool saved = SaveImagePng(shotImage, Wide(path));
+        InitImage(shotImage); // the frame's buffer, not the picture's to free
+        ASSERT_TRUE(saved);
         OwnedImage back;
         ASSERT_TRUE(LoadImage(back, &frame.screen, Wide(path).c_str(), 0, 0, 0));
         EXPECT_EQ(back.At(100, 100), frame.At(100, 100)); // the round trip keeps every 5-6-5 value

@@ -167,6 +167,50 @@ TEST(TextLayout, WrapsAtSpacesAndDropsThem)
     EXPECT_EQ(CodePoints(pair.data(), pair.size()).size(), 2u);
 }
 
+// What a cut text keeps, with every character 10 wide and the ellipsis 10
+// too: whole characters only, the ellipsis inside the width, the spaces
+// before it dropped; a path keeps its end.
+TEST(TextLayout, CutTextsEndInAnEllipsis)
+{
+    auto advance = [](char32_t) { return 10; };
+    auto laidOut = [](const std::vector<char32_t>& points, const std::vector<TextLine>& lines) {
+        std::u32string out;
+        for (const TextLine& line : lines)
+            out += std::u32string(points.begin() + std::ptrdiff_t(line.begin), points.begin() + std::ptrdiff_t(line.end)) + U"|";
+        return out;
+    };
+    struct Case {
+        std::u16string text;
+        int32_t width;
+        bool wordBreak;
+        size_t maxLines;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        { u"abcdefgh", 50, false, 0, U"abcd\u2026|" }, // one line, too wide
+        { u"abc", 50, false, 0, U"abc|" }, // fits: untouched
+        { u"ab cd ef gh ij", 50, true, 2, U"ab cd|ef g\u2026|" }, // a third line dropped
+        { u"ab cd  efghij", 50, true, 2, U"ab cd|efgh\u2026|" }, // a long word on the last kept line
+        { u"abc  defghij", 60, false, 0, U"abc\u2026|" }, // the spaces before the ellipsis go
+        { u"abcdef", 5, false, 0, U"\u2026|" }, // not even one character fits
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> points = CodePoints(c.text.data(), c.text.size());
+        std::vector<TextLine> lines = LayoutText(points, advance, c.width, c.wordBreak, !c.wordBreak);
+        EndWithEllipsis(points, lines, advance, c.width, c.maxLines);
+        EXPECT_EQ(laidOut(points, lines), c.expected) << std::string(c.text.begin(), c.text.end());
+        for (const TextLine& line : lines)
+            EXPECT_LE(line.width, std::max(c.width, 10));
+    }
+
+    const std::u16string path = u"/home/user/Music/Album (12)";
+    std::vector<char32_t> points = CodePoints(path.data(), path.size());
+    std::vector<TextLine> lines = LayoutKeepingEnd(points, advance, 100, true, 2);
+    EXPECT_EQ(laidOut(points, lines), U"\u2026sic/Album|(12)|");
+    std::vector<char32_t> shortPath = CodePoints(u"/a (1)", 6);
+    EXPECT_EQ(laidOut(shortPath, LayoutKeepingEnd(shortPath, advance, 100, true, 2)), U"/a (1)|");
+}
+
 // Empty columns between the ink of the first glyph of a two-glyph text and
 // the ink of the second, rendered dark on white in extent mode.
 int GapAfterFirstGlyph(int height, int weight, std::u16string_view pair, std::string& picture)
@@ -272,5 +316,7 @@ TEST(RenderText, ScreenshotOfTextPictures)
     shot.width = 480;
     shot.height = 640;
     shot.pixels = frame.buffer.data();
-    EXPECT_TRUE(SaveImagePng(shot, Wide(folder + "/text.png")));
+    const bool saved = SaveImagePng(shot, Wide(folder + "/text.png"));
+    InitImage(shot); // the frame's buffer, not the picture's to free
+    EXPECT_TRUE(saved);
 }

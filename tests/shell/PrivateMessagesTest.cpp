@@ -49,6 +49,8 @@ TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
 
 TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
 {
+    // A phone whose radio is on without an operator, set to vibrate.
+    RegWriteDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 0);
     RegWriteDword(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", 1); // vibrate
     statusIcons[0] = 0;
     networkText.assign(1, u' ');

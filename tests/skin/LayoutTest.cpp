@@ -38,7 +38,13 @@ TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
     struct Case {
         int width, height;
         bool fullScreenAlbum;
-        int scale, layoutWidth, layoutHeight, artSize, listRowHeight, listPageRows, browserArtSize;
+        int scale;
+        int layoutWidth;
+        int layoutHeight;
+        int artSize;
+        int listRowHeight;
+        int listPageRows;
+        int browserArtSize;
         bool square320;
     } cases[] = {
         { 240, 320, false, 1, 240, 320, 210, 28, 9, 184, false },
@@ -80,7 +86,10 @@ TEST_F(LayoutTest, QuarterTurnsExchangeTheSizes)
     ComputeLayout();
     struct Step {
         int drawRotation;
-        int screenWidth, screenHeight, layoutWidth, layoutHeight;
+        int screenWidth;
+        int screenHeight;
+        int layoutWidth;
+        int layoutHeight;
     } steps[] = {
         { 1, 320, 240, 320, 240 }, // the album browser turns the drawing
         { 4, 320, 240, 320, 240 }, // a quarter to the other quarter: nothing

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -145,6 +146,32 @@ TEST_F(HeadlessScriptTest, PlaysATappedRowAndWritesScreenshots)
         EXPECT_EQ(Run(script, output, name), 0) << name << ": " << output;
         EXPECT_TRUE(fs::exists(shots / ("driver-now-playing-" + name + ".png"))) << name;
     }
+}
+
+// A saved last track that the library no longer holds (the music moved,
+// another folder was chosen) is not a dead now-playing screen: the program
+// starts on the track list, as a first run does, and the log says why.
+TEST_F(HeadlessScriptTest, AStaleLastTrackStartsOnTheTrackList)
+{
+    std::ofstream(folder / "music" / "01 Here.mp3") << "";
+    fs::create_directories(folder / "elsewhere");
+    const fs::path stale = folder / "elsewhere" / "01 Gone.mp3";
+    std::ofstream(stale) << "";
+    fs::create_directories(folder / "config" / "kiv");
+    std::ofstream(folder / "config" / "kiv" / "user.reg") << "Windows Registry Editor Version 5.00\n\n"
+                                                             "[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
+                                                             "\"LastMusic\"=\""
+        + stale.string() + "\"\n\"SaveLastMusic\"=hex(4):01\n";
+    std::string output;
+    EXPECT_EQ(Run("tick 20\nexpect view MusicList\nkey Return\ntick 5\nexpect view MusicList\nquit\n", output), 0)
+        << output;
+
+    std::ifstream log(folder / "home" / "kiv.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    EXPECT_NE(text.find("ResumeLastTrack: " + stale.string() + " is not in the library"), std::string::npos) << text;
 }
 
 } // namespace

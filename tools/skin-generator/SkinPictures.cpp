@@ -3,6 +3,7 @@
 #include "Palette.h"
 #include "StatusGlyphs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skin {
@@ -211,6 +212,27 @@ void DrawSubfolderMark(Canvas& c)
     c.Fill(Polyline({ { 4, 3 }, { 8.5f, 7.5f }, { 4, 12 } }, 2), Hex(0x8A919C));
 }
 
+// The wait spinner: eight frames side by side, each a dark rounded tile
+// like the bands with a ring of eight dots; the bright one moves on a
+// step per frame and the dots behind it fade, as a cursor's tail does.
+void DrawWaitSpinner(Canvas& c)
+{
+    constexpr int kFrames = 8;
+    constexpr float kTile = 40, kPi = 3.14159265f;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const float x0 = frame * kTile;
+        c.Fill(RoundRect(x0 + 1, 1, x0 + kTile - 1, kTile - 1, 9),
+            VerticalGradient(1, Hex(0x2B3039, 0.92f), kTile - 1, Hex(0x0E1013, 0.92f)));
+        for (int dot = 0; dot < kFrames; ++dot) {
+            const float angle = (dot * 45.0f - 90.0f) * kPi / 180.0f;
+            const float cx = x0 + kTile / 2 + 12 * std::cos(angle), cy = kTile / 2 + 12 * std::sin(angle);
+            const int behind = (frame - dot + kFrames) % kFrames; // 0: the leading dot
+            const Rgba colour = behind == 0 ? accent : Mix(glyph, barOff, std::min(1.0f, behind / 5.0f));
+            c.Fill(Circle(cx, cy, behind == 0 ? 4 : 3.2f), colour);
+        }
+    }
+}
+
 const std::vector<SkinPicture> kPictures = {
     { "sttopbar.png", "stvtopbar.png", 8, 64, 1, Backdrop::None, DrawTopBar },
     { "pplay.png", "pvplay.png", 40, 32, 1, Backdrop::Clear, DrawPlay },
@@ -236,6 +258,7 @@ const std::vector<SkinPicture> kPictures = {
     { "stbutton.png", nullptr, 192, 36, 1, Backdrop::Black, DrawButtons },
     { "subbutton.png", nullptr, 12, 14, 1, Backdrop::White, DrawSubfolderMark },
     { "system.png", nullptr, kStatusStripWidth, 16, 1, Backdrop::Black, DrawStatusGlyphs },
+    { "pwait.png", "pvwait.png", 320, 40, 1, Backdrop::Clear, DrawWaitSpinner },
 };
 
 } // namespace

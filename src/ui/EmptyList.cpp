@@ -1,0 +1,59 @@
+#include "ui/EmptyList.h"
+
+#include "library/LibraryLists.h"
+#include "platform/files/Directory.h"
+#include "render/Layout.h"
+#include "render/RenderText.h"
+#include "render/Screen.h"
+#include "settings/LanguageStrings.h"
+#include "ui/ScreenDraw.h"
+
+namespace kiv {
+
+Image imgEmptyListText;
+Image imgEmptyListHint;
+
+namespace {
+
+// The rows' dark text for the words, a lighter grey for the hint, both on
+// the page's white.
+constexpr uint32_t kTextColour = 0x0A0A0A;
+constexpr uint32_t kHintColour = 0x707070;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+bool FolderExists(const WideString& folder)
+{
+    Directory dir;
+    return !folder.empty() && dir.Open(Utf8(folder).c_str());
+}
+
+} // namespace
+
+void RenderEmptyListText()
+{
+    ResetImage(imgEmptyListText, false);
+    ResetImage(imgEmptyListHint, false);
+    if (!shownTracks.empty())
+        return;
+    const LanguageStrings& words = languageStrings;
+    const WideString& text = FolderExists(scanRoot) ? words.noMusic : words.noFolder;
+    const int s = scale;
+    if (!RenderText(imgEmptyListText, &screen, captionTextSize, 700, kTextColour, text,
+            DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, kWhite, 2))
+        ResetImage(imgEmptyListText, false);
+    if (!RenderText(imgEmptyListHint, &screen, 14 * s, 500, kHintColour, words.chooseFolder,
+            DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, kWhite, 3))
+        ResetImage(imgEmptyListHint, false);
+}
+
+void DrawEmptyListText(int offset)
+{
+    const int s = scale;
+    // Where the first rows would stand, a row below the header.
+    int y = offset + 48 * s + listRowHeight / 2;
+    DrawPixels(imgEmptyListText, (screenWidth - imgEmptyListText.width) / 2, y, BlitKeyed, 32);
+    y += imgEmptyListText.height + 6 * s;
+    DrawPixels(imgEmptyListHint, (screenWidth - imgEmptyListHint.width) / 2, y, BlitKeyed, 32);
+}
+
+} // namespace kiv
