@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -196,7 +197,11 @@ public:
         gint64 position = 0;
         // Until a seek has landed the pipeline may still answer with where
         // it was: the target is the truth by then.
-        if (seekInFlight)
+        // A seek whose end never came (an element that swallowed it) must
+        // not hold the position for good.
+        if (seekInFlight
+            && std::chrono::steady_clock::now().time_since_epoch().count() - seekStarted
+                < std::chrono::steady_clock::duration(std::chrono::seconds(2)).count())
             return lastPosition;
         if (hasItem && gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0)
             lastPosition = double(position) / GST_SECOND;
@@ -209,12 +214,14 @@ public:
             return;
         seconds = std::max(0.0, seconds);
         atEnd = false;
-        bool sought = Seek(seconds);
-        if (sought) {
-            lastPosition = seconds;
-            seekInFlight = true;
+        // Marked before the seek: its ASYNC_DONE can reach the bus thread
+        // before Seek returns.
+        lastPosition = seconds;
+        seekStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+        seekInFlight = true;
+        if (Seek(seconds))
             return;
-        }
+        seekInFlight = false;
         // Not prerolled yet (or stopped): the seek waits for the preroll.
         pendingSeek = seconds;
     }
@@ -408,6 +415,7 @@ private:
             collectingNextTags = false;
         }
         lastPosition = 0;
+        seekInFlight = false;
         Report(PlayStateMediaEnded);
         Report(PlayStateStopped);
     }
@@ -499,10 +507,12 @@ private:
         case GST_MESSAGE_ASYNC_DONE:
             if (!fromPipeline)
                 break;
-            if (double seconds = pendingSeek.exchange(-1); seconds >= 0)
+            seekInFlight = false;
+            if (double seconds = pendingSeek.exchange(-1); seconds >= 0) {
+                lastPosition = seconds;
                 seekInFlight = Seek(seconds);
-            else
-                seekInFlight = false;
+                seekStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+            }
             ReportPrerolled();
             break;
         case GST_MESSAGE_STATE_CHANGED: {
@@ -608,6 +618,7 @@ private:
     std::atomic<bool> atEnd { false };
     std::atomic<double> pendingSeek { -1 };
     std::atomic<bool> seekInFlight { false }; // until the seek's ASYNC_DONE
+    std::atomic<int64_t> seekStarted { 0 }; // steady clock ticks
     std::atomic<double> lastPosition { 0 };
     std::atomic<int32_t> playState { PlayStateUndefined };
     bool autoStart = true; // main thread
