@@ -41,33 +41,33 @@ void SetUpNowPlaying(int width, int height)
     RenderLanguagePictures();
 
     NowPlayingArt& art = nowPlayingArt;
-    GrowPixelPlane(art.imgArt, size_t(artSize) * artSize * 2);
-    art.imgArt.width = art.imgArt.height = artSize;
-    for (int i = 0; i < artSize * artSize; ++i)
+    GrowPixelPlane(art.imgArt, size_t(layoutMetrics.artSize) * layoutMetrics.artSize * 2);
+    art.imgArt.width = art.imgArt.height = layoutMetrics.artSize;
+    for (int i = 0; i < layoutMetrics.artSize * layoutMetrics.artSize; ++i)
         art.imgArt.pixels[i] = uint16_t(i * 2654435761u >> 16);
     ReflectImage(art.imgArtReflection, art.imgArt, 0);
-    ScaleImage(art.imgArtSmall, art.imgArt, smallArtSize, smallArtSize, false);
+    ScaleImage(art.imgArtSmall, art.imgArt, layoutMetrics.smallArtSize, layoutMetrics.smallArtSize, false);
     art.artLoaded = true;
 
-    RenderTrackText(imgArtistText, u"The Quiet Harbour", DtCenter | DtWordBreak, true, -70 * scale);
-    RenderTrackText(imgTitleText, u"Glasshouse", DtCenter | DtWordBreak, true, -70 * scale);
-    RenderTrackText(imgAlbumText, u"Lanterns on the Water", DtCenter | DtWordBreak, true, -70 * scale);
+    RenderTrackText(imgArtistText, u"The Quiet Harbour", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
+    RenderTrackText(imgTitleText, u"Glasshouse", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
+    RenderTrackText(imgAlbumText, u"Lanterns on the Water", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
     RenderTrackText(imgTrackCountText, u"4 of 12", DtSingleLine, false, 0);
-    RenderText(imgClockText, &screen, textSize, 400, 0xFFFFFF, u"12:34", DtSingleLine, 0, 0, 0);
-    RenderText(imgOperatorText, &screen, textSize, 400, 0xFFFFFF, u"kiv mobile", DtSingleLine, 0, 0, 0);
+    RenderText(statusValues.imgClockText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"12:34", DtSingleLine, 0, 0, 0);
+    RenderText(statusValues.imgOperatorText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"kiv mobile", DtSingleLine, 0, 0, 0);
     ComputeLayout(ShownLayoutPictures());
-    art.artX = artX;
-    art.artY = artY;
-    art.reflectionY = reflectionY;
-    trackLoaded = true;
-    durationSeconds = 258;
-    positionSeconds = 83;
+    art.artX = layoutMetrics.artX;
+    art.artY = layoutMetrics.artY;
+    art.reflectionY = layoutMetrics.reflectionY;
+    playback.trackLoaded = true;
+    playback.durationSeconds = 258;
+    playback.positionSeconds = 83;
     UpdateTimeTexts(83);
-    batteryPercent = 80;
-    signalBars = 4;
-    networkTextX = 21;
-    statusIcons[0] = 2;
-    statusIcons[2] = 5;
+    statusValues.batteryPercent = 80;
+    statusValues.signalBars = 4;
+    statusValues.networkTextX = 21;
+    statusValues.statusIcons[0] = 2;
+    statusValues.statusIcons[2] = 5;
 
     viewMode = NowPlaying;
     uiState = UiState();

@@ -119,7 +119,7 @@ BENCHMARK(BM_ReadDirWalk)->Unit(benchmark::kMillisecond);
 void BM_ScanLibrary(benchmark::State& state)
 {
     const GeneratedLibrary& library = GeneratedLibrary::Get();
-    kiv::scanRoot = kiv::Wide(library.root);
+    kiv::libraryLists.scanRoot = kiv::Wide(library.root);
     for (auto _ : state) {
         int tracks = kiv::ScanLibrary();
         if (tracks != library.tracks)

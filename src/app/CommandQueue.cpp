@@ -71,13 +71,13 @@ void RunPendingSeek()
         if (!pending.seekPending)
             return;
         pending.seekPending = false;
-        if (!trackLoaded)
+        if (!playback.trackLoaded)
             return;
         int64_t from = pending.seekUs;
         if (from < 0) {
             from = GetPositionUs();
             if (from < 0)
-                from = int64_t(positionSeconds) * 1000000;
+                from = int64_t(playback.positionSeconds) * 1000000;
         }
         target = std::max<int64_t>(from + pending.seekByUs, 0);
     }
@@ -98,11 +98,11 @@ void RunPlayRequest(PlayRequest request)
         PlayPauseOrStart();
         return;
     case PlayRequest::Play:
-        if (!trackLoaded || paused)
+        if (!playback.trackLoaded || playback.paused)
             PlayPauseOrStart();
         return;
     case PlayRequest::Pause:
-        if (trackLoaded && !paused)
+        if (playback.trackLoaded && !playback.paused)
             TogglePause();
         return;
     }

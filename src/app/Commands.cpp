@@ -33,7 +33,7 @@ void RunCommand(WParam command, LParam lParam)
         return;
     case CommandNextIfPlaying:
         GuardDisplayAfterWake();
-        if (trackLoaded)
+        if (playback.trackLoaded)
             NextOrStart();
         return;
     case CommandPlayPause:
@@ -60,9 +60,9 @@ void RunCommand(WParam command, LParam lParam)
         SaveNumber(u"MusicVolume", settings.musicVolume);
         return;
     case CommandSeek:
-        if (trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
+        if (playback.trackLoaded && lParam >= 0 && lParam <= INT32_MAX) {
             SeekTo(int32_t(lParam));
-            positionSeconds = int32_t(lParam);
+            playback.positionSeconds = int32_t(lParam);
         }
         return;
     default:

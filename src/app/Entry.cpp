@@ -51,20 +51,6 @@ void ApplyDisplayOptions(const ProgramOptions& options)
     }
 }
 
-// Until a start-up sequence is routed in, the window still shows: a blank
-// frame on the preferred back end.
-void ShowBareWindow()
-{
-    if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
-        LogMessage("no display back end (%d): %s", screen.lastError, LastDisplayFailure().c_str());
-        return;
-    }
-    ClearScreen(screen, 0);
-    Present(screen);
-    EnableMainWindow(true);
-    ShowMainWindow(SW_SHOW);
-    SetForegroundMainWindow();
-}
 
 int RunMessageLoop()
 {
@@ -163,8 +149,6 @@ int RunKiv(int argc, const char* const* argv)
     RegisterWindowProc(MainWindowId, MainWindowProc);
     RegisterWindowProc(OtherProgramsWindowId, OtherProgramsWindowProc);
     SendMessage(MainWindowId, WM_CREATE, 0, 0);
-    if (!GetMainWindowRoutes().create)
-        ShowBareWindow();
 
     int exitCode = 0;
     if (!options.script.empty()) {

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "app/MainWindow.h"
+#include "app/PhoneServices.h"
 #include "app/ProgramOptions.h"
 #include "app/Timers.h"
 #include "device/Status.h"
@@ -28,6 +29,7 @@ void OnSetFocus()
     bool firstShowPending = uiState.firstShowPending;
     LogDebug("WM_SETFOCUS %d", firstShowPending ? 1 : 0);
     TakeFullScreen(true);
+    FollowRotation(true);
     // Before the first paint the start-up sequence shows the window itself.
     if (firstShowPending)
         return;
@@ -42,6 +44,7 @@ void OnKillFocus()
 {
     LogDebug("WM_KILLFOCUS");
     TakeFullScreen(false);
+    FollowRotation(false);
     SuspendScreen(screen);
     StopPeriodicTimers();
     ShowMainWindow(SW_MINIMIZE);

@@ -70,7 +70,7 @@ uint32_t RemapArrowKey(uint32_t key, int displayTurn, int drawTurn)
 
 uint32_t RemapArrowKey(uint32_t key)
 {
-    return RemapArrowKey(key, displayRotation, drawRotation);
+    return RemapArrowKey(key, layoutMetrics.displayRotation, layoutMetrics.drawRotation);
 }
 
 int SteppedVolume(int volume, uint32_t key)
@@ -111,7 +111,7 @@ void RunKey(uint32_t key)
         PreviousTrack();
         break;
     case KeyRight:
-        restorePositionPending = false;
+        playback.restorePositionPending = false;
         if (settings.playShuffle)
             ShuffleTrack();
         else
@@ -152,7 +152,7 @@ void OnKeyUp(uint32_t rawKey)
             SwitchDisplayOff();
             displayKeyOff = true;
         }
-    } else if (!displayOff.load()) {
+    } else if (!displayState.displayOff.load()) {
         displayKeyOff = false;
     }
 }

@@ -1,5 +1,11 @@
 #include "app/MainWindow.h"
+#include "app/Commands.h"
+#include "app/Focus.h"
+#include "app/Keys.h"
 #include "app/PrivateMessages.h"
+#include "app/ShutDown.h"
+#include "app/StartUp.h"
+#include "app/Timers.h"
 
 #include "base/Log.h"
 #include "platform/classes/WindowClasses.h"
@@ -7,6 +13,7 @@
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
+#include "ui/Touch.h"
 
 #include <cstdio>
 
@@ -18,35 +25,24 @@ int32_t mainWindowHeight = 0;
 
 namespace {
 
-MainWindowRoutes routes;
 bool shutDownDone = false;
 
-constexpr WParam SettingChangeRotation = 0x3002;
-
 } // namespace
-
-MainWindowRoutes& GetMainWindowRoutes()
-{
-    return routes;
-}
 
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case WM_CREATE:
         mainWindow = window;
-        if (routes.create)
-            routes.create();
+        OnCreate();
         return 0;
     case WM_SETFOCUS:
         SetMainWindowForeground(true);
-        if (routes.setFocus)
-            routes.setFocus();
+        OnSetFocus();
         return 0;
     case WM_KILLFOCUS:
         SetMainWindowForeground(false);
-        if (routes.killFocus)
-            routes.killFocus();
+        OnKillFocus();
         return 0;
     case WM_PAINT:
         return 0; // all drawing comes from the timers; nothing to validate here
@@ -54,8 +50,8 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         // Only the rotation is read here; nothing is redrawn or laid out
         // again until the screens next turn.
         if (wParam == SettingChangeRotation) {
-            LogDebug("WM_KILLFOCUS: Angle=%d", int(drawRotation));
-            displayRotation = QueryDisplayRotation();
+            LogDebug("WM_KILLFOCUS: Angle=%d", int(layoutMetrics.drawRotation));
+            layoutMetrics.displayRotation = QueryDisplayRotation();
         }
         return 0;
     case WM_CLOSE:
@@ -64,8 +60,7 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
         // the shut-down sequence tears things down and must run only once.
         if (!shutDownDone) {
             shutDownDone = true;
-            if (routes.shutDown)
-                routes.shutDown();
+            ShutDown();
         }
         GetMessageLoop().PostQuit(0);
         return 0;
@@ -73,24 +68,23 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
     case WM_KEYUP:
         if (!IsMainWindowEnabled())
             break; // a disabled window gets no input
-        if (routes.key)
-            routes.key(message, wParam, lParam);
+        if (message == WM_KEYDOWN)
+            OnKeyDown(uint32_t(wParam));
+        else
+            OnKeyUp(uint32_t(wParam));
         return 0;
     case WM_COMMAND:
-        if (routes.command)
-            routes.command(wParam, lParam);
+        OnCommand(wParam, lParam);
         return 0;
     case WM_TIMER:
-        if (routes.timer)
-            routes.timer(wParam);
+        OnTimer(uint32_t(wParam));
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
         if (!IsMainWindowEnabled())
             break;
-        if (routes.pen)
-            routes.pen(message, wParam, lParam);
+        OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
         return 0;
     case KIV_RAISE:
         // Another start of the player: the phone's SetForegroundWindow.
@@ -99,7 +93,7 @@ LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam 
     default:
         break;
     }
-    if (message >= WM_USER && routes.privateMessage && routes.privateMessage(message, wParam, lParam))
+    if (message >= WM_USER && OnPrivateMessage(message, wParam, lParam))
         return 0;
     return DefWindowProc(window, message, wParam, lParam);
 }

@@ -18,30 +18,11 @@ extern uint32_t mainWindow;
 extern int32_t mainWindowWidth;
 extern int32_t mainWindowHeight;
 
-// Where the main window procedure sends what it does not do itself. Each
-// owner fills in its entries at start-up; an empty entry does nothing (and
-// a message it would have taken goes to DefWindowProc where noted).
-struct MainWindowRoutes {
-    // WM_CREATE, after mainWindow is stored: the create handler (start-up).
-    void (*create)() = nullptr;
-    // WM_SETFOCUS and WM_KILLFOCUS.
-    void (*setFocus)() = nullptr;
-    void (*killFocus)() = nullptr;
-    // WM_CLOSE and WM_DESTROY, before the quit message is posted.
-    void (*shutDown)() = nullptr;
-    // WM_KEYDOWN and WM_KEYUP (message tells which), WM_COMMAND, WM_TIMER.
-    void (*key)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
-    void (*command)(WParam wParam, LParam lParam) = nullptr;
-    void (*timer)(WParam id) = nullptr;
-    // The private messages (WM_USER and above). False: not one of ours,
-    // and DefWindowProc answers.
-    bool (*privateMessage)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
-    // WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP.
-    void (*pen)(uint32_t message, WParam wParam, LParam lParam) = nullptr;
-};
-MainWindowRoutes& GetMainWindowRoutes();
+// The WM_WININICHANGE wParam of a display rotation change.
+constexpr WParam SettingChangeRotation = 0x3002;
 
-// The main window procedure.
+// The main window procedure: every message to its handler in the shell
+// (pen input to the touch handling of the screens).
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam);
 // What other programs may post to the window of class "KIV": commands, the
 // status messages, close and raise. Anything else (a WM_CREATE, a timer, a

@@ -104,21 +104,23 @@ void StopMprisBridge()
 void PublishPlayerState()
 {
     MprisSnapshot snapshot;
-    if (trackLoaded) {
-        snapshot.path = currentTrack;
+    if (playback.trackLoaded) {
+        snapshot.path = playPosition.currentTrack;
         snapshot.title = currentTexts.title;
         snapshot.artist = currentTexts.artist;
         snapshot.album = currentTexts.album;
         snapshot.artPath = currentArtPath;
-        snapshot.status = paused ? MprisStatus::Paused : MprisStatus::Playing;
+        snapshot.status = playback.paused ? MprisStatus::Paused : MprisStatus::Playing;
         // The engine's own figures once it has them: whole seconds would
         // make a progress bar jump.
         int64_t lengthUs = GetDurationUs();
-        snapshot.lengthUs = lengthUs > 0 ? lengthUs : int64_t(durationSeconds > 0 ? durationSeconds : 0) * 1000000;
+        snapshot.lengthUs
+            = lengthUs > 0 ? lengthUs : int64_t(playback.durationSeconds > 0 ? playback.durationSeconds : 0) * 1000000;
         int64_t positionUs = GetPositionUs();
-        snapshot.positionUs
-            = positionUs >= 0 ? positionUs : int64_t(positionSeconds > 0 ? positionSeconds : 0) * 1000000;
-        snapshot.seekNumber = seekNumber;
+        snapshot.positionUs = positionUs >= 0
+            ? positionUs
+            : int64_t(playback.positionSeconds > 0 ? playback.positionSeconds : 0) * 1000000;
+        snapshot.seekNumber = playback.seekNumber;
         snapshot.canGoNext = snapshot.canGoPrevious = true;
     }
     snapshot.canPlay = CanPlay();

@@ -19,7 +19,7 @@ namespace {
 
 bool StartFirstRow()
 {
-    if (trackLoaded || shownTracks.empty())
+    if (playback.trackLoaded || libraryLists.shownTracks.empty())
         return false;
     LogMessage("play from the list's first row");
     PlayFromList(0);
@@ -30,7 +30,7 @@ bool StartFirstRow()
 
 void PlayPauseOrStart()
 {
-    if (!StartFirstRow() && trackLoaded)
+    if (!StartFirstRow() && playback.trackLoaded)
         TogglePause();
 }
 
@@ -38,7 +38,7 @@ void NextOrStart()
 {
     if (StartFirstRow())
         return;
-    restorePositionPending = false;
+    playback.restorePositionPending = false;
     if (settings.playShuffle)
         ShuffleTrack();
     else
@@ -47,7 +47,7 @@ void NextOrStart()
 
 bool CanPlay()
 {
-    return trackLoaded || !shownTracks.empty();
+    return playback.trackLoaded || !libraryLists.shownTracks.empty();
 }
 
 bool IsOpenablePath(const std::string& path)
@@ -68,12 +68,12 @@ void PlayPath(const WideString& path)
     }
     struct stat info { };
     bool folder = stat(Utf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    browseFolder = folder ? path : ParentFolder(path);
-    if (browseFolder.size() > 1 && browseFolder.back() == u'/')
-        browseFolder.pop_back();
+    libraryLists.browseFolder = folder ? path : ParentFolder(path);
+    if (libraryLists.browseFolder.size() > 1 && libraryLists.browseFolder.back() == u'/')
+        libraryLists.browseFolder.pop_back();
     ChooseFolder();
-    int32_t row = folder ? 0 : FindPath(shownTracks, path);
-    if (row < 0 || row >= int32_t(shownTracks.size())) {
+    int32_t row = folder ? 0 : FindPath(libraryLists.shownTracks, path);
+    if (row < 0 || row >= int32_t(libraryLists.shownTracks.size())) {
         LogMessage("open: %s is not in its folder's list", Utf8(path).c_str());
         return;
     }

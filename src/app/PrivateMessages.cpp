@@ -16,7 +16,7 @@ enum IconSlot { SlotBluetooth = 1, SlotWifi = 2, SlotBluetoothAudio = 3, SlotCon
 
 void SetIcon(int slot, bool on, uint8_t glyph)
 {
-    statusIcons[slot] = on ? glyph : 0;
+    statusValues.statusIcons[slot] = on ? glyph : 0;
 }
 
 } // namespace
@@ -42,7 +42,7 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
 {
     switch (message) {
     case MessageSignalStrength:
-        signalBars = SignalBarsFromRaw(uint32_t(wParam));
+        statusValues.signalBars = SignalBarsFromRaw(uint32_t(wParam));
         break;
     case MessageOperator:
         ReadNetwork();
@@ -64,7 +64,7 @@ bool OnPrivateMessage(uint32_t message, WParam wParam, LParam)
         break;
     case MessageNextTrack:
         if (wParam == 0) {
-            restorePositionPending = false;
+            playback.restorePositionPending = false;
             if (settings.playShuffle)
                 ShuffleTrack();
             else

@@ -8,6 +8,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
+#include "render/Layout.h"
 #include "render/Screen.h"
 #include "ui/TrackTexts.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 namespace kiv {
@@ -176,6 +178,16 @@ bool ParseLine(const std::string& line, int lineNumber, ScriptCommand& command, 
         }
         return fail("unknown expectation");
     }
+    if (word == "await") {
+        std::string what, number;
+        if (!(words >> what) || what != "rotation")
+            return fail("unknown await");
+        command.kind = ScriptCommand::AwaitRotation;
+        if (!(words >> number) || !ParseNumber(number, command.a)
+            || (command.a != 0 && command.a != 1 && command.a != 2 && command.a != 4))
+            return fail("expected a rotation: 0, 1, 2 or 4");
+        return true;
+    }
     return fail("unknown command");
 }
 
@@ -287,6 +299,25 @@ int64_t ScriptRunner::Step()
                 Fail(command, "title \"" + title + "\"");
             break;
         }
+        case ScriptCommand::AwaitRotation: {
+            if (host.DisplayRotation() == command.a) {
+                awaitUntil = {};
+                break;
+            }
+            auto now = std::chrono::steady_clock::now();
+            if (awaitUntil == std::chrono::steady_clock::time_point {})
+                awaitUntil = now + std::chrono::seconds(10);
+            if (now >= awaitUntil) {
+                awaitUntil = {};
+                Fail(command, "rotation " + std::to_string(host.DisplayRotation()));
+                break;
+            }
+            // The turn comes from another thread in real time, whatever the
+            // program's clock says: sleep a little, let the loop deliver.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            --next;
+            return 0;
+        }
         case ScriptCommand::Quit:
             host.Post(WM_CLOSE, 0, 0);
             quitRequested = true;
@@ -349,8 +380,9 @@ public:
         return display && display->presentCount > 0 && display->SavePng(FromStartFolder(path));
     }
     uint8_t CurrentView() override { return viewMode; }
-    bool Paused() override { return paused; }
-    bool TrackLoaded() override { return trackLoaded; }
+    int DisplayRotation() override { return layoutMetrics.displayRotation; }
+    bool Paused() override { return playback.paused; }
+    bool TrackLoaded() override { return playback.trackLoaded; }
     WideString Title() override { return trackTitleText; }
     void PenPoint(int& x, int& y) override
     {

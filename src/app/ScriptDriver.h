@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -22,6 +23,9 @@
 //   expect view NowPlaying|MusicList|FolderBrowser|AlbumBrowser
 //   expect playing      (or paused)
 //   expect title TEXT
+//   await rotation N    waits, in real time and at most 10 s, until the
+//                       display reports rotation N (0, 1, 2, 4): another
+//                       program turns it, the orientation sensor's proxy
 //   quit
 //
 // Blank lines and lines starting with # are skipped. A failed expect prints
@@ -43,6 +47,7 @@ struct ScriptCommand {
         ExpectPlaying,
         ExpectPaused,
         ExpectTitle,
+        AwaitRotation,
         Quit
     };
     Kind kind = Tick;
@@ -67,6 +72,8 @@ public:
     virtual WideString Title() = 0;
     // Display pixels to the pen coordinates the program receives.
     virtual void PenPoint(int& x, int& y) = 0;
+    // The rotation the display reports now.
+    virtual int DisplayRotation() { return 0; }
 };
 
 // Runs a parsed script against a host, a command at a time, so the message
@@ -93,6 +100,7 @@ private:
     std::ostream& log;
     size_t next = 0;
     int status = -1;
+    std::chrono::steady_clock::time_point awaitUntil {}; // while an await runs
     bool quitRequested = false;
 };
 
@@ -104,7 +112,7 @@ int RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host, std:
 // The name of a view as scripts write it, or "" for an unknown value.
 const char* ViewName(uint8_t view);
 
-// The --script hook of the entry: parses FILE and drives the program from
+// The --script run of the entry: parses FILE and drives the program from
 // its message loop on the simulated clock. False when FILE cannot be read
 // or parsed (the reason is printed).
 bool StartScript(const std::string& path);

@@ -1,4 +1,5 @@
 #include "app/ShutDown.h"
+#include "app/PhoneServices.h"
 
 #include "base/Log.h"
 #include "app/Keyhold.h"
@@ -14,7 +15,7 @@
 #include "player/LibraryFiles.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
@@ -71,9 +72,10 @@ void ShutDown()
 
     if (settings.saveLastMusic) {
         // Where the engine is, not where the last whole-second tick saw it.
-        if (trackLoaded)
-            positionSeconds = GetPositionSeconds();
-        SaveLastTrack(trackLoaded ? WideView(currentTrack) : WideView(), paused, positionSeconds);
+        if (playback.trackLoaded)
+            playback.positionSeconds = GetPositionSeconds();
+        SaveLastTrack(playback.trackLoaded ? WideView(playPosition.currentTrack) : WideView(), playback.paused,
+            playback.positionSeconds);
     }
     StopPlayback();
     SaveCurrentTitle(u"");
@@ -85,13 +87,14 @@ void ShutDown()
     StopPowerWatcher();
     StopMprisBridge();
     ShutdownTelephony();
+    StopPhoneServices();
     StopStatusSource();
     if (MediaFile* mediaFile = SharedMediaFile())
         mediaFile->Close();
     RestoreMediaLibrary();
     // A screen that never opened (or is gone) has nothing to fade.
     if (screen.backBuffer)
-        FadeOut(screen, hiRes ? 3 : 1);
+        FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     CloseScreen(screen);
 }
 

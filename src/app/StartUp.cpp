@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "app/PhoneServices.h"
 #include "ui/ShownPictures.h"
 
 #include "base/Log.h"
@@ -15,6 +16,7 @@
 #include "device/Status.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
+#include "media/AnsiCodePage.h"
 #include "library/StartFolders.h"
 #include "platform/display/Display.h"
 #include "platform/power/PowerService.h"
@@ -75,6 +77,7 @@ bool StartUp()
 {
     SetUpDisplaySizeClass();
     LoadSettings();
+    SetAnsiCodePage(uint32_t(settings.ansiCodePage));
     // --music names the folder the library starts from this run; a scripted
     // run without one plays the demo library that `make demo` generates
     // beside the build's programs.
@@ -99,8 +102,8 @@ bool StartUp()
         return false;
     }
 
-    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(screenWidth), int(screenHeight),
-            int(drawRotation));
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth), int(layoutMetrics.screenHeight),
+            int(layoutMetrics.drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102
@@ -127,7 +130,7 @@ bool StartUp()
     ReadBatteryOnce();
     ReadStatusIcons();
 
-    LogDebug("<%s>", Utf8(scanRoot).c_str());
+    LogDebug("<%s>", Utf8(libraryLists.scanRoot).c_str());
     ScanAtStartUp();
 
     if (!ApplyPlayerSettings())
@@ -135,6 +138,7 @@ bool StartUp()
 
     SetUpPower();
     InitTelephony(u"KIV");
+    StartPhoneServices();
     CreateRemoteControlWindow();
     FirstPaint();
     return true;

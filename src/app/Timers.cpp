@@ -41,20 +41,20 @@ void StopTimer(uint32_t id)
 void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
 {
     StopTimer(id);
-    if (chargerState.load() != wantedChargerState || paused)
+    if (statusValues.chargerState.load() != wantedChargerState || playback.paused)
         return;
-    if (!IsMainWindowForeground() || displayOff.load())
+    if (!IsMainWindowForeground() || displayState.displayOff.load())
         return;
     SwitchDisplayOff();
 }
 
 void PositionTick()
 {
-    positionSeconds = GetPositionSeconds();
+    playback.positionSeconds = GetPositionSeconds();
     // The toggles and the list may have changed what comes next.
     QueueUpcomingTrack();
     if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
-        UpdateTimeTexts(positionSeconds);
+        UpdateTimeTexts(playback.positionSeconds);
 }
 
 } // namespace

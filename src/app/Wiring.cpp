@@ -5,10 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/MprisBridge.h"
-#include "app/ShellRoutes.h"
-#include "platform/display/Display.h"
-#include "platform/power/DisplayPowerSwitch.h"
-#include "render/Screen.h"
+#include "app/PhoneServices.h"
 #include "player/SystemVersion.h"
 #include "app/Timers.h"
 #include "device/StatusListener.h"
@@ -18,7 +15,7 @@
 #include "library/PlayPosition.h"
 #include "library/StartFolders.h"
 #include "media/AlbumRing.h"
-#include "media/ArtHooks.h"
+
 #include "media/ArtListener.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
@@ -51,28 +48,13 @@ void WireListeners()
     artListeners.Add(&mprisTrackListener);
 }
 
-// The power service switches the display through the Screen's back end:
-// fbdev blanks, the SDL window shows black and stops drawing.
-void WireDisplayPower()
-{
-    DisplayPowerSwitch power;
-    power.supported = [] { return screen.display != nullptr; };
-    power.switchPower = [](bool on) {
-        if (screen.display)
-            screen.display->SetBlank(!on);
-    };
-    SetDisplayPowerSwitch(power);
-}
-
 } // namespace
 
 void WireSubsystems()
 {
-    InstallShellRoutes();
     WireListeners();
-    WireDisplayPower();
-    // The album browser's ring walks the library's album list.
-    artHooks.albumList = []() -> const std::vector<WideString>* { return &albumList; };
+    // The panel's power, the orientation sensor, the sound output.
+    WirePhoneServices();
 }
 
 } // namespace kiv

@@ -1,8 +1,7 @@
 #pragma once
 
 // Joins the subsystems for a run of the program, once, before anything runs:
-// the main window's routes to the shell's handlers, every producer's
-// listeners (the library, the player, the art, the status code) to the
+// every producer's listeners (the library, the player, the art, the status code) to the
 // screens, MPRIS and the play order, and the display to the power service.
 // Tests call it too, so that they run the program's own flow.
 namespace kiv {

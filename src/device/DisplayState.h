@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SharedValue.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -7,8 +9,11 @@
 // watcher.
 namespace kiv {
 
-extern std::atomic<bool> displayOff;
-extern std::atomic<uint32_t> displayOnTick;  // 0 until the display was first reported on
-extern bool displayOffSupported;
+struct DisplayState {
+    SharedValue<bool> displayOff {false};
+    SharedValue<uint32_t> displayOnTick {0};  // 0 until the display was first reported on
+    bool displayOffSupported = false;
+};
+extern DisplayState displayState;
 
 }  // namespace kiv

@@ -12,8 +12,8 @@ void StartPeriodicTimers()
 {
     SetTimer(MainWindowId, TimerUiTick, uiTickPeriod);
     SetTimer(MainWindowId, TimerClock, clockPeriod);
-    if (keepAwakePeriod > 0)
-        SetTimer(MainWindowId, TimerKeepAwake, uint32_t(keepAwakePeriod));
+    if (powerState.keepAwakePeriod > 0)
+        SetTimer(MainWindowId, TimerKeepAwake, uint32_t(powerState.keepAwakePeriod));
     ArmBacklightTimers();
     LogDebug("SetAllTimer");
 }

@@ -10,21 +10,19 @@
 #include "settings/Settings.h"
 
 namespace kiv {
+
+PowerState powerState;
 namespace {
 
-
 }  // namespace
-
-int32_t keepAwakePeriod = 0;
-uint32_t savedPowerFlags = 0;
 
 void SetUpPower()
 {
     PowerService& power = GetPowerService();
-    displayOffSupported = power.DisplayPowerSupported();
+    displayState.displayOffSupported = power.DisplayPowerSupported();
     if (!settings.safeMode) {
         power.SetUnattendedMode(true);
-        savedPowerFlags = power.GetSystemPowerState();
+        powerState.savedPowerFlags = power.GetSystemPowerState();
         power.SetSystemPowerState(POWER_STATE_ON);
         power.SetAudioPowerRequirement(true);
     }
@@ -44,17 +42,17 @@ void ComputeKeepAwakePeriod()
     uint32_t battery = read(u"BattSuspendTimeout");
     uint32_t ac = read(u"ACSuspendTimeout");
     uint32_t shorter = battery < ac ? battery : ac;
-    keepAwakePeriod = int32_t((shorter - 1) * 1000);
-    LogDebug("suspendTimout %d", keepAwakePeriod);
+    powerState.keepAwakePeriod = int32_t((shorter - 1) * 1000);
+    LogDebug("suspendTimout %d", powerState.keepAwakePeriod);
 }
 
 void SwitchDisplayOff()
 {
-    if (!displayOffSupported) {
+    if (!displayState.displayOffSupported) {
         LogDebug("h/w not support off LCD");
         return;
     }
-    displayOff = true;
+    displayState.displayOff = true;
     KillTimer(MainWindowId, TimerUiTick);
     GetPowerService().SwitchDisplayPower(false);
     LogDebug("Off LCD %d", 4);
@@ -62,7 +60,7 @@ void SwitchDisplayOff()
 
 void GuardDisplayAfterWake()
 {
-    uint32_t onTick = displayOnTick;
+    uint32_t onTick = displayState.displayOnTick;
     if (onTick != 0 && int32_t(GetTickCount() - onTick) < 500)
         SwitchDisplayOff();
 }
@@ -73,7 +71,7 @@ void RestorePower()
         return;
     PowerService& power = GetPowerService();
     power.SetUnattendedMode(false);
-    power.SetSystemPowerState(savedPowerFlags);
+    power.SetSystemPowerState(powerState.savedPowerFlags);
     power.SetAudioPowerRequirement(false);
 }
 

@@ -6,8 +6,11 @@
 // and switching the display off when nobody looks at it.
 namespace kiv {
 
-extern int32_t keepAwakePeriod;   // ms, the period of the keep-awake timer
-extern uint32_t savedPowerFlags;  // the power state found at start
+struct PowerState {
+    int32_t keepAwakePeriod = 0;   // ms, the period of the keep-awake timer
+    uint32_t savedPowerFlags = 0;  // the power state found at start
+};
+extern PowerState powerState;
 
 // Start-up's power step: display-off support, unattended mode and the audio
 // requirement (unless "SafeMode"), then the keep-awake period.

@@ -22,21 +22,21 @@ std::thread powerThread;
 
 void HandleTransition(uint32_t flags)
 {
-    LogDebug("Power State: 0x%0X LCD %d", flags, displayOff ? 1 : 0);
+    LogDebug("Power State: 0x%0X LCD %d", flags, displayState.displayOff ? 1 : 0);
     if ((flags & 0xF0000) == POWER_STATE_ON) {
-        displayOff = false;
+        displayState.displayOff = false;
         LogDebug("LCD ON");
-        displayOnTick = GetTickCount();
+        displayState.displayOnTick = GetTickCount();
         if (IsMainWindowForeground()) {
             ArmBacklightTimers();
             SetTimer(MainWindowId, TimerUiTick, uiTickPeriod);
         }
     } else if (flags == POWER_STATE_IDLE) {
-        displayOff = true;
+        displayState.displayOff = true;
     } else if (flags == POWER_STATE_UNATTENDED) {
         GetPowerService().ResetIdleTimer();
-        SetTimer(MainWindowId, TimerKeepAwake, uint32_t(keepAwakePeriod));
-        displayOff = true;
+        SetTimer(MainWindowId, TimerKeepAwake, uint32_t(powerState.keepAwakePeriod));
+        displayState.displayOff = true;
         KillTimer(MainWindowId, TimerUiTick);
     }
 }

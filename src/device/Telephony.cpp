@@ -12,12 +12,13 @@
 #include "settings/Settings.h"
 
 namespace kiv {
-namespace {
 
+TelephonyState telephonyState;
+namespace {
 
 bool telephonyRunning = false;
 
-bool IsPaused() { return paused; }
+bool IsPaused() { return playback.paused; }
 
 void TogglePauseNow()
 {
@@ -25,12 +26,6 @@ void TogglePauseNow()
 }
 
 }  // namespace
-
-uint32_t lineCount = 0;
-std::vector<uint32_t> lines;
-bool incomingCall = false;
-bool outgoingCall = false;
-bool resumeAfterCallPending = false;
 
 uint32_t InitTelephony(WideView applicationName)
 {
@@ -43,32 +38,32 @@ uint32_t InitTelephony(WideView applicationName)
     TelephonyService& telephony = GetTelephonyService();
     uint32_t t0 = GetTickCount();
     uint32_t version = 0x00020000;
-    uint32_t result = telephony.Initialize(applicationName, lineCount, version);
+    uint32_t result = telephony.Initialize(applicationName, telephonyState.lineCount, version);
     while (result == LINEERR_REINIT && GetTickCount() - t0 <= 5000) {
         version = 0x00020000;
-        result = telephony.Initialize(applicationName, lineCount, version);
+        result = telephony.Initialize(applicationName, telephonyState.lineCount, version);
     }
     if (result != 0) {
-        lineCount = 0;
+        telephonyState.lineCount = 0;
         LogDebug("TAPI: Initialize Fails 0x%0X", result);
         return result;
     }
     telephonyRunning = true;
-    if (lineCount == 0) {
+    if (telephonyState.lineCount == 0) {
         LogDebug("TAPI: There are no devices available");
         return LINEERR_NODEVICE;
     }
-    lines.assign(lineCount, 0);
+    telephonyState.lines.assign(telephonyState.lineCount, 0);
     LogDebug("TAPI: Initialized version 0x%0X", version);
     size_t nextSlot = 0;
-    for (uint32_t device = 0; device < lineCount; ++device) {
+    for (uint32_t device = 0; device < telephonyState.lineCount; ++device) {
         uint32_t negotiated = 0;
         if (telephony.NegotiateApiVersion(device, 0x00010003, version, negotiated) != 0)
             continue;
         uint32_t line = 0;
         uint32_t error = telephony.OpenLine(device, negotiated, line);
         if (error == 0)
-            lines[nextSlot] = line;
+            telephonyState.lines[nextSlot] = line;
         else LogDebug("TAPI: Error 0x%0X", error);
         ++nextSlot;
     }
@@ -80,13 +75,13 @@ void ShutdownTelephony()
     if (!telephonyRunning)
         return;
     TelephonyService& telephony = GetTelephonyService();
-    for (uint32_t line : lines) {
+    for (uint32_t line : telephonyState.lines) {
         if (line)
             telephony.CloseLine(line);
     }
     telephony.Shutdown();
-    lines.clear();
-    lineCount = 0;
+    telephonyState.lines.clear();
+    telephonyState.lineCount = 0;
     telephonyRunning = false;
 }
 
@@ -102,7 +97,7 @@ bool IsVoiceCall(uint32_t call)
 
 void ArmResumeAfterCall()
 {
-    if (settings.resumeAfterCall && resumeAfterCallPending)
+    if (settings.resumeAfterCall && telephonyState.resumeAfterCallPending)
         SetTimer(MainWindowId, TimerResumeAfterCall, 3000);
 }
 
@@ -114,38 +109,38 @@ void LineCallback(uint32_t device, uint32_t message, uintptr_t, uintptr_t param1
     switch (param1) {
     case LINECALLSTATE_OFFERING:
         GetPowerService().SetSystemPowerState(POWER_STATE_ON);
-        incomingCall = true;
+        telephonyState.incomingCall = true;
         ShowMainWindow(SW_MINIMIZE);
         PostMessage(MainWindowId, WM_KILLFOCUS, 0, 0);
         if (IsPaused()) {
-            resumeAfterCallPending = false;
+            telephonyState.resumeAfterCallPending = false;
         } else {
-            resumeAfterCallPending = true;
+            telephonyState.resumeAfterCallPending = true;
             TogglePauseNow();
         }
-        LogDebug("prev play %d", resumeAfterCallPending ? 1 : 0);
+        LogDebug("prev play %d", telephonyState.resumeAfterCallPending ? 1 : 0);
         break;
     case LINECALLSTATE_DIALING:
         if (!IsVoiceCall(call))
             break;
         if (!IsPaused()) {
-            resumeAfterCallPending = true;
+            telephonyState.resumeAfterCallPending = true;
             TogglePauseNow();
         } else {
-            resumeAfterCallPending = false;
+            telephonyState.resumeAfterCallPending = false;
         }
-        outgoingCall = true;
+        telephonyState.outgoingCall = true;
         break;
     case LINECALLSTATE_DISCONNECTED:
         if (!IsVoiceCall(call)) {
             SetTimer(MainWindowId, TimerTelephonyRestart, 100);
             break;
         }
-        if (outgoingCall) {
-            outgoingCall = false;
+        if (telephonyState.outgoingCall) {
+            telephonyState.outgoingCall = false;
             ArmResumeAfterCall();
-        } else if (incomingCall) {
-            incomingCall = false;
+        } else if (telephonyState.incomingCall) {
+            telephonyState.incomingCall = false;
             ArmResumeAfterCall();
         }
         break;

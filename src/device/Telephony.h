@@ -9,11 +9,14 @@
 // Pausing for phone calls and resuming after them.
 namespace kiv {
 
-extern uint32_t lineCount;
-extern std::vector<uint32_t> lines;  // opened lines, packed from the start
-extern bool incomingCall;
-extern bool outgoingCall;
-extern bool resumeAfterCallPending;
+struct TelephonyState {
+    uint32_t lineCount = 0;
+    std::vector<uint32_t> lines;  // opened lines, packed from the start
+    bool incomingCall = false;
+    bool outgoingCall = false;
+    bool resumeAfterCallPending = false;
+};
+extern TelephonyState telephonyState;
 
 uint32_t InitTelephony(WideView applicationName);
 void ShutdownTelephony();

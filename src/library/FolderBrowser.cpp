@@ -24,31 +24,31 @@ bool IsVisibleFolder(const Directory& dir, std::string_view name, EntryKind kind
 
 void ListFolderEntries()
 {
-    folderEntries.clear();
+    libraryLists.folderEntries.clear();
     ShowWaitCursor(true);
     libraryListeners.Notify(&LibraryListener::OnLibraryBusy, true);
     Directory dir;
-    if (!browseFolder.empty() && dir.Open(Utf8(browseFolder).c_str())) {
-        const size_t separator = browseFolder.back() == u'/' ? 0 : 1;
+    if (!libraryLists.browseFolder.empty() && dir.Open(Utf8(libraryLists.browseFolder).c_str())) {
+        const size_t separator = libraryLists.browseFolder.back() == u'/' ? 0 : 1;
         std::string_view name;
         EntryKind kind;
         while (dir.Next(name, kind)) {
             if (!IsVisibleFolder(dir, name, kind))
                 continue;
             int length = Utf16Length(name);
-            if (length < 0 || browseFolder.size() + separator + size_t(length) > MaxPathLength) {
-                LogMessage("skipped %s/%.*s: %s", Utf8(browseFolder).c_str(), int(name.size()), name.data(),
+            if (length < 0 || libraryLists.browseFolder.size() + separator + size_t(length) > MaxPathLength) {
+                LogMessage("skipped %s/%.*s: %s", Utf8(libraryLists.browseFolder).c_str(), int(name.size()), name.data(),
                            length < 0 ? "name is not UTF-8" : "path too long");
                 continue;
             }
-            folderEntries.push_back(u"/" + Wide(name));
+            libraryLists.folderEntries.push_back(u"/" + Wide(name));
         }
     }
-    SortNames(folderEntries);
-    folderEntries.insert(folderEntries.begin(), browseFolder);
+    SortNames(libraryLists.folderEntries);
+    libraryLists.folderEntries.insert(libraryLists.folderEntries.begin(), libraryLists.browseFolder);
     ShowWaitCursor(false);
     libraryListeners.Notify(&LibraryListener::OnLibraryBusy, false);
-    libraryListeners.Notify(&LibraryListener::OnFolderListFilled, int(folderEntries.size()));
+    libraryListeners.Notify(&LibraryListener::OnFolderListFilled, int(libraryLists.folderEntries.size()));
     LogDebug("loaded folder");
 }
 

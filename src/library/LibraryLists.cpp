@@ -2,19 +2,6 @@
 
 namespace kiv {
 
-WideString scanRoot;
-WideString browseFolder;
-WideString savedBrowseFolder;
-WideString playListRoot;
-
-PathList albumFolders;
-PathList scanTracks;
-PathList shownTracks;
-PathList folderEntries;
-PathList playList;
-PathList albumList;
-
-std::vector<int> albumTrackCounts;
-WideString trackListTitle;
+LibraryLists libraryLists;
 
 }  // namespace kiv

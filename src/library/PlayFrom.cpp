@@ -20,13 +20,13 @@ namespace {
 
 void StartPlaying()
 {
-    restorePositionPending = false;
-    StartTrack(currentTrack, 0, false, CurrentAlbumPlace());
+    playback.restorePositionPending = false;
+    StartTrack(playPosition.currentTrack, 0, false, CurrentAlbumPlace());
 }
 
 void ReloadArt()
 {
-    LoadNowPlayingArt(ParentFolder(currentTrack));
+    LoadNowPlayingArt(ParentFolder(playPosition.currentTrack));
 }
 
 void ResetDrag()
@@ -38,25 +38,25 @@ void ResetDrag()
 // album browser moved, stopping at the list's ends; then anywhere.
 int32_t FindBrowsedTrack(const WideString& path, int32_t direction)
 {
-    for (int32_t i = currentIndex; i >= 0 && i < int32_t(playList.size()); i += direction) {
-        if (EqualNamesIgnoringCase(playList[size_t(i)], path))
+    for (int32_t i = playPosition.currentIndex; i >= 0 && i < int32_t(libraryLists.playList.size()); i += direction) {
+        if (EqualNamesIgnoringCase(libraryLists.playList[size_t(i)], path))
             return i;
     }
-    return FindPath(playList, path);
+    return FindPath(libraryLists.playList, path);
 }
 
 }  // namespace
 
 void PlayFromList(int32_t row)
 {
-    if (row < 0 || row >= int32_t(shownTracks.size()))
+    if (row < 0 || row >= int32_t(libraryLists.shownTracks.size()))
         return;
-    SaveLastFolder(scanRoot);
+    SaveLastFolder(libraryLists.scanRoot);
     // The rows are those of the scan shown; a rescan of the same folder
     // changes them as much as a scan of another one.
-    if (playListRoot != scanRoot || playList != scanTracks)
+    if (libraryLists.playListRoot != libraryLists.scanRoot || libraryLists.playList != libraryLists.scanTracks)
         AdoptScan();
-    if (row >= int32_t(playList.size()))
+    if (row >= int32_t(libraryLists.playList.size()))
         return;
     MoveCurrentTrack(row);
     StartPlaying();
@@ -66,7 +66,7 @@ void PlayFromList(int32_t row)
     viewMode = NowPlaying;
     RebuildAlbumTracks(RowChoice::FindCurrent);
     LogDebug("loaded album list");
-    playListRoot = scanRoot;
+    libraryLists.playListRoot = libraryLists.scanRoot;
     ResetDrag();
 }
 
@@ -82,20 +82,20 @@ void PlayFromAlbumTracks(int32_t row)
 
 void PlayFromBrowsedAlbum(int32_t row, const WideString& path)
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     const int32_t centre = centreAlbumIndex;
-    const bool sameAlbum = playingAlbumIndex == centre;
+    const bool sameAlbum = playPosition.playingAlbumIndex == centre;
     if (sameAlbum) {
-        if (!(row >= 0 && row < int32_t(albumTracks.size()) && EqualNamesIgnoringCase(albumTracks[size_t(row)], path)
+        if (!(row >= 0 && row < int32_t(playPosition.albumTracks.size()) && EqualNamesIgnoringCase(playPosition.albumTracks[size_t(row)], path)
               && MoveToAlbumRow(row))) {
-            int32_t found = FindPath(playList, path);
+            int32_t found = FindPath(libraryLists.playList, path);
             if (found < 0)
                 return;
             MoveCurrentTrack(found);
         }
     } else {
-        int32_t found = FindBrowsedTrack(path, centre < playingAlbumIndex ? -1 : 1);
+        int32_t found = FindBrowsedTrack(path, centre < playPosition.playingAlbumIndex ? -1 : 1);
         if (found < 0)
             return;
         MoveCurrentTrack(found);
@@ -107,11 +107,11 @@ void PlayFromBrowsedAlbum(int32_t row, const WideString& path)
     } else {
         if (settings.alwaysLoadAlbumPic)
             ReloadArt();
-        if (currentRow < 0 || currentRow >= int32_t(albumTracks.size())
-            || !EqualNamesIgnoringCase(albumTracks[size_t(currentRow)], currentTrack))
+        if (playPosition.currentRow < 0 || playPosition.currentRow >= int32_t(playPosition.albumTracks.size())
+            || !EqualNamesIgnoringCase(playPosition.albumTracks[size_t(playPosition.currentRow)], playPosition.currentTrack))
             RebuildAlbumTracks(RowChoice::FindCurrent);
     }
-    playingAlbumIndex = centre;
+    playPosition.playingAlbumIndex = centre;
     ResetDrag();
 }
 

@@ -18,18 +18,18 @@ namespace kiv {
 
 namespace {
 
-int32_t Count() { return int32_t(playList.size()); }
+int32_t Count() { return int32_t(libraryLists.playList.size()); }
 
-bool IsPaused() { return paused; }
+bool IsPaused() { return playback.paused; }
 
 void Start(bool startPaused)
 {
-    StartTrack(currentTrack, 0, startPaused, CurrentAlbumPlace());
+    StartTrack(playPosition.currentTrack, 0, startPaused, CurrentAlbumPlace());
 }
 
 void ReloadArt()
 {
-    LoadNowPlayingArt(ParentFolder(currentTrack));
+    LoadNowPlayingArt(ParentFolder(playPosition.currentTrack));
 }
 
 void ReloadArtIfAlways()
@@ -40,7 +40,7 @@ void ReloadArtIfAlways()
 
 void DropPendingStart()
 {
-    restorePositionPending = false;
+    playback.restorePositionPending = false;
 }
 
 void ResetDrag()
@@ -76,13 +76,13 @@ ShuffleDraw shuffleDraw;
 
 int32_t ShuffleCandidates()
 {
-    return settings.repeatAlbum ? int32_t(albumTracks.size()) : Count();
+    return settings.repeatAlbum ? int32_t(playPosition.albumTracks.size()) : Count();
 }
 
 bool DrawFitsHere()
 {
-    return shuffleDraw.valid && shuffleDraw.fromTrack == currentTrack && shuffleDraw.fromIndex == currentIndex
-        && shuffleDraw.fromRow == currentRow && shuffleDraw.repeatAlbum == (settings.repeatAlbum != 0)
+    return shuffleDraw.valid && shuffleDraw.fromTrack == playPosition.currentTrack && shuffleDraw.fromIndex == playPosition.currentIndex
+        && shuffleDraw.fromRow == playPosition.currentRow && shuffleDraw.repeatAlbum == (settings.repeatAlbum != 0)
         && shuffleDraw.candidates == ShuffleCandidates();
 }
 
@@ -94,8 +94,8 @@ int32_t DrawShuffle()
         return shuffleDraw.drawn;
     std::srand(GetTickCount());
     const int32_t candidates = ShuffleCandidates();
-    const int32_t exclude = settings.repeatAlbum ? currentRow : currentIndex;
-    shuffleDraw = { true, currentTrack, currentIndex, currentRow, settings.repeatAlbum != 0, candidates,
+    const int32_t exclude = settings.repeatAlbum ? playPosition.currentRow : playPosition.currentIndex;
+    shuffleDraw = { true, playPosition.currentTrack, playPosition.currentIndex, playPosition.currentRow, settings.repeatAlbum != 0, candidates,
         DrawOther(candidates, exclude) };
     return shuffleDraw.drawn;
 }
@@ -111,7 +111,7 @@ void EnteredOtherAlbum(bool startPaused)
 void StepToNextTrack()
 {
     const bool startPaused = IsPaused();
-    if (currentIndex >= Count() - 1) {
+    if (playPosition.currentIndex >= Count() - 1) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
             Start(startPaused);
@@ -123,7 +123,7 @@ void StepToNextTrack()
         return;
     }
     StepCurrentTrack(1);
-    if (currentRow >= int32_t(albumTracks.size())) {
+    if (playPosition.currentRow >= int32_t(playPosition.albumTracks.size())) {
         if (settings.repeatAlbum) {
             RewindToAlbumStart();
             Start(startPaused);
@@ -143,7 +143,7 @@ void Shuffle()
     const int32_t drawn = DrawShuffle();
     shuffleDraw.valid = false;
     if (settings.repeatAlbum) {
-        const int32_t tracks = int32_t(albumTracks.size());
+        const int32_t tracks = int32_t(playPosition.albumTracks.size());
         if (tracks == 0) {
             // The folder no longer lists: nothing to draw from but this track.
             Start(startPaused);
@@ -164,14 +164,14 @@ void Shuffle()
 // Where StepToNextTrack would go, by the same rules, on copies.
 WideString TrackAfterCurrent()
 {
-    auto at = [](int32_t index) { return playList[size_t(std::clamp(index, int32_t(0), Count() - 1))]; };
+    auto at = [](int32_t index) { return libraryLists.playList[size_t(std::clamp(index, int32_t(0), Count() - 1))]; };
     // RewindToAlbumStart from (index, row); a row not known stays put.
     auto albumStart = [&](int32_t index, int32_t row) { return row < 0 ? at(index) : at(index - row); };
-    if (currentIndex >= Count() - 1)
-        return settings.repeatAlbum ? albumStart(currentIndex, currentRow) : at(0);
-    const int32_t index = currentIndex + 1;
-    const int32_t row = currentRow + 1;
-    if (row >= int32_t(albumTracks.size()) && settings.repeatAlbum)
+    if (playPosition.currentIndex >= Count() - 1)
+        return settings.repeatAlbum ? albumStart(playPosition.currentIndex, playPosition.currentRow) : at(0);
+    const int32_t index = playPosition.currentIndex + 1;
+    const int32_t row = playPosition.currentRow + 1;
+    if (row >= int32_t(playPosition.albumTracks.size()) && settings.repeatAlbum)
         return albumStart(index, row);
     return at(index);
 }
@@ -180,26 +180,26 @@ WideString ShuffledAfterCurrent()
 {
     const int32_t drawn = DrawShuffle();
     if (!settings.repeatAlbum)
-        return playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))];
-    if (albumTracks.empty())
-        return currentTrack;
+        return libraryLists.playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))];
+    if (playPosition.albumTracks.empty())
+        return playPosition.currentTrack;
     // MoveToAlbumRow's choice: the row's path, wherever playList has it.
-    const WideString& path = albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(albumTracks.size()) - 1))];
-    return FindPath(playList, path) >= 0 ? playList[size_t(FindPath(playList, path))] : currentTrack;
+    const WideString& path = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
+    return FindPath(libraryLists.playList, path) >= 0 ? libraryLists.playList[size_t(FindPath(libraryLists.playList, path))] : playPosition.currentTrack;
 }
 
 }  // namespace
 
 WideString UpcomingTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return {};
     return settings.playShuffle ? ShuffledAfterCurrent() : TrackAfterCurrent();
 }
 
 void NextTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     StepToNextTrack();
@@ -208,7 +208,7 @@ void NextTrack()
 
 void ShuffleTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     Shuffle();
@@ -217,13 +217,13 @@ void ShuffleTrack()
 
 void PreviousTrack()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     DropPendingStart();
     const bool startPaused = IsPaused();
     if (!startPaused) {
         const int32_t position = GetPositionSeconds();
-        positionSeconds = position;
+        playback.positionSeconds = position;
         LogDebug("Prev %d", int(position));
         if (position > 2) {
             RestartTrack();
@@ -233,9 +233,9 @@ void PreviousTrack()
     }
     if (settings.playShuffle) {
         Shuffle();
-    } else if (currentIndex > 0) {
+    } else if (playPosition.currentIndex > 0) {
         StepCurrentTrack(-1);
-        if (currentRow < 0) {
+        if (playPosition.currentRow < 0) {
             EnteredOtherAlbum(startPaused);
         } else {
             Start(startPaused);
@@ -250,9 +250,9 @@ void PreviousTrack()
 
 void NextAlbum()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
-    const int32_t toLast = int32_t(albumTracks.size()) - currentRow - 1;
+    const int32_t toLast = int32_t(playPosition.albumTracks.size()) - playPosition.currentRow - 1;
     if (toLast > 0)
         StepCurrentTrack(toLast);
     StepToNextTrack();
@@ -261,21 +261,21 @@ void NextAlbum()
 
 void PreviousAlbum()
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
     const bool startPaused = IsPaused();
-    const bool firstAlbum = currentRow >= 0 && currentRow == currentIndex;
+    const bool firstAlbum = playPosition.currentRow >= 0 && playPosition.currentRow == playPosition.currentIndex;
     RewindToAlbumStart();
     if (firstAlbum) {
         MoveCurrentTrack(Count() - 1);
         RebuildAlbumTracks(RowChoice::FindCurrent);
         RewindToAlbumStart();
     } else {
-        MoveCurrentTrack(currentIndex - 1);
+        MoveCurrentTrack(playPosition.currentIndex - 1);
         RebuildAlbumTracks(RowChoice::FirstRow);
-        const int32_t back = int32_t(albumTracks.size()) - 1;
+        const int32_t back = int32_t(playPosition.albumTracks.size()) - 1;
         if (back > 0)
-            MoveCurrentTrack(currentIndex - back);
+            MoveCurrentTrack(playPosition.currentIndex - back);
     }
     Start(startPaused);
     ReloadArt();

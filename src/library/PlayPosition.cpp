@@ -11,11 +11,7 @@
 
 namespace kiv {
 
-WideString currentTrack;
-int32_t currentIndex = 0;
-PathList albumTracks;
-int32_t currentRow = -1;
-int32_t playingAlbumIndex = 0;
+PlayPosition playPosition;
 
 int32_t FindPath(const PathList& list, const WideString& path)
 {
@@ -34,64 +30,64 @@ int32_t FindPath(const PathList& list, const WideString& path)
 
 void MoveCurrentTrack(int32_t index)
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
-    currentIndex = std::clamp(index, int32_t(0), int32_t(playList.size()) - 1);
-    currentTrack = playList[size_t(currentIndex)];
+    playPosition.currentIndex = std::clamp(index, int32_t(0), int32_t(libraryLists.playList.size()) - 1);
+    playPosition.currentTrack = libraryLists.playList[size_t(playPosition.currentIndex)];
 }
 
 void StepCurrentTrack(int32_t delta)
 {
-    if (playList.empty())
+    if (libraryLists.playList.empty())
         return;
-    const int32_t from = currentIndex;
+    const int32_t from = playPosition.currentIndex;
     MoveCurrentTrack(from + delta);
     // A step the list's ends cut short moves the row no further either.
-    currentRow += currentIndex - from;
+    playPosition.currentRow += playPosition.currentIndex - from;
 }
 
 bool MoveToAlbumRow(int32_t row)
 {
-    if (row < 0 || row >= int32_t(albumTracks.size()) || playList.empty())
+    if (row < 0 || row >= int32_t(playPosition.albumTracks.size()) || libraryLists.playList.empty())
         return false;
-    const WideString& path = albumTracks[size_t(row)];
+    const WideString& path = playPosition.albumTracks[size_t(row)];
     int32_t target = -1;
-    if (currentRow >= 0) {
-        const int32_t stepped = currentIndex + row - currentRow;
-        if (stepped >= 0 && stepped < int32_t(playList.size())
-            && EqualNamesIgnoringCase(playList[size_t(stepped)], path))
+    if (playPosition.currentRow >= 0) {
+        const int32_t stepped = playPosition.currentIndex + row - playPosition.currentRow;
+        if (stepped >= 0 && stepped < int32_t(libraryLists.playList.size())
+            && EqualNamesIgnoringCase(libraryLists.playList[size_t(stepped)], path))
             target = stepped;
     }
     if (target < 0)
-        target = FindPath(playList, path);
+        target = FindPath(libraryLists.playList, path);
     if (target < 0)
         return false;
     MoveCurrentTrack(target);
-    currentRow = row;
+    playPosition.currentRow = row;
     return true;
 }
 
 void RewindToAlbumStart()
 {
     // Not in the listing: where the album starts is not known, so stay.
-    if (currentRow < 0)
+    if (playPosition.currentRow < 0)
         return;
-    StepCurrentTrack(-currentRow);
-    currentRow = 0;
+    StepCurrentTrack(-playPosition.currentRow);
+    playPosition.currentRow = 0;
 }
 
 void RebuildAlbumTracks(RowChoice rowChoice)
 {
-    albumTracks.clear();
-    ListTrackFiles(ParentFolder(currentTrack), albumTracks);
-    SortNames(albumTracks);
+    playPosition.albumTracks.clear();
+    ListTrackFiles(ParentFolder(playPosition.currentTrack), playPosition.albumTracks);
+    SortNames(playPosition.albumTracks);
     if (rowChoice == RowChoice::FirstRow) {
-        currentRow = 0;
+        playPosition.currentRow = 0;
     } else {
-        currentRow = FindPath(albumTracks, currentTrack);
+        playPosition.currentRow = FindPath(playPosition.albumTracks, playPosition.currentTrack);
     }
-    const int shownRow = rowChoice == RowChoice::FirstRow ? 1 : currentRow + 1;
-    libraryListeners.Notify(&LibraryListener::OnAlbumTracksRebuilt, shownRow, int(albumTracks.size()));
+    const int shownRow = rowChoice == RowChoice::FirstRow ? 1 : playPosition.currentRow + 1;
+    libraryListeners.Notify(&LibraryListener::OnAlbumTracksRebuilt, shownRow, int(playPosition.albumTracks.size()));
 }
 
 void SyncAlbumBrowser()
@@ -99,22 +95,22 @@ void SyncAlbumBrowser()
     if (viewMode != AlbumBrowser)
         return;
     // The browser turns to the album and centres it.
-    libraryListeners.Notify(&LibraryListener::OnCurrentAlbumChanged, currentTrack);
-    playingAlbumIndex = centreAlbumIndex;
+    libraryListeners.Notify(&LibraryListener::OnCurrentAlbumChanged, playPosition.currentTrack);
+    playPosition.playingAlbumIndex = centreAlbumIndex;
 }
 
 AlbumPlace CurrentAlbumPlace()
 {
-    return { currentRow + 1, int32_t(albumTracks.size()) };
+    return { playPosition.currentRow + 1, int32_t(playPosition.albumTracks.size()) };
 }
 
 void ResetPlayPosition()
 {
-    currentTrack.clear();
-    currentIndex = 0;
-    albumTracks.clear();
-    currentRow = -1;
-    playingAlbumIndex = 0;
+    playPosition.currentTrack.clear();
+    playPosition.currentIndex = 0;
+    playPosition.albumTracks.clear();
+    playPosition.currentRow = -1;
+    playPosition.playingAlbumIndex = 0;
 }
 
 }  // namespace kiv

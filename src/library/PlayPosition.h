@@ -11,11 +11,14 @@
 // is -1 when the current track is not in its folder's listing.
 namespace kiv {
 
-extern WideString currentTrack;  // the path of the track playing or last started; empty before any
-extern int32_t currentIndex;     // its index in playList
-extern PathList albumTracks;     // the tracks of its folder, sorted
-extern int32_t currentRow;       // its row in albumTracks, or -1
-extern int32_t playingAlbumIndex;  // the album the album browser last took as the playing one
+struct PlayPosition {
+    WideString currentTrack;  // the path of the track playing or last started; empty before any
+    int32_t currentIndex = 0;     // its index in playList
+    PathList albumTracks;     // the tracks of its folder, sorted
+    int32_t currentRow = -1;       // its row in albumTracks, or -1
+    int32_t playingAlbumIndex = 0;  // the album the album browser last took as the playing one
+};
+extern PlayPosition playPosition;
 
 // The current track's row and its album's track count, as the player shows them.
 AlbumPlace CurrentAlbumPlace();

@@ -20,15 +20,15 @@ int32_t FindLastTrack(bool logged)
 {
     const WideString& last = settings.lastMusic;
     if (logged)
-        LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(currentIndex), int(scanTracks.size()));
-    if (scanTracks.empty())
+        LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(playPosition.currentIndex), int(libraryLists.scanTracks.size()));
+    if (libraryLists.scanTracks.empty())
         return -1;
     const bool exists = IsExistingFile(last);
     if (logged)
         LogDebug("%s %d", Utf8(last).c_str(), int(exists));
     if (!exists)
         return -1;
-    return FindPath(scanTracks, last);
+    return FindPath(libraryLists.scanTracks, last);
 }
 
 }  // namespace
@@ -48,21 +48,21 @@ void ResumeLastTrack()
     const int32_t index = FindLastTrack(true);
     if (index < 0) {
         LogMessage("ResumeLastTrack: %s is not in the library below %s; the track list shows instead",
-                   Utf8(last).c_str(), Utf8(scanRoot).c_str());
+                   Utf8(last).c_str(), Utf8(libraryLists.scanRoot).c_str());
         if (viewMode == NowPlaying)
             viewMode = MusicList;
         return;
     }
-    playList = scanTracks;
-    albumList = albumFolders;
-    trackListTitle = scanRoot + u" (" + Wide(std::to_string(playList.size())) + u")";
-    LogDebug("Reload %s", Utf8(trackListTitle).c_str());
+    libraryLists.playList = libraryLists.scanTracks;
+    libraryLists.albumList = libraryLists.albumFolders;
+    libraryLists.trackListTitle = libraryLists.scanRoot + u" (" + Wide(std::to_string(libraryLists.playList.size())) + u")";
+    LogDebug("Reload %s", Utf8(libraryLists.trackListTitle).c_str());
     MoveCurrentTrack(index);
-    StartTrack(currentTrack, settings.lastDuration, settings.lastPaused != 0, CurrentAlbumPlace());
-    LoadNowPlayingArt(ParentFolder(currentTrack));
+    StartTrack(playPosition.currentTrack, settings.lastDuration, settings.lastPaused != 0, CurrentAlbumPlace());
+    LoadNowPlayingArt(ParentFolder(playPosition.currentTrack));
     viewMode = NowPlaying;
     RebuildAlbumTracks(RowChoice::FindCurrent);
-    playListRoot = scanRoot;
+    libraryLists.playListRoot = libraryLists.scanRoot;
 }
 
 }  // namespace kiv

@@ -70,24 +70,24 @@ void AppendJsonString(std::string& out, WideView text)
 
 std::string ScanLibraryJson(const WideString& root)
 {
-    scanRoot = root;
+    libraryLists.scanRoot = root;
     const int count = ScanLibrary();
     std::string out;
-    out.reserve(64 + scanTracks.size() * 80);
+    out.reserve(64 + libraryLists.scanTracks.size() * 80);
     out += "{\"root\":";
     AppendJsonString(out, root);
     out += ",\"albums\":[";
     size_t track = 0;
-    for (size_t album = 0; album < albumFolders.size(); ++album) {
+    for (size_t album = 0; album < libraryLists.albumFolders.size(); ++album) {
         if (album)
             out.push_back(',');
         out += "{\"folder\":";
-        AppendJsonString(out, albumFolders[album]);
+        AppendJsonString(out, libraryLists.albumFolders[album]);
         out += ",\"tracks\":[";
-        for (int i = 0; i < albumTrackCounts[album] && track < scanTracks.size(); ++i, ++track) {
+        for (int i = 0; i < libraryLists.albumTrackCounts[album] && track < libraryLists.scanTracks.size(); ++i, ++track) {
             if (i)
                 out.push_back(',');
-            AppendJsonString(out, scanTracks[track]);
+            AppendJsonString(out, libraryLists.scanTracks[track]);
         }
         out += "]}";
     }

@@ -51,13 +51,13 @@ int ListTrackFiles(const WideString& folder, PathList& list)
 
 int ScanLibrary()
 {
-    scanTracks.clear();
-    albumFolders.clear();
-    albumTrackCounts.clear();
+    libraryLists.scanTracks.clear();
+    libraryLists.albumFolders.clear();
+    libraryLists.albumTrackCounts.clear();
     SignalBusy(true);
 
     std::vector<ScannedAlbum> albums;
-    WalkTree(scanRoot, albums);
+    WalkTree(libraryLists.scanRoot, albums);
     std::stable_sort(albums.begin(), albums.end(),
                      [](const ScannedAlbum& a, const ScannedAlbum& b) { return CompareNames(a.folder, b.folder); });
 
@@ -66,8 +66,8 @@ int ScanLibrary()
     size_t total = 0;
     for (const ScannedAlbum& album : albums)
         total += album.tracks.size();
-    scanTracks.reserve(total);
-    albumFolders.reserve(albums.size());
+    libraryLists.scanTracks.reserve(total);
+    libraryLists.albumFolders.reserve(albums.size());
     for (ScannedAlbum& album : albums) {
         if (DebugLoggingOn()) {
             LogMessage("search:%s", Utf8(SearchPattern(album.folder)).c_str());
@@ -75,34 +75,34 @@ int ScanLibrary()
                 LogMessage("mf:%s", Utf8(track).c_str());
         }
         SortNames(album.tracks, album.folder.size());
-        albumTrackCounts.push_back(int(album.tracks.size()));
+        libraryLists.albumTrackCounts.push_back(int(album.tracks.size()));
         for (WideString& track : album.tracks)
-            scanTracks.push_back(std::move(track));
-        albumFolders.push_back(std::move(album.folder));
+            libraryLists.scanTracks.push_back(std::move(track));
+        libraryLists.albumFolders.push_back(std::move(album.folder));
     }
     SignalBusy(false);
 
-    const int count = int(scanTracks.size());
-    trackListTitle = scanRoot + u" (" + Wide(std::to_string(count)) + u")";
+    const int count = int(libraryLists.scanTracks.size());
+    libraryLists.trackListTitle = libraryLists.scanRoot + u" (" + Wide(std::to_string(count)) + u")";
     libraryListeners.Notify(&LibraryListener::OnTrackListScanned, count);
     return count;
 }
 
 void ShowScanAsList()
 {
-    shownTracks = scanTracks;
+    libraryLists.shownTracks = libraryLists.scanTracks;
     libraryListeners.Notify(&LibraryListener::OnTrackListReset);
 }
 
 void AdoptScan()
 {
-    playList = scanTracks;
-    albumList = albumFolders;
+    libraryLists.playList = libraryLists.scanTracks;
+    libraryLists.albumList = libraryLists.albumFolders;
 }
 
 void ChooseFolder()
 {
-    scanRoot = browseFolder;
+    libraryLists.scanRoot = libraryLists.browseFolder;
     viewMode = MusicList;
     ScanLibrary();
     ShowScanAsList();

@@ -37,14 +37,14 @@ void DeriveStartFolders(const WideString& storageCardFolder)
     }
     if (!IsUsableFolder(folder)) {
         // Nothing to scan; the folder browser starts at the top.
-        scanRoot.clear();
-        browseFolder = savedBrowseFolder = u"/";
+        libraryLists.scanRoot.clear();
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder = u"/";
         return;
     }
-    scanRoot = folder;
+    libraryLists.scanRoot = folder;
     size_t slash = folder.rfind(u'/');
-    browseFolder = slash == 0 ? WideString(u"/") : folder.substr(0, slash);
-    savedBrowseFolder = browseFolder;
+    libraryLists.browseFolder = slash == 0 ? WideString(u"/") : folder.substr(0, slash);
+    libraryLists.savedBrowseFolder = libraryLists.browseFolder;
 }
 
 void ScanAtStartUp()
@@ -52,7 +52,7 @@ void ScanAtStartUp()
     if (ScanLibrary() > 0)
         ShowScanAsList();
     else
-        shownTracks.clear();
+        libraryLists.shownTracks.clear();
 }
 
 }  // namespace kiv

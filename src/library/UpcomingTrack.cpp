@@ -12,7 +12,7 @@ void QueueUpcomingTrack()
     MediaEngine* player = playerHost.player.get();
     if (!player)
         return;
-    if (!playbackOptions.gapless || !trackLoaded) {
+    if (!playbackOptions.gapless || !playback.trackLoaded) {
         player->SetNextUrl({});
         return;
     }

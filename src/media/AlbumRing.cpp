@@ -2,7 +2,8 @@
 
 #include "base/Log.h"
 #include "media/AlbumSlot.h"
-#include "media/ArtHooks.h"
+#include "media/FolderPath.h"
+#include "render/Layout.h"
 #include "platform/files/FilePattern.h"
 #include "settings/Settings.h"
 
@@ -19,8 +20,7 @@ namespace {
 const std::vector<WideString>& Albums()
 {
     static const std::vector<WideString> none;
-    const std::vector<WideString>* list = artHooks.albumList ? artHooks.albumList() : nullptr;
-    return list ? *list : none;
+    return albumRing.albums ? *albumRing.albums : none;
 }
 
 void EmptyShaped(ArtSlot& slot)
@@ -48,16 +48,14 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
 
 int SideWidth()
 {
-    return artHooks.layout ? artHooks.layout().browserSideWidth : 0;
+    return layoutMetrics.browserSideWidth;
 }
 
 } // namespace
 
 bool FindCurrentAlbum(WideView trackPath)
 {
-    if (!artHooks.parentFolder)
-        return false;
-    const WideString parent = artHooks.parentFolder(trackPath);
+    const WideString parent = ParentFolder(trackPath);
     const std::vector<WideString>& albums = Albums();
     for (size_t i = 0; i < albums.size(); ++i) {
         if (EqualIgnoringCase(albums[i], parent)) {
@@ -91,8 +89,9 @@ void LoadFarNextSlot(ArtSlot& slot)
     LoadNeighbour(slot, 2, centreAlbumIndex >= count - 2, "LoadNNAF %s", SlotRight, SideWidth() / 2);
 }
 
-bool OpenAlbumRing(WideView trackPath)
+bool OpenAlbumRing(WideView trackPath, const std::vector<WideString>& albums)
 {
+    albumRing.albums = &albums;
     if (!FindCurrentAlbum(trackPath))
         return false;
     for (uint8_t i = 0; i < 5; ++i)

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 
 #include <cstdint>
+#include <vector>
 
 // The album browser's five covers: the centre album of albumList and the
 // two on each side, in five slots used as a ring.
@@ -20,6 +21,9 @@ struct AlbumRing {
     ArtSlot slots[5];
     uint8_t roles[5] = { 0, 1, 2, 3, 4 }; // the slot that plays each SlotRole
     int preloadStage = 0;
+    // The albums the ring walks: the library's album list, handed over when
+    // the ring opens.
+    const std::vector<WideString>* albums = nullptr;
 
     ArtSlot& Slot(SlotRole role) { return slots[roles[role]]; }
 };
@@ -42,7 +46,7 @@ void LoadFarNextSlot(ArtSlot& slot);
 // Opening the browser: centres on the track's album and loads the centre
 // slot; the neighbours follow on the preload timer's ticks. False when the
 // track's album is not in the list.
-bool OpenAlbumRing(WideView trackPath);
+bool OpenAlbumRing(WideView trackPath, const std::vector<WideString>& albums);
 // One tick of the preload timer; false when the timer is to stop.
 bool PreloadAlbumRing();
 // One album on (right) or back (left), refilling the slot that comes in at

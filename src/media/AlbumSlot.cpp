@@ -1,11 +1,18 @@
 #include "media/AlbumSlot.h"
 
 #include "base/Log.h"
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
 #include "media/ArtPicture.h"
+#include "media/FolderPath.h"
 #include "media/MediaFile.h"
+#include "media/SharedMediaFile.h"
+#include "media/TrackFileName.h"
 #include "platform/files/Files.h"
 #include "render/ImageOps.h"
+#include "render/Layout.h"
+#include "render/LoadImage.h"
+#include "render/Screen.h"
+#include "render/Skin.h"
 #include "settings/Settings.h"
 
 #include <vector>
@@ -24,10 +31,10 @@ WideString Capped(WideView text, size_t capacity)
 bool FirstTrack(WideView folder, WideString& path)
 {
     std::vector<WideString> names;
-    if (!artHooks.isTrackFileName || !ListFolder(folder.size() > 1 ? folder : WideView(u"/"), names))
+    if (!ListFolder(folder.size() > 1 ? folder : WideView(u"/"), names))
         return false;
     for (const WideString& name : names) {
-        if (artHooks.isTrackFileName(name)) {
+        if (IsTrackFileName(name)) {
             path = JoinPath(folder, name);
             return true;
         }
@@ -38,18 +45,18 @@ bool FirstTrack(WideView folder, WideString& path)
 MediaFile& Reader()
 {
     static MediaFile own;
-    return artHooks.mediaFile ? *artHooks.mediaFile : own;
+    return SharedMediaFile() ? *SharedMediaFile() : own;
 }
 
-void Warp(ArtSlot& slot, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3)
+void Warp(ArtSlot& slot, const SlotCorners& c)
 {
-    if (!artHooks.warpImage || !artHooks.warpImage(slot.shaped, slot.cover, x0, y0, x1, y1, x2, y2, x3, y3, 0, true))
+    if (!WarpImage(slot.shaped, slot.cover, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, 0, true))
         slot.shaped.width = slot.shaped.height = 0;
 }
 
-void PlaceY(ArtSlot& slot, const ArtLayout& layout)
+void PlaceY(ArtSlot& slot)
 {
-    slot.y = (layout.browserBandHeight - slot.cover.height) / 2;
+    slot.y = (layoutMetrics.browserBandHeight - slot.cover.height) / 2;
     if (slot.y < 0)
         slot.y = 0;
 }
@@ -58,7 +65,6 @@ void PlaceY(ArtSlot& slot, const ArtLayout& layout)
 
 void LoadAlbumSlot(WideView folder, ArtSlot& slot)
 {
-    const ArtLayout layout = artHooks.layout ? artHooks.layout() : ArtLayout {};
     const WideString picture = AlbumBrowserPictureFile();
     TrackInfo info;
     WideString track;
@@ -78,43 +84,43 @@ void LoadAlbumSlot(WideView folder, ArtSlot& slot)
     }
     const ArtChoice choice = FindArtPicture(folder, picture);
     LogDebug("AF Pic: %s", Utf8(choice.path).c_str());
-    const int32_t size = layout.browserArtSize;
-    const bool decoded = artHooks.loadImage && artHooks.loadImage(slot.cover, choice.path, fitBox, size, size);
-    if (!decoded && artHooks.imgNoArt) {
-        const Image& noArt = *artHooks.imgNoArt;
-        CopyImage(slot.cover, noArt, size, size, (noArt.width - size) / 2, (noArt.height - size) / 2);
-    }
+    const int32_t size = layoutMetrics.browserArtSize;
+    if (!LoadImage(slot.cover, &screen, choice.path.c_str(), fitBox, size, size))
+        CopyImage(slot.cover, imgNoArt, size, size, (imgNoArt.width - size) / 2, (imgNoArt.height - size) / 2);
     slot.folder = Capped(folder, pathCapacity);
+}
+
+SlotCorners ShapeCorners(const Image& cover, int step, SlotSide side)
+{
+    const int W = cover.width, H = cover.height;
+    const int e = H / 32, f = W / 8;
+    if (step == 0)
+        return { 0, 0, W - W / 32, 0, 0, H - e, W - W / 32, H - e };
+    const int h = H - 2 * e, w = W - (step + 1) * f, k = step;
+    if (side == SlotRight)
+        return { 0, k * e, w, 0, 0, h - k * e, w, h };
+    return { w, 0, 0, k * e, w, h, 0, h - k * e };
 }
 
 void ShapeSlot(ArtSlot& slot, int step, SlotSide side)
 {
-    const ArtLayout layout = artHooks.layout ? artHooks.layout() : ArtLayout {};
-    const int W = slot.cover.width, H = slot.cover.height;
-    const int e = H / 32, f = W / 8;
+    Warp(slot, ShapeCorners(slot.cover, step, side));
     if (step == 0) {
-        Warp(slot, 0, 0, W - W / 32, 0, 0, H - e, W - W / 32, H - e);
-        slot.x = (layout.screenWidth - slot.shaped.width) / 2;
+        slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
     } else {
-        const int h = H - 2 * e, w = W - (step + 1) * f, k = step;
+        slot.x = (layoutMetrics.browserSideWidth - slot.shaped.width) / 2;
         if (side == SlotRight)
-            Warp(slot, 0, k * e, w, 0, 0, h - k * e, w, h);
-        else
-            Warp(slot, w, 0, 0, k * e, w, h, 0, h - k * e);
-        slot.x = (layout.browserSideWidth - slot.shaped.width) / 2;
-        if (side == SlotRight)
-            slot.x += layout.screenWidth - layout.browserSideWidth;
+            slot.x += layoutMetrics.screenWidth - layoutMetrics.browserSideWidth;
     }
-    PlaceY(slot, layout);
+    PlaceY(slot);
 }
 
 void ShapeCentreSlot(ArtSlot& slot)
 {
-    const ArtLayout layout = artHooks.layout ? artHooks.layout() : ArtLayout {};
     const int W = slot.cover.width, H = slot.cover.height;
-    Warp(slot, 0, 0, W, 0, 0, H, W, H);
-    slot.x = (layout.screenWidth - slot.shaped.width) / 2;
-    PlaceY(slot, layout);
+    Warp(slot, { 0, 0, W, 0, 0, H, W, H });
+    slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
+    PlaceY(slot);
 }
 
 } // namespace kiv

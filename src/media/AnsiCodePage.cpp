@@ -1,5 +1,11 @@
 #include "media/AnsiCodePage.h"
 
+#include "base/Log.h"
+#include "platform/codepage/CodePage.h"
+
+#include <memory>
+#include <mutex>
+
 namespace kiv {
 namespace {
 
@@ -40,18 +46,70 @@ constexpr char16_t high1252[32] = {
     0x0178,
 };
 
-} // namespace
-
-void AnsiToWide(const uint8_t* text, size_t length, char16_t* destination, size_t capacity)
+void Convert1252(const uint8_t* text, size_t length, char16_t* destination, size_t capacity)
 {
-    if (capacity == 0)
-        return;
     size_t out = 0;
     for (size_t i = 0; i < length && text[i] != 0 && out + 1 < capacity; ++i) {
         uint8_t c = text[i];
         destination[out++] = (c >= 0x80 && c < 0xA0) ? high1252[c - 0x80] : char16_t(c);
     }
     destination[out] = 0;
+}
+
+// The chosen code page and its converter (none for 1252, which has its own
+// table). A converter's state is not shared between threads: the scan and
+// the player read tags at the same time, so conversions take turns.
+struct CodePageState {
+    std::mutex lock;
+    uint32_t codePage = defaultAnsiCodePage;
+    std::unique_ptr<CodePageConverter> converter;
+};
+
+CodePageState& State()
+{
+    static CodePageState state;
+    return state;
+}
+
+} // namespace
+
+void AnsiToWide(const uint8_t* text, size_t length, char16_t* destination, size_t capacity)
+{
+    if (capacity == 0)
+        return;
+    CodePageState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.converter)
+        Convert1252(text, length, destination, capacity);
+    else
+        state.converter->Convert(text, length, destination, capacity);
+}
+
+bool SetAnsiCodePage(uint32_t codePage)
+{
+    CodePageState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (codePage == state.codePage)
+        return true;
+    state.converter.reset();
+    state.codePage = defaultAnsiCodePage;
+    if (codePage == defaultAnsiCodePage)
+        return true;
+    std::unique_ptr<CodePageConverter> converter = OpenCodePageConverter(codePage);
+    if (!converter) {
+        LogMessage("AnsiCodePage %u cannot be converted from: tags are read as Windows-1252", unsigned(codePage));
+        return false;
+    }
+    state.converter = std::move(converter);
+    state.codePage = codePage;
+    return true;
+}
+
+uint32_t AnsiCodePage()
+{
+    CodePageState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.codePage;
 }
 
 } // namespace kiv

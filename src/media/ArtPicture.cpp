@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/files/FilePattern.h"
 #include "platform/files/Files.h"
+#include "platform/files/FindName.h"
 #include "settings/Settings.h"
 
 namespace kiv {
@@ -30,11 +31,11 @@ bool Exists(const WideString& path)
 
 ArtChoice FindArtPicture(WideView folder, WideView embeddedPicture)
 {
-    for (const char16_t* name : { u"cover.jpg", u"folder.jpg" }) {
-        WideString path = JoinPath(folder, name);
-        if (Exists(path))
-            return { path, false };
-    }
+    // Found as the phone found them, in either case: "Folder.jpg" is what a
+    // library copied from Windows has.
+    WideString path;
+    if (FindNameIgnoringCase(folder, { u"cover.jpg", u"folder.jpg" }, path) && Exists(path))
+        return { path, false };
     // The root's own listing is "/"; an empty folder means the root too.
     const WideView listed = folder.size() > 1 ? folder : WideView(u"/");
     for (const char16_t* pattern : { u"AlbumArt_*_Large.jpg", u"AlbumArt_*_Small.jpg" }) {

@@ -11,7 +11,8 @@ struct ArtChoice {
 
 // The picture to show for an album folder: "cover.jpg", "folder.jpg", the
 // first "AlbumArt_*_Large.jpg", the first "AlbumArt_*_Small.jpg" (names
-// matched in either case, in file-system order), else the embedded-picture
+// matched in either case, an exact name first, else in file-system order),
+// else the embedded-picture
 // file given, which exists only when the last tag read wrote one.
 ArtChoice FindArtPicture(WideView folder, WideView embeddedPicture);
 

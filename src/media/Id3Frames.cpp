@@ -3,6 +3,7 @@
 #include "media/Id3Picture.h"
 #include "media/Id3Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -136,10 +137,50 @@ void HandleFrame(
         HandlePicture(data, size, v22 ? PictureFrame::Pic : PictureFrame::Apic, picturePath);
 }
 
+bool IsFrameIdByte(uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether a frame that ends at `next` is followed by what may follow a
+// frame: the end of the frames, padding, or another frame's id.
+bool LandsOnFrame(TagBytes& tag, size_t next, size_t end)
+{
+    if (next == end)
+        return true;
+    if (next > end)
+        return false;
+    const size_t count = std::min<size_t>(4, end - next);
+    const uint8_t* id = tag.At(next, count);
+    if (!id)
+        return false;
+    if (id[0] == 0)
+        return true; // padding
+    if (count < 4)
+        return false;
+    return IsFrameIdByte(id[0]) && IsFrameIdByte(id[1]) && IsFrameIdByte(id[2]) && IsFrameIdByte(id[3]);
+}
+
+// A v2.4 frame size is synchsafe. Some taggers wrote plain 32-bit sizes
+// into v2.4 tags all the same; the two readings differ from 128 bytes on,
+// and the plain one is taken only where the synchsafe one does not land on
+// a frame and the plain one does.
+size_t Frame24Size(TagBytes& tag, const uint8_t* sizeBytes, size_t at, size_t end)
+{
+    const size_t plain = BigEndian32(sizeBytes) & 0x7FFFFFFF;
+    if ((sizeBytes[0] | sizeBytes[1] | sizeBytes[2] | sizeBytes[3]) & 0x80)
+        return plain; // not synchsafe at all
+    const size_t safe
+        = size_t(sizeBytes[0]) << 21 | size_t(sizeBytes[1]) << 14 | size_t(sizeBytes[2]) << 7 | sizeBytes[3];
+    if (safe == plain || LandsOnFrame(tag, at + 10 + safe, end) || !LandsOnFrame(tag, at + 10 + plain, end))
+        return safe;
+    return plain;
+}
+
 // Both walks: v2.2 frames have a 6-byte header with a 24-bit size, v2.3 and
-// v2.4 frames a 10-byte header with a 32-bit size (plain, not synchsafe,
-// for v2.4 too). False when the bytes could not be had.
-bool Walk(TagBytes& tag, size_t length, bool v22, TrackInfo& info, const WideString* picturePath)
+// v2.4 frames a 10-byte header with a 32-bit size (plain in v2.3, synchsafe
+// in v2.4). False when the bytes could not be had.
+bool Walk(TagBytes& tag, size_t length, bool v22, bool v24, TrackInfo& info, const WideString* picturePath)
 {
     const uint8_t* header = tag.At(0, 10);
     if (!header)
@@ -147,6 +188,7 @@ bool Walk(TagBytes& tag, size_t length, bool v22, TrackInfo& info, const WideStr
     size_t remaining = Id3TagSize(header);
     if (remaining > length - 10)
         remaining = length - 10;
+    const size_t end = 10 + remaining;
     const size_t headerSize = v22 ? 6 : 10;
     const bool withPicture = picturePath && !picturePath->empty();
     size_t at = 10;
@@ -156,7 +198,11 @@ bool Walk(TagBytes& tag, size_t length, bool v22, TrackInfo& info, const WideStr
             return false;
         char id[4];
         std::memcpy(id, frame, 4);
-        size_t size = v22 ? BigEndian24(frame + 3) : BigEndian32(frame + 4) & 0x7FFFFFFF;
+        uint8_t sizeBytes[4];
+        std::memcpy(sizeBytes, frame + (v22 ? 3 : 4), 4);
+        size_t size = v22 ? BigEndian24(sizeBytes)
+            : v24         ? Frame24Size(tag, sizeBytes, at, end)
+                          : BigEndian32(sizeBytes) & 0x7FFFFFFF;
         // Some writers store the picture frame's size doubled.
         if (!v22 && !std::memcmp(id, "APIC", 4) && size > remaining)
             size >>= 1;
@@ -205,7 +251,7 @@ bool ParseId3v2Tag(TagBytes& tag, size_t length, TrackInfo& info, const WideStri
     const bool v22 = version <= 2;
     if (length < (v22 ? 16u : 20u))
         return false;
-    return Walk(tag, length, v22, info, picturePath);
+    return Walk(tag, length, v22, version == 4, info, picturePath);
 }
 
 bool ParseId3v2Tag(const uint8_t* tag, size_t length, TrackInfo& info, const WideString* picturePath)

@@ -2,10 +2,14 @@
 
 #include "media/ArtListener.h"
 
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
 #include "media/ArtPicture.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
+#include "render/LoadImage.h"
+#include "render/Screen.h"
+#include "render/Skin.h"
+#include "settings/SettingsStore.h"
 
 namespace kiv {
 
@@ -17,17 +21,16 @@ constexpr int32_t fitBox = 4;
 
 void SaveValue(WideView text)
 {
-    if (artHooks.saveCurrentAlbum)
-        artHooks.saveCurrentAlbum(text);
+    SaveCurrentAlbum(text);
 }
 
 // Centred, resting on the control band; the reflection right below.
-void Place(const Image& art, const ArtLayout& layout)
+void Place(const Image& art)
 {
     NowPlayingArt& a = nowPlayingArt;
-    const int32_t band = artHooks.imgControlBand ? artHooks.imgControlBand->height : 0;
-    a.artX = (layout.screenWidth - art.width) / 2;
-    a.artY = layout.screenHeight - band - art.height;
+    const int32_t band = imgControlBand.height;
+    a.artX = (layoutMetrics.screenWidth - art.width) / 2;
+    a.artY = layoutMetrics.screenHeight - band - art.height;
     if (a.artY < 0) {
         a.artY = 0;
         a.reflectionY = art.height;
@@ -35,9 +38,9 @@ void Place(const Image& art, const ArtLayout& layout)
         a.reflectionY = a.artY + art.height;
     }
     // The layout's copies, which the screens place the default picture by.
-    artX = a.artX;
-    artY = a.artY;
-    reflectionY = a.reflectionY;
+    layoutMetrics.artX = a.artX;
+    layoutMetrics.artY = a.artY;
+    layoutMetrics.reflectionY = a.reflectionY;
 }
 
 } // namespace
@@ -45,14 +48,10 @@ void Place(const Image& art, const ArtLayout& layout)
 bool LoadNowPlayingArt(WideView folder)
 {
     NowPlayingArt& a = nowPlayingArt;
-    const ArtLayout layout = artHooks.layout ? artHooks.layout() : ArtLayout {};
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
-    const bool decoded
-        = artHooks.loadImage && artHooks.loadImage(a.imgArt, choice.path, fitBox, layout.artSize, layout.artSize);
-    if (decoded) {
-        Place(a.imgArt, layout);
-        const bool small
-            = artHooks.loadImage(a.imgArtSmall, choice.path, fitBox, layout.smallArtSize, layout.smallArtSize);
+    if (LoadImage(a.imgArt, &screen, choice.path.c_str(), fitBox, layoutMetrics.artSize, layoutMetrics.artSize)) {
+        Place(a.imgArt);
+        const bool small = LoadImage(a.imgArtSmall, &screen, choice.path.c_str(), fitBox, layoutMetrics.smallArtSize, layoutMetrics.smallArtSize);
         ReflectImage(a.imgArtReflection, a.imgArt, 0);
         // The empty value first tells a watcher that the same file name now
         // holds another picture.
@@ -63,10 +62,8 @@ bool LoadNowPlayingArt(WideView folder)
         artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, WideString(folder), choice.path);
         return small;
     }
-    static const Image none;
-    const Image& noArt = artHooks.imgNoArt ? *artHooks.imgNoArt : none;
-    Place(noArt, layout);
-    ReflectImage(a.imgArtReflection, noArt, 0);
+    Place(imgNoArt);
+    ReflectImage(a.imgArtReflection, imgNoArt, 0);
     SaveValue(u"");
     a.artLoaded = false;
     artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, WideString(folder), WideString());

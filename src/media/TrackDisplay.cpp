@@ -1,7 +1,8 @@
 #include "media/TrackDisplay.h"
 
 #include "base/Log.h"
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
+#include "media/SharedMediaFile.h"
 #include "media/MediaFile.h"
 #include "platform/files/Files.h"
 #include "settings/Settings.h"
@@ -22,7 +23,7 @@ WideString Capped(WideString text)
 MediaFile& Reader()
 {
     static MediaFile own;
-    return artHooks.mediaFile ? *artHooks.mediaFile : own;
+    return SharedMediaFile() ? *SharedMediaFile() : own;
 }
 
 } // namespace

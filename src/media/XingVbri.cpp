@@ -44,4 +44,10 @@ bool FindVbrFrameCount(const uint8_t* afterHeader, size_t count, const AudioForm
     return false;
 }
 
+bool HasInfoTag(const uint8_t* afterHeader, size_t count, const AudioFormat& format)
+{
+    const size_t at = size_t(SideInformationLength(format));
+    return at + 4 <= count && !std::memcmp(afterHeader + at, "Info", 4);
+}
+
 } // namespace kiv

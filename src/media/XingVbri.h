@@ -19,4 +19,8 @@ constexpr size_t vbrTagReach = 32 + 18;
 // side information; it is looked for at the Xing place first.
 bool FindVbrFrameCount(const uint8_t* afterHeader, size_t count, const AudioFormat& format, uint32_t& frames);
 
+// Whether the first frame carries the "Info" tag that LAME writes into a
+// constant-bitrate file: that frame holds no audio of its own.
+bool HasInfoTag(const uint8_t* afterHeader, size_t count, const AudioFormat& format);
+
 } // namespace kiv

@@ -12,11 +12,11 @@ void PlayerEventSink::PlayStateChange(int32_t state)
     if (state == PlayStateStopped)
         PostMessage(MainWindowId, WM_COMMAND, CommandStopped, 0);
     if (state == PlayStatePlaying) {
-        if (playingToggle == 0) {
+        if (playback.playingToggle == 0) {
             PostMessage(MainWindowId, WM_COMMAND, CommandTrackStarted, 0);
-            playingToggle = 1;
+            playback.playingToggle = 1;
         } else {
-            playingToggle = 0;
+            playback.playingToggle = 0;
         }
     }
 }

@@ -31,8 +31,8 @@ void GoToNextTrack()
 
 void LeaveEndedTrack()
 {
-    restorePositionPending = false;
-    uint32_t elapsed = GetTickCount() - trackStartTick;
+    playback.restorePositionPending = false;
+    uint32_t elapsed = GetTickCount() - playback.trackStartTick;
     if (elapsed < MinimumTrackMs) {
         SetTimer(MainWindowId, TimerSkipDelay, MinimumTrackMs - elapsed);
         return;
@@ -58,15 +58,15 @@ bool HandlePlayerCommand(uint32_t code)
     case PlayStatePaused:
         if (!windowsMobile6) {
             RefreshMediaInfo();
-            if (restorePositionPending) {
-                if (!paused && playerHost.player)
+            if (playback.restorePositionPending) {
+                if (!playback.paused && playerHost.player)
                     playerHost.player->Play();
-                restorePositionPending = false;
+                playback.restorePositionPending = false;
             }
         }
         return true;
     case PlayStatePlaying:
-        if (!paused)
+        if (!playback.paused)
             SetTimer(MainWindowId, TimerPosition, 1000);
         // The play order has settled on this track by now.
         playerListeners.Notify(&PlayerListener::OnTrackPlaying);
@@ -80,7 +80,7 @@ bool HandlePlayerCommand(uint32_t code)
         return true;
     case PlayStateMediaEnded:
         LogMediaError();
-        if (windowsMobile6 && trackLoaded)
+        if (windowsMobile6 && playback.trackLoaded)
             LeaveEndedTrack();
         return true;
     case CommandTrackStarted:
@@ -89,9 +89,9 @@ bool HandlePlayerCommand(uint32_t code)
         return true;
     case CommandStopped:
         if (!windowsMobile6) {
-            if (trackJustStarted)
-                trackJustStarted = false;
-            else if (GetTickCount() - trackStartTick > StoppedIsEndAfterMs && trackLoaded)
+            if (playback.trackJustStarted)
+                playback.trackJustStarted = false;
+            else if (GetTickCount() - playback.trackStartTick > StoppedIsEndAfterMs && playback.trackLoaded)
                 LeaveEndedTrack();
         }
         return true;

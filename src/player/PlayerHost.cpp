@@ -10,7 +10,7 @@
 #include "player/PlaybackOptions.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -62,7 +62,7 @@ int32_t CreatePlayer()
 {
     // Settings are loaded by now; a pending seek starts from the position
     // the last run ended at.
-    resumePosition = settings.lastDuration;
+    playback.resumePosition = settings.lastDuration;
 
     HideMediaLibrary();
     LogDebug("Init WMP");
@@ -130,28 +130,28 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     }
     // A delayed move past the previous track is overtaken by this start.
     KillTimer(MainWindowId, TimerSkipDelay);
-    trackLoaded = true;
+    playback.trackLoaded = true;
 
     if (startPaused) {
-        paused = true;
+        playback.paused = true;
     } else {
         player->Play();
-        paused = false;
+        playback.paused = false;
     }
-    SaveNumber(u"Status", paused ? 1 : 0);
+    SaveNumber(u"Status", playback.paused ? 1 : 0);
 
     if (startSeconds != 0) {
-        positionSeconds = startSeconds;
+        playback.positionSeconds = startSeconds;
         // The pending seek goes where this start asks, whatever an earlier
         // drag left in resumePosition.
-        resumePosition = startSeconds;
-        restorePositionPending = true;
+        playback.resumePosition = startSeconds;
+        playback.restorePositionPending = true;
     } else {
-        positionSeconds = 0;
+        playback.positionSeconds = 0;
     }
 
     MediaFile* mediaFile = SharedMediaFile();
-    durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
+    playback.durationSeconds = mediaFile && mediaFile->Open(path) ? mediaFile->GetDurationMs() / 1000 : 0;
 
     bool tagged = ReadTrackDisplayInfo(path, info);
     if (tagged) {
@@ -162,21 +162,21 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
             { TrackTextPicture::Title, TrackTextPicture::TitleFull, TrackTextPicture::Album, TrackTextPicture::Artist })
             playerListeners.Notify(&PlayerListener::OnTrackText, picture, WideString(), picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
     }
-    useMediaMetadata = !tagged;
+    playback.useMediaMetadata = !tagged;
     playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Title, info.title, WrappedText);
     playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TitleFull, info.title, LineText);
     if (mediaFile)
         mediaFile->Close();
 
     playerListeners.Notify(&PlayerListener::OnTrackTextsChanged);
-    playerListeners.Notify(&PlayerListener::OnTimeShown, positionSeconds);
+    playerListeners.Notify(&PlayerListener::OnTimeShown, playback.positionSeconds);
     char trackCount[32];
     std::snprintf(trackCount, sizeof trackCount, "%d of %d", int(place.row), int(place.count));
     playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::TrackCount, Wide(trackCount), LineText);
 
     SaveCurrentTitle(info.title);
-    trackStartTick = GetTickCount();
-    trackJustStarted = true;
+    playback.trackStartTick = GetTickCount();
+    playback.trackJustStarted = true;
     playerListeners.Notify(&PlayerListener::OnTrackStarted, path, startSeconds, startPaused);
     return 1;
 }
@@ -186,16 +186,16 @@ void TogglePause()
     MediaEngine* player = Player();
     if (!player)
         return;
-    if (paused) {
+    if (playback.paused) {
         SetTimer(MainWindowId, TimerPosition, 1000);
         player->Play();
-        paused = false;
+        playback.paused = false;
         SaveNumber(u"Status", 0);
         LogMessage("unpaused");
     } else {
         KillTimer(MainWindowId, TimerPosition);
         player->Pause();
-        paused = true;
+        playback.paused = true;
         SaveNumber(u"Status", 1);
         LogMessage("paused");
     }
@@ -217,7 +217,7 @@ void SeekTo(int32_t seconds)
         return;
     LogDebug("playState %d %d", player->GetPlayState(), seconds);
     player->SetCurrentPosition(double(seconds));
-    ++seekNumber;
+    ++playback.seekNumber;
 }
 
 void SeekToUs(int64_t positionUs)
@@ -227,8 +227,8 @@ void SeekToUs(int64_t positionUs)
         return;
     LogDebug("playState %d %lld us", player->GetPlayState(), (long long)positionUs);
     player->SetCurrentPosition(double(positionUs) / 1e6);
-    positionSeconds = int32_t(std::min<int64_t>(positionUs / 1000000, INT32_MAX));
-    ++seekNumber;
+    playback.positionSeconds = int32_t(std::min<int64_t>(positionUs / 1000000, INT32_MAX));
+    ++playback.seekNumber;
 }
 
 int64_t GetPositionUs()
@@ -262,21 +262,21 @@ void SetVolume(uint8_t value)
 void RestorePosition()
 {
     MediaEngine* player = Player();
-    if (!restorePositionPending || !player)
+    if (!playback.restorePositionPending || !player)
         return;
     bool windowsMobile6 = osMinorVersion >= 2;
-    if (paused) {
-        SeekTo(resumePosition);
+    if (playback.paused) {
+        SeekTo(playback.resumePosition);
     } else {
         player->Pause();
-        SeekTo(resumePosition);
+        SeekTo(playback.resumePosition);
         if (windowsMobile6)
             player->Play();
     }
     // On Windows Mobile 5 the paused event that the pause brings finishes
     // the job.
     if (windowsMobile6)
-        restorePositionPending = false;
+        playback.restorePositionPending = false;
 }
 
 void RefreshMediaInfo()
@@ -285,15 +285,15 @@ void RefreshMediaInfo()
     if (!player)
         return;
     int32_t count = player->GetPlaylistCount();
-    LogDebug("PlayList: %d %d", count, restorePositionPending ? 1 : 0);
+    LogDebug("PlayList: %d %d", count, playback.restorePositionPending ? 1 : 0);
     if (count > 0) {
         // An engine that does not know the length yet says 0; the length
         // the file's headers gave stands until it does.
         double seconds = player->GetDuration();
         if (seconds >= 1 && seconds < 2147483647.0)
-            durationSeconds = int32_t(seconds);
+            playback.durationSeconds = int32_t(seconds);
     }
-    if (useMediaMetadata) {
+    if (playback.useMediaMetadata) {
         WideString title = player->GetItemInfo(u"Title");
         WideString album = player->GetItemInfo(u"Album");
         WideString artist = player->GetItemInfo(u"Artist");
@@ -307,7 +307,7 @@ void RefreshMediaInfo()
             playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Artist, artist, WrappedText);
         playerListeners.Notify(&PlayerListener::OnTrackTextsChanged);
     }
-    useMediaMetadata = false;
+    playback.useMediaMetadata = false;
 }
 
 void RestartTrack()
@@ -317,11 +317,11 @@ void RestartTrack()
         return;
     player->Stop();
     player->Play();
-    ++seekNumber;
+    ++playback.seekNumber;
     // A start like any other: the stopped event the stop brings must not
     // count as the end of the track on Windows Mobile 5.
-    trackStartTick = GetTickCount();
-    trackJustStarted = true;
+    playback.trackStartTick = GetTickCount();
+    playback.trackJustStarted = true;
     playerListeners.Notify(&PlayerListener::OnTrackRestarted);
 }
 

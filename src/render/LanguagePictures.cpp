@@ -22,7 +22,7 @@ void RenderLanguagePictures()
     constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0x00000000;
     const LanguageStrings& s = languageStrings;
     auto caption = [](Image& image, WideView text, uint32_t colour, uint32_t background) {
-        RenderText(image, &screen, captionTextSize, 700, colour, text, DtSingleLine, 0, 0, background);
+        RenderText(image, &screen, layoutMetrics.captionTextSize, 700, colour, text, DtSingleLine, 0, 0, background);
     };
     caption(imgQuestionMark, u" ?", kWhite, kBlack);
     caption(imgOkLabel, s.ok, kDark, kDarkBackground);
@@ -31,8 +31,8 @@ void RenderLanguagePictures()
     caption(imgQuitLabel, s.quit, kDark, kDarkBackground);
     // Wrapped into the button: the display width less scale x (layout
     // width - button width + 4) is scale x (button width - 4) pixels.
-    RenderText(imgNowPlayingLabel, &screen, textSize, 700, kDark, s.nowPlaying, DtCenter | DtWordBreak, 1,
-        -scale * (layoutWidth - buttonWidth + 4), kDarkBackground);
+    RenderText(imgNowPlayingLabel, &screen, layoutMetrics.textSize, 700, kDark, s.nowPlaying, DtCenter | DtWordBreak, 1,
+        -layoutMetrics.scale * (layoutMetrics.layoutWidth - layoutMetrics.buttonWidth + 4), kDarkBackground);
     caption(imgEllipsisLabel, u"...", kDark, kDarkBackground);
 }
 

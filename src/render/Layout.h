@@ -9,46 +9,49 @@
 // `scale` pixels) unless the comment says pixels.
 namespace kiv {
 
-// Rotation state, in the display driver's codes 0, 1 (90), 2 and 4 (270).
-extern int32_t displayRotation; // the display's current orientation
-extern int32_t drawRotation; // passed to every drawing call
-extern int32_t layoutRotation; // the drawRotation the sizes below are laid out for
+struct LayoutMetrics {
+    // Rotation state, in the display driver's codes 0, 1 (90), 2 and 4 (270).
+    int32_t displayRotation = 0; // the display's current orientation
+    int32_t drawRotation = 0; // passed to every drawing call
+    int32_t layoutRotation = 0; // the drawRotation the sizes below are laid out for
 
-extern int32_t screenWidth, screenHeight; // pixels, turned with layoutRotation
-extern int32_t layoutWidth, layoutHeight; // units
+    int32_t screenWidth = 0, screenHeight = 0; // pixels, turned with layoutRotation
+    int32_t layoutWidth = 0, layoutHeight = 0; // units
 
-// The size class, fixed at start.
-extern int32_t scale;
-extern uint8_t hiRes; // the double-resolution skin files are loaded
-extern bool square320;
-extern int32_t artSize; // pixels
-extern int32_t listRowHeight; // pixels
-extern int32_t folderRowHeight; // pixels: the folder browser's rows
-extern int32_t smallArtSize; // pixels
-extern int32_t textSize; // font height, pixels
-extern int32_t captionTextSize; // font height, pixels
-extern int32_t browserArtSize, browserSideWidth, browserBandHeight;
-extern int32_t tapZoneLeftX, tapZoneRightX, tapZoneTopY, tapZoneBottomY;
-extern int32_t listPageRows;
+    // The size class, fixed at start.
+    int32_t scale = 1;
+    uint8_t hiRes = 0; // the double-resolution skin files are loaded
+    bool square320 = false;
+    int32_t artSize = 0; // pixels
+    int32_t listRowHeight = 28; // pixels
+    int32_t folderRowHeight = 28; // pixels: the folder browser's rows
+    int32_t smallArtSize = 33; // pixels
+    int32_t textSize = 13; // font height, pixels
+    int32_t captionTextSize = 15; // font height, pixels
+    int32_t browserArtSize = 0, browserSideWidth = 0, browserBandHeight = 0;
+    int32_t tapZoneLeftX = 0, tapZoneRightX = 0, tapZoneTopY = 0, tapZoneBottomY = 0;
+    int32_t listPageRows = 0;
 
-// From the skin: one cell of the button picture.
-extern int32_t buttonWidth, buttonHeight;
+    // From the skin: one cell of the button picture.
+    int32_t buttonWidth = 0, buttonHeight = 0;
 
-// Computed by ComputeLayout.
-extern int32_t outerLeftButtonX, innerLeftButtonX, middleButtonX, innerRightButtonX, outerRightButtonX;
-extern int32_t buttonRowY;
-extern int32_t okLabelX, okLabelY, cancelLabelX, cancelLabelOuterX, cancelLabelY; // pixels
-extern int32_t quitLabelX, quitLabelY, ellipsisLabelX, ellipsisLabelY; // pixels
-extern int32_t nowPlayingLabelX, nowPlayingLabelY; // pixels
-extern int32_t clockCenterX, statusIconX, batteryX, bannerY, bottomBandY;
-extern int32_t controlsY, playButtonX, backwardButtonX, forwardButtonX; // pixels
-extern int32_t volumeBarX, volumeBarY;
-extern int32_t volumeKnobY; // pixels
-extern int32_t positionBarX, positionBarY;
-extern int32_t positionKnobY, repeatShuffleY, repeatX, repeatCellWidth, shuffleCellWidth, shuffleX; // pixels
-extern int32_t artX, artY, reflectionY; // pixels
-extern int32_t titleX, titleFullX, albumX, artistX, trackCountX, browserAlbumX, browserArtistX; // pixels
-extern int32_t elapsedTextX, remainingTextX; // pixels
+    // Computed by ComputeLayout.
+    int32_t outerLeftButtonX = 0, innerLeftButtonX = 0, middleButtonX = 0, innerRightButtonX = 0, outerRightButtonX = 0;
+    int32_t buttonRowY = 0;
+    int32_t okLabelX = 0, okLabelY = 0, cancelLabelX = 0, cancelLabelOuterX = 0, cancelLabelY = 0; // pixels
+    int32_t quitLabelX = 0, quitLabelY = 0, ellipsisLabelX = 0, ellipsisLabelY = 0; // pixels
+    int32_t nowPlayingLabelX = 0, nowPlayingLabelY = 0; // pixels
+    int32_t clockCenterX = 0, statusIconX = 0, batteryX = 0, bannerY = 0, bottomBandY = 0;
+    int32_t controlsY = 0, playButtonX = 0, backwardButtonX = 0, forwardButtonX = 0; // pixels
+    int32_t volumeBarX = 0, volumeBarY = 0;
+    int32_t volumeKnobY = 0; // pixels
+    int32_t positionBarX = 0, positionBarY = 0;
+    int32_t positionKnobY = 0, repeatShuffleY = 0, repeatX = 0, repeatCellWidth = 0, shuffleCellWidth = 0, shuffleX = 0; // pixels
+    int32_t artX = 0, artY = 0, reflectionY = 0; // pixels
+    int32_t titleX = 0, titleFullX = 0, albumX = 0, artistX = 0, trackCountX = 0, browserAlbumX = 0, browserArtistX = 0; // pixels
+    int32_t elapsedTextX = 0, remainingTextX = 0; // pixels
+};
+extern LayoutMetrics layoutMetrics;
 
 // The pictures other parts make that the layout centres or places, as they
 // stand when the layout is computed. A missing one counts as 0 x 0; without

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "platform/font/TextFont.h"
+#include "render/BidiRuns.h"
 #include "render/Screen.h"
 #include "render/TextLayout.h"
 #include "settings/Settings.h"
@@ -48,6 +49,50 @@ void MixTable(uint32_t colour, uint32_t background, uint16_t (&table)[256])
 
 } // namespace
 
+namespace {
+
+// One line as drawn: its glyphs, placed, and its width.
+struct DrawnLine {
+    std::vector<PlacedGlyph> glyphs;
+    int32_t width = 0;
+};
+
+// Lays a line out in drawing order: its direction runs left to right on the
+// screen, each shaped by the font. Control characters take no room.
+DrawnLine LayOutLine(TextFont& font, const std::vector<char32_t>& points, const TextLine& line, bool rightToLeft)
+{
+    std::vector<char32_t> visible;
+    visible.reserve(line.end - line.begin);
+    for (size_t i = line.begin; i < line.end; ++i) {
+        if (!Invisible(points[i]))
+            visible.push_back(points[i]);
+    }
+    DrawnLine drawn;
+    for (const DirectionRun& run : VisualRuns(visible.data(), visible.size(), rightToLeft)) {
+        const size_t first = drawn.glyphs.size();
+        const int32_t width
+            = font.LayOutRun(visible.data() + run.begin, run.end - run.begin, run.rightToLeft, drawn.glyphs);
+        for (size_t g = first; g < drawn.glyphs.size(); ++g)
+            drawn.glyphs[g].x += drawn.width;
+        drawn.width += width;
+    }
+    return drawn;
+}
+
+// Whether the paragraph that holds the line reads from the right.
+bool ParagraphReadsRightToLeft(const std::vector<char32_t>& points, const TextLine& line)
+{
+    size_t start = line.begin;
+    while (start > 0 && points[start - 1] != U'\r' && points[start - 1] != U'\n')
+        --start;
+    size_t end = start;
+    while (end < points.size() && points[end] != U'\r' && points[end] != U'\n')
+        ++end;
+    return ReadsRightToLeft(points.data() + start, end - start);
+}
+
+} // namespace
+
 bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight, uint32_t colour, WideView text,
     uint32_t format, int32_t boxMode, int32_t boxAdjust, uint32_t background, int32_t maxLines)
 {
@@ -82,6 +127,24 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     if (format & DtEndEllipsis)
         EndWithEllipsis(points, lines, advance, boxWidth, size_t(std::max(maxLines, 0)));
     const int32_t lineHeight = font->CellHeight();
+    // The lines as drawn: in their direction runs, shaped. Shaping can
+    // make a line narrower or wider than its letters side by side (joined
+    // Arabic is narrower); the one-line extent follows it.
+    const size_t shown = size_t(std::min<int64_t>(
+        int64_t(lines.size()), (std::min<int64_t>(boxHeight, kMaxImageSide) + lineHeight - 1) / lineHeight));
+    std::vector<DrawnLine> drawn;
+    drawn.reserve(shown);
+    int64_t shaping = 0;
+    for (size_t n = 0; n < shown; ++n) {
+        drawn.push_back(LayOutLine(*font, points, lines[n], ParagraphReadsRightToLeft(points, lines[n])));
+        shaping += drawn.back().width - lines[n].width;
+    }
+    if (!boxMode && shaping != 0) {
+        const int64_t width = int64_t(boxWidth) + shaping;
+        if (width <= 0 || width > kMaxImageSide)
+            return Fail(image, "no room for the text");
+        boxWidth = int32_t(width);
+    }
     // The text is laid out in a bitmap of the box's size: lines below it
     // (a line break in extent mode, a text longer than the display) are cut.
     int64_t height = int64_t(lines.size()) * lineHeight;
@@ -96,8 +159,8 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     // one pass through the mix table.
     std::vector<uint8_t> coverage(count, 0);
     const int32_t ascent = font->Ascent();
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const TextLine& line = lines[n];
+    for (size_t n = 0; n < drawn.size(); ++n) {
+        const DrawnLine& line = drawn[n];
         const int32_t top = int32_t(n) * lineHeight;
         if (top >= height)
             break;
@@ -106,11 +169,9 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
             x = (boxWidth - line.width) / 2;
         else if (format & DtRight)
             x = boxWidth - line.width;
-        for (size_t i = line.begin; i < line.end; ++i) {
-            if (Invisible(points[i]))
-                continue;
-            const GlyphImage& glyph = font->Glyph(points[i]);
-            const int32_t gx = x + glyph.left, gy = top + ascent - glyph.top;
+        for (const PlacedGlyph& placed : line.glyphs) {
+            const GlyphImage& glyph = *placed.image;
+            const int32_t gx = x + placed.x + glyph.left, gy = top + ascent - placed.y - glyph.top;
             for (int32_t row = 0; row < glyph.height; ++row) {
                 const int32_t y = gy + row;
                 if (y < 0 || y >= height)
@@ -121,7 +182,6 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
                 for (int32_t col = from; col < to; ++col)
                     out[gx + col] = std::max(out[gx + col], in[col]);
             }
-            x += glyph.advance;
         }
     }
     uint16_t table[256];

@@ -1,6 +1,7 @@
 #include "render/Skin.h"
 
 #include "base/Log.h"
+#include "platform/files/FindName.h"
 #include "platform/system/System.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
@@ -58,12 +59,12 @@ void Load(Image& image, const char* name, int32_t fitMode = FitNone, int32_t box
 // Standard or double-class file.
 void LoadClass(Image& image, const char* standard, const char* doubleClass)
 {
-    Load(image, hiRes ? doubleClass : standard);
+    Load(image, layoutMetrics.hiRes ? doubleClass : standard);
 }
 
 void Band(Image& band, int32_t height)
 {
-    const int32_t longSide = std::max(screenWidth, screenHeight);
+    const int32_t longSide = std::max(layoutMetrics.screenWidth, layoutMetrics.screenHeight);
     if (!ScaleImage(band, imgTopBar, longSide, height, false)) {
         band.width = 0;
         band.height = 0;
@@ -74,7 +75,8 @@ void Band(Image& band, int32_t height)
 
 WideString SkinFilePath(const char* name)
 {
-    return ProgramFile(u"gfx/" + Wide(name));
+    // A skin copied from elsewhere may spell its names in other cases.
+    return FindPathIgnoringCase(ProgramFolder(), u"gfx/" + Wide(name));
 }
 
 void LoadSkin()
@@ -85,9 +87,9 @@ void LoadSkin()
 
     LoadClass(imgTopBar, "sttopbar.png", "stvtopbar.png");
     RenderText(
-        imgBannerText, &screen, textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0, 0x00000000);
-    Band(imgInfoBand, 43 * scale);
-    Band(imgControlBand, 50 * scale);
+        imgBannerText, &screen, layoutMetrics.textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0, 0x00000000);
+    Band(imgInfoBand, 43 * layoutMetrics.scale);
+    Band(imgControlBand, 50 * layoutMetrics.scale);
 
     LoadClass(imgPlay, "pplay.png", "pvplay.png");
     LoadClass(imgPause, "ppause.png", "pvpause.png");
@@ -100,8 +102,8 @@ void LoadSkin()
     LoadClass(imgPositionKnob, "psbarbutton.png", "pvsbarbutton.png");
 
     Load(imgTopButtons, "pubuttons.png");
-    Load(imgNoArt, "pmusic.png", FitBox, artSize);
-    Load(imgNoArtSmall, "pmusic.png", FitBox, smallArtSize);
+    Load(imgNoArt, "pmusic.png", FitBox, layoutMetrics.artSize);
+    Load(imgNoArtSmall, "pmusic.png", FitBox, layoutMetrics.smallArtSize);
     Load(imgPlayingMark, "pplays.png");
     Load(imgPausedMark, "ppauses.png");
     Load(imgVolumeBarOn, "pbaron.png");
@@ -112,15 +114,15 @@ void LoadSkin()
     Load(imgFolderBackground, "pbg.png");
     Load(imgButton, "stbutton.png");
     Load(imgSubfolderMark, "subbutton.png");
-    buttonWidth = imgButton.width / 3;
-    buttonHeight = imgButton.height;
+    layoutMetrics.buttonWidth = imgButton.width / 3;
+    layoutMetrics.buttonHeight = imgButton.height;
     Load(imgStatusIcons, "system.png");
 
     MakeBrush(brushBlack, 1, 0x0000, 1);
     MakeBrush(brushLightGrey, 1, Rgb565(230, 230, 230), 1);
     MakeBrush(brushBlue, 1, Rgb565(31, 153, 255), 1);
 
-    Band(imgDialogBand, 75 * scale);
+    Band(imgDialogBand, 75 * layoutMetrics.scale);
 }
 
 } // namespace kiv

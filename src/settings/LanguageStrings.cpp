@@ -1,5 +1,6 @@
 #include "settings/LanguageStrings.h"
 
+#include "platform/files/FindName.h"
 #include "platform/system/System.h"
 
 #include <cstdio>
@@ -69,7 +70,7 @@ void ReadLanguageFile(WideView path, LanguageStrings* strings)
 
 void LoadLanguage()
 {
-    ReadLanguageFile(ProgramFile(u"lang.ini"), &languageStrings);
+    ReadLanguageFile(FindPathIgnoringCase(ProgramFolder(), u"lang.ini"), &languageStrings);
 }
 
 } // namespace kiv

@@ -24,6 +24,10 @@ struct Settings {
     uint8_t safeMode = 0;
     uint8_t resumeAfterCall = 1;
     uint8_t fullScreenAlbum = 1;
+    uint8_t rotationLock = 0; // set: the orientation sensor is not followed
+    // The Windows code page of tag text without an encoding mark; only
+    // read, never written: a user sets it for a library tagged elsewhere.
+    int32_t ansiCodePage = 1252;
     WideString timeFormat = u"H':'mm"; // from the sibling key
 };
 

@@ -162,6 +162,9 @@ void ReadStoredValues(HKEY key)
     ReadOrRepairFlag(key, u"SafeMode", &settings.safeMode);
     ReadOrRepairFlag(key, u"ResumeAfterCall", &settings.resumeAfterCall);
     ReadOrRepairFlag(key, u"FullScreenAlbum", &settings.fullScreenAlbum);
+    // Not written at first run: only a user who wants the lock adds it.
+    ReadFlag(key, u"RotationLock", &settings.rotationLock);
+    ReadNumber(key, u"AnsiCodePage", &settings.ansiCodePage);
 }
 
 void ReadTimeFormat()

@@ -17,7 +17,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -60,18 +60,18 @@ constexpr int kTurnTowards270[6] = { 345, 330, 315, 300, 285, 270 };
 
 int32_t AlbumCount()
 {
-    return int32_t(albumList.size());
+    return int32_t(libraryLists.albumList.size());
 }
 
 void TurnArtPicture(const Image& picture, const int (&angles)[6])
 {
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     lastTurnAngles.assign(std::begin(angles), std::end(angles));
     for (int degrees : angles) {
         RotateImage(imgTurnedArt, picture, degrees, 0);
         BeginDraw(screen);
         ClearScreen(screen, 0);
-        DrawPixels(imgTurnedArt, (screenWidth - imgTurnedArt.width) / 2, (s * layoutHeight - imgTurnedArt.height) / 2,
+        DrawPixels(imgTurnedArt, (layoutMetrics.screenWidth - imgTurnedArt.width) / 2, (s * layoutMetrics.layoutHeight - imgTurnedArt.height) / 2,
             BlitCopy, 32);
         DrawStatusBar();
         DrawNowPlayingControls(0);
@@ -84,8 +84,8 @@ void TurnArtPicture(const Image& picture, const int (&angles)[6])
 // The centre cover flat with its reflection, low in the frame.
 void PlaceCentre(ArtSlot& slot)
 {
-    slot.x = (screenWidth - slot.shaped.width) / 2;
-    slot.y = std::max(screenHeight - imgInfoBand.height - slot.cover.height, 16 * scale);
+    slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
+    slot.y = std::max(layoutMetrics.screenHeight - imgInfoBand.height - slot.cover.height, 16 * layoutMetrics.scale);
 }
 
 void RenderBrowserTexts()
@@ -93,8 +93,8 @@ void RenderBrowserTexts()
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     RenderBrowserLine(imgBrowserAlbumText, centre.album);
     RenderBrowserLine(imgBrowserArtistText, centre.artist);
-    browserAlbumX = (screenWidth - imgBrowserAlbumText.width) / 2;
-    browserArtistX = (screenWidth - imgBrowserArtistText.width) / 2;
+    layoutMetrics.browserAlbumX = (layoutMetrics.screenWidth - imgBrowserAlbumText.width) / 2;
+    layoutMetrics.browserArtistX = (layoutMetrics.screenWidth - imgBrowserArtistText.width) / 2;
 }
 
 void DrawSlot(SlotRole role)
@@ -106,21 +106,21 @@ void DrawSlot(SlotRole role)
 
 void DrawTexts()
 {
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     const int T = imgInfoBand.height;
     const int level = uiState.statusAlpha;
-    const bool playing = centreAlbumIndex == playingAlbumIndex;
+    const bool playing = centreAlbumIndex == playPosition.playingAlbumIndex;
     const Image* texts[3] = { &imgBrowserArtistText, playing ? &imgTitleTextFull : nullptr, &imgBrowserAlbumText };
     int sum = 0;
     for (const Image* text : texts)
         sum += text ? text->height : 0;
-    int y = screenHeight - T + 2 * s + std::max(0, (T - sum) / 2);
+    int y = layoutMetrics.screenHeight - T + 2 * s + std::max(0, (T - sum) / 2);
     for (const Image* text : texts) {
         if (!text)
             continue;
-        const int x = text == &imgTitleTextFull ? (screenWidth - text->width) / 2
-            : text == &imgBrowserAlbumText      ? browserAlbumX
-                                                : browserArtistX;
+        const int x = text == &imgTitleTextFull ? (layoutMetrics.screenWidth - text->width) / 2
+            : text == &imgBrowserAlbumText      ? layoutMetrics.browserAlbumX
+                                                : layoutMetrics.browserArtistX;
         DrawPixels(*text, x, y, BlitKeyed, level);
         y += text->height;
     }
@@ -128,10 +128,10 @@ void DrawTexts()
 
 void DrawBack()
 {
-    const int s = scale;
-    const int R = listRowHeight;
+    const int s = layoutMetrics.scale;
+    const int R = layoutMetrics.listRowHeight;
     const AlbumBrowserState& b = albumBrowser;
-    const int backX = (screenWidth - imgAlbumBack.width) / 2;
+    const int backX = (layoutMetrics.screenWidth - imgAlbumBack.width) / 2;
     const int backY = s * (b.backScroll + 16);
     DrawPixels(imgAlbumBack, backX, backY, BlitCopy, 32);
     const TouchState& t = touchState;
@@ -142,12 +142,12 @@ void DrawBack()
         if (sy >= 0 && sy < imgAlbumBack.height)
             DrawPixels(imgAlbumBack, row.left, row.top, 0, R, 0, sy, BlitKeyed, 32);
     }
-    if (centreAlbumIndex == playingAlbumIndex && currentRow >= 0) {
-        const Image& mark = paused ? imgPausedMark : imgPlayingMark;
+    if (centreAlbumIndex == playPosition.playingAlbumIndex && playPosition.currentRow >= 0) {
+        const Image& mark = playback.paused ? imgPausedMark : imgPlayingMark;
         if (s == 2)
-            DrawUnitsAtPixels(mark, backX + 46, (currentRow + 2) * R + 2 * (b.backScroll + 20), BlitCopy, 32);
+            DrawUnitsAtPixels(mark, backX + 46, (playPosition.currentRow + 2) * R + 2 * (b.backScroll + 20), BlitCopy, 32);
         else
-            DrawUnitsAtPixels(mark, backX + 18, b.backScroll + (currentRow + 2) * R + 16, BlitCopy, 32);
+            DrawUnitsAtPixels(mark, backX + 18, b.backScroll + (playPosition.currentRow + 2) * R + 16, BlitCopy, 32);
     }
 }
 
@@ -177,8 +177,8 @@ void Browse(bool quick, int direction)
         return;
     StopUiTick();
     albumBrowser.backSideShown = false;
-    const int32_t Wp = screenWidth;
-    const int32_t b = browserSideWidth;
+    const int32_t Wp = layoutMetrics.screenWidth;
+    const int32_t b = layoutMetrics.browserSideWidth;
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     ArtSlot& incoming = albumRing.Slot(next ? RightSlot : LeftSlot);
     ArtSlot* others[3] = { &albumRing.Slot(next ? LeftSlot : RightSlot), &albumRing.Slot(FarLeftSlot),
@@ -265,7 +265,7 @@ void EnterAlbumBrowser(int rotation)
     ui.controlsShown = false;
     albumBrowser.backSideShown = false;
 
-    if (!OpenAlbumRing(currentTrack)) {
+    if (!OpenAlbumRing(playPosition.currentTrack, libraryLists.albumList)) {
         // The playing track's album is not in the list: the browser stays shut.
         ui.statusBarShown = true;
         ui.controlsShown = true;
@@ -273,14 +273,14 @@ void EnterAlbumBrowser(int rotation)
         return;
     }
     albumBrowser.backPictureAlbum = -1;
-    playingAlbumIndex = centreAlbumIndex;
+    playPosition.playingAlbumIndex = centreAlbumIndex;
 
     const Image& art = nowPlayingArt.artLoaded ? nowPlayingArt.imgArt : imgNoArt;
     TurnArtPicture(art, rotation == 4 ? kTurnTowards90 : kTurnTowards270);
 
     ui.statusBarShown = true;
     StartUiTick();
-    drawRotation = rotation;
+    layoutMetrics.drawRotation = rotation;
     ComputeLayout(ShownLayoutPictures());
 
     ArtSlot& centre = albumRing.Slot(CentreSlot);
@@ -303,8 +303,8 @@ void LeaveAlbumBrowser()
     UiState& ui = uiState;
     StopUiTick();
     ui.statusBarShown = false;
-    TurnArtPicture(albumRing.Slot(CentreSlot).cover, drawRotation == 1 ? kTurnTowards90 : kTurnTowards270);
-    drawRotation = 0;
+    TurnArtPicture(albumRing.Slot(CentreSlot).cover, layoutMetrics.drawRotation == 1 ? kTurnTowards90 : kTurnTowards270);
+    layoutMetrics.drawRotation = 0;
     ComputeLayout(ShownLayoutPictures());
 
     ZeroDragMotion();
@@ -320,8 +320,8 @@ void LeaveAlbumBrowser()
         ResetImage(slot.shaped, false);
     // Browsed away without starting anything: the playing album is as it
     // was, and the screen says so by fading before it comes back.
-    if (centreAlbumIndex != playingAlbumIndex)
-        FadeOut(screen, hiRes ? 3 : 1);
+    if (centreAlbumIndex != playPosition.playingAlbumIndex)
+        FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     StartUiTick();
 }
 
@@ -345,8 +345,8 @@ int BringAlbumBrowserTo(const WideString& trackPath)
 {
     const WideString folder = ParentFolder(trackPath);
     int32_t target = -1;
-    for (size_t i = 0; i < albumList.size(); ++i) {
-        if (EqualNamesIgnoringCase(albumList[i], folder)) {
+    for (size_t i = 0; i < libraryLists.albumList.size(); ++i) {
+        if (EqualNamesIgnoringCase(libraryLists.albumList[i], folder)) {
             target = int32_t(i);
             break;
         }
@@ -357,7 +357,7 @@ int BringAlbumBrowserTo(const WideString& trackPath)
     // album by album would block for as long as it takes to load every
     // cover on the way, so the ring is filled afresh at the target.
     if (std::abs(target - centreAlbumIndex) > kMaxQuickSteps && BrowserReady()) {
-        if (OpenAlbumRing(trackPath)) {
+        if (OpenAlbumRing(trackPath, libraryLists.albumList)) {
             while (PreloadAlbumRing()) {
             }
             ArtSlot& centre = albumRing.Slot(CentreSlot);
@@ -400,8 +400,8 @@ void BuildBackPicture()
         return;
     b.backPictureAlbum = centreAlbumIndex;
     const ArtSlot& slot = albumRing.Slot(CentreSlot);
-    const int s = scale;
-    const int R = listRowHeight;
+    const int s = layoutMetrics.scale;
+    const int R = layoutMetrics.listRowHeight;
 
     b.backTracks.clear();
     ListTrackFiles(slot.folder, b.backTracks);
@@ -410,7 +410,7 @@ void BuildBackPicture()
     const int n = int(b.backTracks.size());
     ComputeListLimits(BackList, n);
 
-    if (!ScaleImage(imgAlbumBack, imgListBackground, artSize, R * (n + 2), false)) {
+    if (!ScaleImage(imgAlbumBack, imgListBackground, layoutMetrics.artSize, R * (n + 2), false)) {
         ResetImage(imgAlbumBack, false);
         return;
     }
@@ -429,9 +429,9 @@ void BuildBackPicture()
 
     const int box = R * 3 / 2;
     if (slot.cover.width > 0 && ScaleImage(imgScratch, slot.cover, box, box, true))
-        DrawImageInto(imgAlbumBack, &screen, imgScratch, artSize - imgScratch.width - 1, 1, 0, 0, 0, 0, BlitCopy, 32);
+        DrawImageInto(imgAlbumBack, &screen, imgScratch, layoutMetrics.artSize - imgScratch.width - 1, 1, 0, 0, 0, 0, BlitCopy, 32);
 
-    const int titleBoxAdjust = -(screenWidth - artSize) - 68 * s;
+    const int titleBoxAdjust = -(layoutMetrics.screenWidth - layoutMetrics.artSize) - 68 * s;
     for (int k = 1; k <= n; ++k) {
         const int bandTop = (k + 1) * R;
         const int band = R / 2;
@@ -459,7 +459,7 @@ void BuildBackPicture()
             centred(35 * s, 30 * s);
         const int seconds = durationMs / 1000;
         if (seconds >= 1 && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), DtSingleLine, 0, 0, 0))
-            centred(artSize - 33 * s + 2, imgScratch.height);
+            centred(layoutMetrics.artSize - 33 * s + 2, imgScratch.height);
     }
 }
 

@@ -33,12 +33,12 @@ void RenderEmptyListText()
 {
     ResetImage(imgEmptyListText, false);
     ResetImage(imgEmptyListHint, false);
-    if (!shownTracks.empty())
+    if (!libraryLists.shownTracks.empty())
         return;
     const LanguageStrings& words = languageStrings;
-    const WideString& text = FolderExists(scanRoot) ? words.noMusic : words.noFolder;
-    const int s = scale;
-    if (!RenderText(imgEmptyListText, &screen, captionTextSize, 700, kTextColour, text,
+    const WideString& text = FolderExists(libraryLists.scanRoot) ? words.noMusic : words.noFolder;
+    const int s = layoutMetrics.scale;
+    if (!RenderText(imgEmptyListText, &screen, layoutMetrics.captionTextSize, 700, kTextColour, text,
             DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, kWhite, 2))
         ResetImage(imgEmptyListText, false);
     if (!RenderText(imgEmptyListHint, &screen, 14 * s, 500, kHintColour, words.chooseFolder,
@@ -48,12 +48,12 @@ void RenderEmptyListText()
 
 void DrawEmptyListText(int offset)
 {
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     // Where the first rows would stand, a row below the header.
-    int y = offset + 48 * s + listRowHeight / 2;
-    DrawPixels(imgEmptyListText, (screenWidth - imgEmptyListText.width) / 2, y, BlitKeyed, 32);
+    int y = offset + 48 * s + layoutMetrics.listRowHeight / 2;
+    DrawPixels(imgEmptyListText, (layoutMetrics.screenWidth - imgEmptyListText.width) / 2, y, BlitKeyed, 32);
     y += imgEmptyListText.height + 6 * s;
-    DrawPixels(imgEmptyListHint, (screenWidth - imgEmptyListHint.width) / 2, y, BlitKeyed, 32);
+    DrawPixels(imgEmptyListHint, (layoutMetrics.screenWidth - imgEmptyListHint.width) / 2, y, BlitKeyed, 32);
 }
 
 } // namespace kiv

@@ -50,7 +50,7 @@ int32_t BatteryFillWidth(int percent)
 void HidePlayer()
 {
     if (screen.backBuffer)
-        FadeOut(screen, hiRes ? 3 : 1);
+        FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     SuspendScreen(screen);
     ShowMainWindow(SW_MINIMIZE);
 }

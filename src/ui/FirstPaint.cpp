@@ -29,7 +29,7 @@ void FirstPaint()
         ui.firstShowPending = false;
     }
     ComposeScreen();
-    FadeIn(screen, 3 * scale);
+    FadeIn(screen, 3 * layoutMetrics.scale);
     ui.screenLive = true;
     StartPeriodicTimers();
 }

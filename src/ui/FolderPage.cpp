@@ -27,7 +27,7 @@ Image imgMarkScaled;
 
 void DrawRowText(int y, int rowHeight)
 {
-    DrawImageInto(imgFolderPage, &screen, imgFolderText, 8 * scale, y + (rowHeight / 2 - imgFolderText.height) / 2, 0,
+    DrawImageInto(imgFolderPage, &screen, imgFolderText, 8 * layoutMetrics.scale, y + (rowHeight / 2 - imgFolderText.height) / 2, 0,
         0, 0, 0, BlitKeyed, 32);
 }
 
@@ -35,11 +35,11 @@ void DrawRowText(int y, int rowHeight)
 
 void BuildFolderPage()
 {
-    const int s = scale;
-    const int Rf = folderRowHeight;
-    const WideString& folder = browseFolder;
-    const int n = std::max(int(folderEntries.size()), 1);
-    if (!ScaleImage(imgFolderPage, imgFolderBackground, screenWidth, screenHeight + (n + 1) * Rf, false)) {
+    const int s = layoutMetrics.scale;
+    const int Rf = layoutMetrics.folderRowHeight;
+    const WideString& folder = libraryLists.browseFolder;
+    const int n = std::max(int(libraryLists.folderEntries.size()), 1);
+    if (!ScaleImage(imgFolderPage, imgFolderBackground, layoutMetrics.screenWidth, layoutMetrics.screenHeight + (n + 1) * Rf, false)) {
         ResetImage(imgFolderPage, false);
         return;
     }
@@ -51,9 +51,9 @@ void BuildFolderPage()
         && ScaleImage(imgMarkScaled, imgSubfolderMark, 2 * imgSubfolderMark.width, 2 * imgSubfolderMark.height, false))
         mark = &imgMarkScaled;
 
-    int y = s * (layoutHeight / 2 + 25);
+    int y = s * (layoutMetrics.layoutHeight / 2 + 25);
     // Two lines at most: a deeper folder loses its start, not its name.
-    if (RenderText(imgFolderText, &screen, captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtPathEllipsis,
+    if (RenderText(imgFolderText, &screen, layoutMetrics.captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtPathEllipsis,
             1, -16, kWhite, 2))
         DrawRowText(y, Rf);
     y += Rf;
@@ -66,14 +66,14 @@ void BuildFolderPage()
     ShowWaitIndicator(true);
     for (int i = 1; i < n; ++i) {
         ShowWaitIndicator(true);
-        const WideString& entry = folderEntries[size_t(i)];
+        const WideString& entry = libraryLists.folderEntries[size_t(i)];
         WideString text = u"   " + entry;
         if (RenderText(imgFolderText, &screen, 14 * s, 500, kRowTextColour, text, DtSingleLine | DtEndEllipsis, 1,
                 rowTextAdjust, kWhite))
             DrawRowText(y, Rf);
         const WideString path = EntryPath(folder, entry);
         if (mark->width > 0 && HasSubfolders(path))
-            DrawImageInto(imgFolderPage, &screen, *mark, s * (layoutWidth - 5) - mark->width,
+            DrawImageInto(imgFolderPage, &screen, *mark, s * (layoutMetrics.layoutWidth - 5) - mark->width,
                 y + (Rf / 2 - mark->height) / 2, 0, 0, 0, 0, BlitKeyed, 32);
         y += Rf;
     }

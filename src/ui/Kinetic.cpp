@@ -83,17 +83,17 @@ int32_t& ListOffset(ScrollList list)
 
 void ComputeListLimits(ScrollList list, int rows)
 {
-    const int s = std::max(scale, 1);
-    int rowHeight = list == FolderPageList ? folderRowHeight : listRowHeight;
+    const int s = std::max(layoutMetrics.scale, 1);
+    int rowHeight = list == FolderPageList ? layoutMetrics.folderRowHeight : layoutMetrics.listRowHeight;
     rowHeight = std::max(rowHeight, 1);
     const int margin = list == NowPlayingList || list == BackList ? 5 : 0;
     ScrollLimits& limits = touchState.lists[list];
-    int32_t lowest = (screenHeight / 2 - rows * rowHeight - margin) / s;
-    if (rows < screenHeight / rowHeight - 3)
+    int32_t lowest = (layoutMetrics.screenHeight / 2 - rows * rowHeight - margin) / s;
+    if (rows < layoutMetrics.screenHeight / rowHeight - 3)
         lowest = 0;
     limits.lowest = lowest;
-    limits.minOffset = lowest - layoutHeight / 4;
-    limits.maxOffset = layoutHeight / 4;
+    limits.minOffset = lowest - layoutMetrics.layoutHeight / 4;
+    limits.maxOffset = layoutMetrics.layoutHeight / 4;
 }
 
 void ScrollBy(ScrollList list, int32_t step)

@@ -19,7 +19,7 @@ enum ButtonCell { NormalCell = 0, PressedCell = 1, BackCell = 2 };
 
 void DrawButton(int x, ButtonCell cell, int level)
 {
-    DrawUnits(imgButton, x, buttonRowY, buttonWidth, 0, cell * buttonWidth, 0, BlitKeyed, level);
+    DrawUnits(imgButton, x, layoutMetrics.buttonRowY, layoutMetrics.buttonWidth, 0, cell * layoutMetrics.buttonWidth, 0, BlitKeyed, level);
 }
 
 } // namespace
@@ -33,23 +33,23 @@ void DrawListBar(int x0)
 {
     UiState& ui = uiState;
     const int a = ui.listBarAlpha;
-    if (x0 <= -screenWidth || (!ui.listBarShown && a == 0))
+    if (x0 <= -layoutMetrics.screenWidth || (!ui.listBarShown && a == 0))
         return;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
 
     if (ui.dialogKind != 0) {
         DrawQuitDialog(a);
     } else {
         int shift = x0 / s;
-        DrawPixels(imgDialogBand, x0, s * (layoutHeight - 50), screenWidth, 0, 0, 0, BlitBlend, a);
-        DrawButton(outerLeftButtonX + shift, ui.barLeftPressed ? PressedCell : BackCell, a);
-        if (trackLoaded) {
-            DrawButton(middleButtonX + shift, ui.barMiddlePressed ? PressedCell : NormalCell, a);
+        DrawPixels(imgDialogBand, x0, s * (layoutMetrics.layoutHeight - 50), layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, a);
+        DrawButton(layoutMetrics.outerLeftButtonX + shift, ui.barLeftPressed ? PressedCell : BackCell, a);
+        if (playback.trackLoaded) {
+            DrawButton(layoutMetrics.middleButtonX + shift, ui.barMiddlePressed ? PressedCell : NormalCell, a);
             DrawPixels(
-                imgNowPlayingLabel, nowPlayingLabelX + x0, nowPlayingLabelY, BlitKeyed, ui.barMiddlePressed ? 0 : a);
+                imgNowPlayingLabel, layoutMetrics.nowPlayingLabelX + x0, layoutMetrics.nowPlayingLabelY, BlitKeyed, ui.barMiddlePressed ? 0 : a);
         }
-        DrawButton(outerRightButtonX + shift, ui.barRightPressed ? PressedCell : NormalCell, a);
-        DrawPixels(imgQuitLabel, quitLabelX + x0, quitLabelY, BlitKeyed, ui.barRightPressed ? 0 : a);
+        DrawButton(layoutMetrics.outerRightButtonX + shift, ui.barRightPressed ? PressedCell : NormalCell, a);
+        DrawPixels(imgQuitLabel, layoutMetrics.quitLabelX + x0, layoutMetrics.quitLabelY, BlitKeyed, ui.barRightPressed ? 0 : a);
     }
     ui.listBarAlpha = StepListBarFade(ui.listBarShown, a);
 }

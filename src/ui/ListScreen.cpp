@@ -16,16 +16,16 @@ namespace kiv {
 void DrawListScreen()
 {
     UiState& ui = uiState;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     if (viewMode == MusicList)
         DrawTrackRows(s * ui.listScroll);
     else
-        DrawPixels(imgFolderPage, 0, s * ui.listScroll - screenHeight / 2, BlitCopy, 32);
+        DrawPixels(imgFolderPage, 0, s * ui.listScroll - layoutMetrics.screenHeight / 2, BlitCopy, 32);
     DrawStatusBar();
     DrawListBar(0);
 
-    DrawPixels(imgBannerText, int(s * BannerX(ui.tickerX)), s * bannerY, BlitKeyed, ui.listBarAlpha);
-    ui.tickerX = AdvanceBanner(ui.tickerX, layoutWidth);
+    DrawPixels(imgBannerText, int(s * BannerX(ui.tickerX)), s * layoutMetrics.bannerY, BlitKeyed, ui.listBarAlpha);
+    ui.tickerX = AdvanceBanner(ui.tickerX, layoutMetrics.layoutWidth);
 }
 
 } // namespace kiv

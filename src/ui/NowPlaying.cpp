@@ -23,9 +23,9 @@ namespace {
 void DrawTrackListBody(int x0)
 {
     const UiState& ui = uiState;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     const int T = imgInfoBand.height;
-    const int R = listRowHeight;
+    const int R = layoutMetrics.listRowHeight;
     int listY = T + s * (ui.trackListScroll + 32);
     // Rows scrolled up pass under the top panel and end at its lower edge:
     // they never show through the status bar above it.
@@ -48,10 +48,10 @@ void DrawTrackListBody(int x0)
             DrawPixels(imgTrackList, x0, top, 0, h, 0, sy, BlitKeyed, 32);
     }
 
-    if (currentRow >= 0) {
-        const Image& mark = paused ? imgPausedMark : imgPlayingMark;
-        const int markY = s == 2 ? T + currentRow * R + 2 * ui.trackListScroll + 74
-                                 : T + currentRow * R + ui.trackListScroll + 37;
+    if (playPosition.currentRow >= 0) {
+        const Image& mark = playback.paused ? imgPausedMark : imgPlayingMark;
+        const int markY = s == 2 ? T + playPosition.currentRow * R + 2 * ui.trackListScroll + 74
+                                 : T + playPosition.currentRow * R + ui.trackListScroll + 37;
         if (markY >= clipTop)
             DrawUnitsAtPixels(mark, (s == 2 ? 46 : 18) + x0, markY, BlitCopy, 32);
     }
@@ -60,41 +60,41 @@ void DrawTrackListBody(int x0)
 void DrawDetails(int x0)
 {
     UiState& ui = uiState;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     const int T = imgInfoBand.height;
     const int d = ui.detailsAlpha;
     if (d > 0) {
-        FillPixels(brushBlack, x0, T + 16 * s, screenWidth, 2 * T + 16 * s, std::min(d, 14));
-        DrawPixels(imgRepeat, repeatX + x0, repeatShuffleY, repeatCellWidth, 0,
-            settings.repeatAlbum ? repeatCellWidth : 0, 0, BlitKeyed, d);
-        DrawPixels(imgShuffle, shuffleX + x0, repeatShuffleY, shuffleCellWidth, 0,
-            settings.playShuffle ? shuffleCellWidth : 0, 0, BlitKeyed, d);
+        FillPixels(brushBlack, x0, T + 16 * s, layoutMetrics.screenWidth, 2 * T + 16 * s, std::min(d, 14));
+        DrawPixels(imgRepeat, layoutMetrics.repeatX + x0, layoutMetrics.repeatShuffleY, layoutMetrics.repeatCellWidth, 0,
+            settings.repeatAlbum ? layoutMetrics.repeatCellWidth : 0, 0, BlitKeyed, d);
+        DrawPixels(imgShuffle, layoutMetrics.shuffleX + x0, layoutMetrics.repeatShuffleY, layoutMetrics.shuffleCellWidth, 0,
+            settings.playShuffle ? layoutMetrics.shuffleCellWidth : 0, 0, BlitKeyed, d);
 
-        int barX = positionBarX + x0 / s;
-        DrawUnits(imgPositionBarOff, barX, positionBarY, BlitKeyed, std::min(d, 20));
+        int barX = layoutMetrics.positionBarX + x0 / s;
+        DrawUnits(imgPositionBarOff, barX, layoutMetrics.positionBarY, BlitKeyed, std::min(d, 20));
         int barWidth = imgPositionBarOn.width;
         int fill;
         int knob;
         if (ui.seekDragging) {
             knob = ui.seekKnobX;
-            fill = knob - positionBarX;
+            fill = knob - layoutMetrics.positionBarX;
         } else {
             fill = 0;
-            if (durationSeconds > 0 && positionSeconds > 0)
-                fill = int(uint64_t(barWidth) * uint32_t(positionSeconds) / uint32_t(durationSeconds));
+            if (playback.durationSeconds > 0 && playback.positionSeconds > 0)
+                fill = int(uint64_t(barWidth) * uint32_t(playback.positionSeconds) / uint32_t(playback.durationSeconds));
             // A position reported past the end keeps the knob on the bar.
             fill = std::min(fill, barWidth);
-            knob = positionBarX + fill - imgPositionKnob.width / (2 * s);
+            knob = layoutMetrics.positionBarX + fill - imgPositionKnob.width / (2 * s);
         }
         if (fill > 0)
-            DrawUnits(imgPositionBarOn, barX, positionBarY, fill, 0, 0, 0, BlitKeyed, d);
+            DrawUnits(imgPositionBarOn, barX, layoutMetrics.positionBarY, fill, 0, 0, 0, BlitKeyed, d);
         ui.positionKnobX = knob;
-        DrawPixels(imgPositionKnob, s * knob + x0, positionKnobY, BlitKeyed, d);
+        DrawPixels(imgPositionKnob, s * knob + x0, layoutMetrics.positionKnobY, BlitKeyed, d);
 
-        DrawPixels(imgTrackCountText, trackCountX + x0, 2 * T + 15 * s - imgTrackCountText.height, BlitKeyed, d);
+        DrawPixels(imgTrackCountText, layoutMetrics.trackCountX + x0, 2 * T + 15 * s - imgTrackCountText.height, BlitKeyed, d);
         int timeY = T + 16 * s + (T - imgElapsedText.height) / 2;
-        DrawPixels(imgElapsedText, elapsedTextX + x0, timeY, BlitKeyed, d);
-        DrawPixels(imgRemainingText, remainingTextX + x0, timeY, BlitKeyed, d);
+        DrawPixels(imgElapsedText, layoutMetrics.elapsedTextX + x0, timeY, BlitKeyed, d);
+        DrawPixels(imgRemainingText, layoutMetrics.remainingTextX + x0, timeY, BlitKeyed, d);
     }
     ui.detailsAlpha = StepDetailsFade(ui.detailsShown, d);
 }
@@ -108,8 +108,8 @@ void DrawArtBody(int x0)
         DrawPixels(loaded.imgArt, loaded.artX + x0, loaded.artY, BlitCopy, 32);
         DrawPixels(loaded.imgArtReflection, loaded.artX + x0, loaded.reflectionY, BlitCopy, 32);
     } else {
-        DrawPixels(imgNoArt, artX + x0, artY, BlitCopy, 32);
-        DrawPixels(loaded.imgArtReflection, artX + x0, reflectionY, BlitCopy, 32);
+        DrawPixels(imgNoArt, layoutMetrics.artX + x0, layoutMetrics.artY, BlitCopy, 32);
+        DrawPixels(loaded.imgArtReflection, layoutMetrics.artX + x0, layoutMetrics.reflectionY, BlitCopy, 32);
     }
     if (uiState.detailsShown || uiState.detailsAlpha > 0)
         DrawDetails(x0);
@@ -119,7 +119,7 @@ void DrawArtBody(int x0)
 
 void DrawNowPlaying(int x0)
 {
-    if (x0 <= -screenWidth)
+    if (x0 <= -layoutMetrics.screenWidth)
         return;
     if (uiState.trackListShown)
         DrawTrackListBody(x0);

@@ -19,7 +19,7 @@ namespace {
 void DrawPressed(const Image& button, int buttonX)
 {
     DrawPixels(imgPressed, buttonX + (button.width - imgPressed.width) / 2,
-        controlsY + (button.height - imgPressed.height) / 2, BlitCopy, 32);
+        layoutMetrics.controlsY + (button.height - imgPressed.height) / 2, BlitCopy, 32);
 }
 
 } // namespace
@@ -27,54 +27,54 @@ void DrawPressed(const Image& button, int buttonX)
 void DrawNowPlayingControls(int x0)
 {
     UiState& ui = uiState;
-    if (x0 <= -screenWidth)
+    if (x0 <= -layoutMetrics.screenWidth)
         return;
     const int k = ui.controlsAlpha;
     if (!ui.controlsShown && k == 0)
         return;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     const int T = imgInfoBand.height;
 
     // The top panel.
     DrawPixels(imgInfoBand, x0, 16 * s, BlitBlend, std::min(k, 20));
     int textsHeight = imgArtistText.height + imgTitleText.height + imgAlbumText.height;
     int y = 16 * s + std::max(0, (T - textsHeight) / 2);
-    DrawPixels(imgArtistText, artistX + x0, y, BlitKeyed, k);
+    DrawPixels(imgArtistText, layoutMetrics.artistX + x0, y, BlitKeyed, k);
     y += imgArtistText.height;
-    DrawPixels(imgTitleText, titleX + x0, y, BlitKeyed, k);
+    DrawPixels(imgTitleText, layoutMetrics.titleX + x0, y, BlitKeyed, k);
     y += imgTitleText.height;
-    DrawPixels(imgAlbumText, albumX + x0, y, BlitKeyed, k);
+    DrawPixels(imgAlbumText, layoutMetrics.albumX + x0, y, BlitKeyed, k);
 
     DrawUnits(imgTopButtons, x0 / s, 21, 37, 0, 0, 0, BlitKeyed, k);
     if (ui.trackListShown)
-        DrawPixels(nowPlayingArt.artLoaded ? nowPlayingArt.imgArtSmall : imgNoArtSmall, screenWidth - 36 * s + x0,
+        DrawPixels(nowPlayingArt.artLoaded ? nowPlayingArt.imgArtSmall : imgNoArtSmall, layoutMetrics.screenWidth - 36 * s + x0,
             21 * s, BlitCopy, 32);
     else
-        DrawUnits(imgTopButtons, layoutWidth - 36 + x0 / s, 21, 33, 0, 37, 0, BlitKeyed, k);
+        DrawUnits(imgTopButtons, layoutMetrics.layoutWidth - 36 + x0 / s, 21, 33, 0, 37, 0, BlitKeyed, k);
 
     // The bottom panel.
-    DrawPixels(imgControlBand, x0, controlsY, screenWidth, 0, 0, 0, BlitBlend, std::min(k, 15));
-    const Image& play = paused ? imgPlay : imgPause;
-    DrawPixels(imgForward, forwardButtonX + x0, controlsY, BlitCopy, k);
-    DrawPixels(imgBackward, backwardButtonX + x0, controlsY, BlitCopy, k);
-    DrawPixels(play, playButtonX + x0, controlsY, BlitCopy, k);
+    DrawPixels(imgControlBand, x0, layoutMetrics.controlsY, layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, std::min(k, 15));
+    const Image& play = playback.paused ? imgPlay : imgPause;
+    DrawPixels(imgForward, layoutMetrics.forwardButtonX + x0, layoutMetrics.controlsY, BlitCopy, k);
+    DrawPixels(imgBackward, layoutMetrics.backwardButtonX + x0, layoutMetrics.controlsY, BlitCopy, k);
+    DrawPixels(play, layoutMetrics.playButtonX + x0, layoutMetrics.controlsY, BlitCopy, k);
     if (ui.playPressed)
-        DrawPressed(play, playButtonX + x0);
+        DrawPressed(play, layoutMetrics.playButtonX + x0);
     if (ui.nextPressed)
-        DrawPressed(imgForward, forwardButtonX + x0);
+        DrawPressed(imgForward, layoutMetrics.forwardButtonX + x0);
     if (ui.prevPressed)
-        DrawPressed(imgBackward, backwardButtonX + x0);
+        DrawPressed(imgBackward, layoutMetrics.backwardButtonX + x0);
 
-    int barX = volumeBarX + x0 / s;
-    DrawUnits(imgVolumeBarOff, barX, volumeBarY, BlitKeyed, std::min(k, 20));
+    int barX = layoutMetrics.volumeBarX + x0 / s;
+    DrawUnits(imgVolumeBarOff, barX, layoutMetrics.volumeBarY, BlitKeyed, std::min(k, 20));
     int volume = std::clamp<int>(settings.musicVolume, 0, 100);
     int fill = imgVolumeBarOn.width * volume / 100;
     if (fill > 0)
-        DrawUnits(imgVolumeBarOn, barX, volumeBarY, fill, 0, 0, 0, BlitKeyed, std::min(k, 30));
+        DrawUnits(imgVolumeBarOn, barX, layoutMetrics.volumeBarY, fill, 0, 0, 0, BlitKeyed, std::min(k, 30));
     int knobX
-        = s == 2 ? 2 * (volumeBarX + fill - imgVolumeKnob.width / 4) : volumeBarX + fill - imgVolumeKnob.width / 2;
+        = s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4) : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
     ui.volumeKnobPixelX = knobX;
-    DrawPixels(imgVolumeKnob, knobX + x0, volumeKnobY, BlitKeyed, k);
+    DrawPixels(imgVolumeKnob, knobX + x0, layoutMetrics.volumeKnobY, BlitKeyed, k);
 
     ui.controlsAlpha = StepControlsFade(ui.controlsShown, k);
 }

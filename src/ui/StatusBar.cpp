@@ -31,15 +31,15 @@ void DrawStatusBar()
     int a = ui.statusAlpha;
     if (!ui.statusBarShown && a == 0)
         return;
-    const int s = scale;
+    const int s = layoutMetrics.scale;
 
-    FillPixels(brushBlack, 0, 0, screenWidth, 16 * s, std::min(a, 15));
-    DrawGlyph(0, statusIconX, std::min(a, 28));
+    FillPixels(brushBlack, 0, 0, layoutMetrics.screenWidth, 16 * s, std::min(a, 15));
+    DrawGlyph(0, layoutMetrics.statusIconX, std::min(a, 28));
 
-    bool operatorShown = networkTextX == 21;
-    DrawPixels(imgOperatorText, s * networkTextX, s, BlitKeyed, a);
+    bool operatorShown = statusValues.networkTextX == 21;
+    DrawPixels(statusValues.imgOperatorText, s * statusValues.networkTextX, s, BlitKeyed, a);
     if (operatorShown) {
-        int bars = std::min<int>(signalBars, kMaxSignalBars);
+        int bars = std::min<int>(statusValues.signalBars, kMaxSignalBars);
         for (int i = 0; i < bars; ++i) {
             if (s == 2)
                 FillPixels(brushLightGrey, 8 * i, 20 - 4 * i, 8 * i + 5, 26, std::min(a, 28));
@@ -48,19 +48,19 @@ void DrawStatusBar()
         }
     }
 
-    int clockX = s == 2 ? (screenWidth - imgClockText.width) / 2 : clockCenterX - imgClockText.width / 2;
-    DrawPixels(imgClockText, clockX, s, BlitKeyed, a);
+    int clockX = s == 2 ? (layoutMetrics.screenWidth - statusValues.imgClockText.width) / 2 : layoutMetrics.clockCenterX - statusValues.imgClockText.width / 2;
+    DrawPixels(statusValues.imgClockText, clockX, s, BlitKeyed, a);
 
-    int percent = batteryPercent.load(std::memory_order_relaxed);
+    int percent = statusValues.batteryPercent.load(std::memory_order_relaxed);
     if (percent <= 100) {
         FillBrush battery = brushBlack;
-        battery.colour = batteryFillColour.load(std::memory_order_relaxed);
-        int level = std::min({ int(batteryPulse.load(std::memory_order_relaxed)), 32, a });
-        FillPixels(battery, s * batteryX, 5 * s, s * (batteryX + BatteryFillWidth(percent)), 11 * s, level);
+        battery.colour = statusValues.batteryFillColour.load(std::memory_order_relaxed);
+        int level = std::min({ int(statusValues.batteryPulse.load(std::memory_order_relaxed)), 32, a });
+        FillPixels(battery, s * layoutMetrics.batteryX, 5 * s, s * (layoutMetrics.batteryX + BatteryFillWidth(percent)), 11 * s, level);
     }
 
-    int cursor = batteryX;
-    for (uint8_t k : statusIcons) {
+    int cursor = layoutMetrics.batteryX;
+    for (uint8_t k : statusValues.statusIcons) {
         if (k == 0 || k >= kStatusGlyphCount)
             continue;
         cursor -= kStatusGlyphs[k].width + 2;
@@ -68,8 +68,8 @@ void DrawStatusBar()
     }
 
     ui.statusAlpha = StepStatusFade(ui.statusBarShown, a);
-    if (chargerState.load(std::memory_order_relaxed) == 1)
-        batteryPulse.store(StepBatteryPulse(batteryPulse.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+    if (statusValues.chargerState.load(std::memory_order_relaxed) == 1)
+        statusValues.batteryPulse.store(StepBatteryPulse(statusValues.batteryPulse.load(std::memory_order_relaxed)), std::memory_order_relaxed);
 }
 
 } // namespace kiv

@@ -18,7 +18,7 @@ namespace {
 // left edge where it stood, so a text that grows does not run into the bar.
 void RenderTime(Image& image, int seconds)
 {
-    RenderText(image, &screen, textSize, 400, 0xFFFFFF, FormatTime(seconds), DtSingleLine, 0, 0, 0);
+    RenderText(image, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, FormatTime(seconds), DtSingleLine, 0, 0, 0);
 }
 
 } // namespace
@@ -27,9 +27,9 @@ void UpdateTimeTexts(int elapsed)
 {
     int oldWidth = imgElapsedText.width;
     RenderTime(imgElapsedText, elapsed);
-    elapsedTextX += oldWidth - imgElapsedText.width;
+    layoutMetrics.elapsedTextX += oldWidth - imgElapsedText.width;
     // Truncated towards zero: t - duration below the end, 0 at the end.
-    int remaining = int(double(elapsed) - double(durationSeconds) - 0.9);
+    int remaining = int(double(elapsed) - double(playback.durationSeconds) - 0.9);
     RenderTime(imgRemainingText, remaining);
 }
 

@@ -67,7 +67,7 @@ int32_t FloorDiv(int32_t a, int32_t b)
 
 int S()
 {
-    return scale > 0 ? scale : 1;
+    return layoutMetrics.scale > 0 ? layoutMetrics.scale : 1;
 }
 
 int32_t T()
@@ -116,64 +116,64 @@ void ClearListMotion(ScrollList list)
 // Rows of the lists in pixels, as the drawing places them.
 PixelRect TrackScreenRow(int32_t y)
 {
-    const int s = S(), R = listRowHeight;
+    const int s = S(), R = layoutMetrics.listRowHeight;
     const int32_t top = R * FloorDiv(s * (y - uiState.listScroll - 20), R) + s * (uiState.listScroll + 20);
-    return { 0, top, screenWidth, top + R };
+    return { 0, top, layoutMetrics.screenWidth, top + R };
 }
 
 PixelRect FolderRow(int32_t y)
 {
-    const int s = S(), Rf = folderRowHeight;
+    const int s = S(), Rf = layoutMetrics.folderRowHeight;
     const int32_t top = Rf * FloorDiv(s * (y - uiState.listScroll - 20), Rf) + s * (uiState.listScroll + 20);
-    return { 5 * s, top, s * (layoutWidth - imgSubfolderMark.width - 5), top + Rf };
+    return { 5 * s, top, s * (layoutMetrics.layoutWidth - imgSubfolderMark.width - 5), top + Rf };
 }
 
 int32_t NowPlayingRowAt(int32_t y)
 {
-    return FloorDiv(S() * (y - uiState.trackListScroll - 32) - T(), listRowHeight);
+    return FloorDiv(S() * (y - uiState.trackListScroll - 32) - T(), layoutMetrics.listRowHeight);
 }
 
 PixelRect NowPlayingRow(int32_t i)
 {
-    const int32_t top = T() + S() * (uiState.trackListScroll + 32) + listRowHeight * i;
-    return { 0, top, screenWidth, top + listRowHeight };
+    const int32_t top = T() + S() * (uiState.trackListScroll + 32) + layoutMetrics.listRowHeight * i;
+    return { 0, top, layoutMetrics.screenWidth, top + layoutMetrics.listRowHeight };
 }
 
 int32_t BackRowAt(int32_t y)
 {
-    return FloorDiv(S() * (y - albumBrowser.backScroll - 10) - 2 * listRowHeight, listRowHeight);
+    return FloorDiv(S() * (y - albumBrowser.backScroll - 10) - 2 * layoutMetrics.listRowHeight, layoutMetrics.listRowHeight);
 }
 
 PixelRect BackRow(int32_t i)
 {
-    const int32_t left = (screenWidth - imgAlbumBack.width) / 2;
-    const int32_t top = listRowHeight * (i + 2) + S() * (albumBrowser.backScroll + 10);
-    return { left, top, left + imgAlbumBack.width, top + listRowHeight };
+    const int32_t left = (layoutMetrics.screenWidth - imgAlbumBack.width) / 2;
+    const int32_t top = layoutMetrics.listRowHeight * (i + 2) + S() * (albumBrowser.backScroll + 10);
+    return { left, top, left + imgAlbumBack.width, top + layoutMetrics.listRowHeight };
 }
 
 // The centre column of the album browser's back: as wide as the back.
 int32_t BackColumnInset()
 {
-    return (layoutWidth - imgAlbumBack.width / S()) / 2;
+    return (layoutMetrics.layoutWidth - imgAlbumBack.width / S()) / 2;
 }
 
 void PenDownListBar(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     ui.barLeftPressed = ui.barMiddlePressed = ui.barRightPressed = false;
-    const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
-    if (In(x, y, outerLeftButtonX, top, outerLeftButtonX + bw, top + bh))
+    const int32_t bw = layoutMetrics.buttonWidth, bh = layoutMetrics.buttonHeight, top = layoutMetrics.buttonRowY;
+    if (In(x, y, layoutMetrics.outerLeftButtonX, top, layoutMetrics.outerLeftButtonX + bw, top + bh))
         ui.barLeftPressed = true;
-    else if (In(x, y, outerRightButtonX, top, outerRightButtonX + bw, top + bh))
+    else if (In(x, y, layoutMetrics.outerRightButtonX, top, layoutMetrics.outerRightButtonX + bw, top + bh))
         ui.barRightPressed = true;
-    else if (trackLoaded && In(x, y, middleButtonX, top, middleButtonX + bw, top + bh))
+    else if (playback.trackLoaded && In(x, y, layoutMetrics.middleButtonX, top, layoutMetrics.middleButtonX + bw, top + bh))
         ui.barMiddlePressed = true;
 }
 
 bool InButton(int32_t x, int32_t y, const Image& picture, int32_t pixelX)
 {
     const int s = S();
-    return In(x, y, pixelX / s, controlsY / s, (pixelX + picture.width) / s, (controlsY + picture.height) / s);
+    return In(x, y, pixelX / s, layoutMetrics.controlsY / s, (pixelX + picture.width) / s, (layoutMetrics.controlsY + picture.height) / s);
 }
 
 void PenDownNowPlaying(int32_t x, int32_t y)
@@ -181,11 +181,11 @@ void PenDownNowPlaying(int32_t x, int32_t y)
     UiState& ui = uiState;
     TouchState& t = touchState;
     const int s = S();
-    const int32_t W = layoutWidth, H = layoutHeight;
+    const int32_t W = layoutMetrics.layoutWidth, H = layoutMetrics.layoutHeight;
     if (ui.detailsShown) {
         const int32_t k = ui.positionKnobX;
         const int32_t kw = imgPositionKnob.width, kh = imgPositionKnob.height;
-        if (In(x, y, k - kw / s, (positionKnobY - kh) / s, k + 2 * kw / s, (positionKnobY + 2 * kh) / s)) {
+        if (In(x, y, k - kw / s, (layoutMetrics.positionKnobY - kh) / s, k + 2 * kw / s, (layoutMetrics.positionKnobY + 2 * kh) / s)) {
             ui.seekDragging = true;
             ui.seekKnobX = k;
             // The drag starts from where the knob stands: a knob touched and
@@ -193,10 +193,10 @@ void PenDownNowPlaying(int32_t x, int32_t y)
             // left over from an earlier drag.
             const int32_t barWidth = imgPositionBarOn.width;
             int32_t fill = 0;
-            if (durationSeconds > 0 && positionSeconds > 0)
-                fill = int32_t(int64_t(barWidth) * positionSeconds / durationSeconds);
+            if (playback.durationSeconds > 0 && playback.positionSeconds > 0)
+                fill = int32_t(int64_t(barWidth) * playback.positionSeconds / playback.durationSeconds);
             t.seekLastFill = std::min(fill, barWidth);
-            resumePosition = positionSeconds;
+            playback.resumePosition = playback.positionSeconds;
             return;
         }
     }
@@ -207,24 +207,24 @@ void PenDownNowPlaying(int32_t x, int32_t y)
             t.flipPressed = true;
         return;
     }
-    if (y > volumeKnobY / s) {
+    if (y > layoutMetrics.volumeKnobY / s) {
         const int32_t vx = ui.volumeKnobPixelX, vw = imgVolumeKnob.width;
         if (x >= (vx - vw) / s && x < (vx + 2 * vw) / s)
             t.volumeDragging = true;
         return;
     }
     if (y > H - 50) {
-        if (InButton(x, y, imgPlay, playButtonX))
+        if (InButton(x, y, imgPlay, layoutMetrics.playButtonX))
             ui.playPressed = true;
-        else if (InButton(x, y, imgForward, forwardButtonX))
+        else if (InButton(x, y, imgForward, layoutMetrics.forwardButtonX))
             ui.nextPressed = true;
-        else if (InButton(x, y, imgBackward, backwardButtonX))
+        else if (InButton(x, y, imgBackward, layoutMetrics.backwardButtonX))
             ui.prevPressed = true;
         return;
     }
     const int32_t band = T() / s;
     if (ui.detailsShown && !ui.trackListShown) {
-        const int32_t cell = repeatCellWidth / s;
+        const int32_t cell = layoutMetrics.repeatCellWidth / s;
         if (In(x, y, 0, band + 16, cell, 2 * band + 16)) {
             t.repeatPressed = true;
             return;
@@ -238,7 +238,7 @@ void PenDownNowPlaying(int32_t x, int32_t y)
         StartDrag(x, y, true);
         if (ui.trackListShown && y >= band + ui.trackListScroll + 32) {
             const int32_t i = NowPlayingRowAt(y);
-            if (i >= 0 && i < int32_t(albumTracks.size())) {
+            if (i >= 0 && i < int32_t(playPosition.albumTracks.size())) {
                 ui.trackRowHeld = true;
                 ui.trackRowRect = NowPlayingRow(i);
             }
@@ -252,8 +252,8 @@ void PenDownAlbumBrowser(int32_t x, int32_t y)
     const int s = S();
     const int32_t q = BackColumnInset();
     StartDrag(x, y, true);
-    if (albumBrowser.backSideShown && In(x, y, q, 0, layoutWidth - q, layoutHeight)
-        && y >= 2 * listRowHeight / s + albumBrowser.backScroll + 16) {
+    if (albumBrowser.backSideShown && In(x, y, q, 0, layoutMetrics.layoutWidth - q, layoutMetrics.layoutHeight)
+        && y >= 2 * layoutMetrics.listRowHeight / s + albumBrowser.backScroll + 16) {
         const int32_t i = BackRowAt(y);
         if (i >= 0 && i < int32_t(albumBrowser.backTracks.size())) {
             t.backRowHeld = true;
@@ -265,7 +265,7 @@ void PenDownAlbumBrowser(int32_t x, int32_t y)
 void MoveNowPlayingArt(int32_t x, int32_t y)
 {
     TouchState& t = touchState;
-    const int32_t H = layoutHeight;
+    const int32_t H = layoutMetrics.layoutHeight;
     if (!(y > 50 && y < H - 50))
         return;
     const int32_t belowDetails = 2 * T() / S() + 16;
@@ -278,12 +278,12 @@ void MoveNowPlayingArt(int32_t x, int32_t y)
         called = true;
     }
     int rotation = 0;
-    if (x < tapZoneLeftX) {
+    if (x < layoutMetrics.tapZoneLeftX) {
         if (t.velY < -kFlickDistance)
             rotation = 1;
         else if (t.velY > kFlickDistance)
             rotation = 4;
-    } else if (x > tapZoneRightX) {
+    } else if (x > layoutMetrics.tapZoneRightX) {
         if (t.velY < -kFlickDistance)
             rotation = 4;
         else if (t.velY > kFlickDistance)
@@ -310,12 +310,12 @@ void MoveAlbumBrowserFront(int32_t x)
             return;
         }
     }
-    const int32_t third = layoutWidth / 3; // the turned width: the portrait height's third
+    const int32_t third = layoutMetrics.layoutWidth / 3; // the turned width: the portrait height's third
     bool leave = false;
     if (x < third)
-        leave = (drawRotation == 4 && t.velY < -kFlickDistance) || (drawRotation == 1 && t.velY > kFlickDistance);
-    else if (x > layoutWidth - third)
-        leave = (drawRotation == 1 && t.velY < -kFlickDistance) || (drawRotation == 4 && t.velY > kFlickDistance);
+        leave = (layoutMetrics.drawRotation == 4 && t.velY < -kFlickDistance) || (layoutMetrics.drawRotation == 1 && t.velY > kFlickDistance);
+    else if (x > layoutMetrics.layoutWidth - third)
+        leave = (layoutMetrics.drawRotation == 1 && t.velY < -kFlickDistance) || (layoutMetrics.drawRotation == 4 && t.velY > kFlickDistance);
     if (leave)
         LeaveAlbumBrowser();
 }
@@ -371,7 +371,7 @@ void BackToTrackList()
     viewMode = MusicList;
     CaptureListScreen();
     SlideScreens({ &imgListSnapshot, 0 }, {}, 2, false, 15, false, FollowA, FollowB);
-    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+    ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
 }
 
 void FlipNowPlaying()
@@ -379,10 +379,10 @@ void FlipNowPlaying()
     UiState& ui = uiState;
     if (!ui.trackListImageValid)
         BuildTrackListPicture();
-    ComputeListLimits(NowPlayingList, int(albumTracks.size()));
+    ComputeListLimits(NowPlayingList, int(playPosition.albumTracks.size()));
     const bool loaded = nowPlayingArt.artLoaded;
     const Image& art = loaded ? nowPlayingArt.imgArt : imgNoArt;
-    const int32_t artTop = loaded ? nowPlayingArt.artY : artY;
+    const int32_t artTop = loaded ? nowPlayingArt.artY : layoutMetrics.artY;
     const int32_t listTop = T() + S() * (ui.trackListScroll + 32);
     if (ui.trackListShown)
         FlipPictures(imgTrackList, listTop, art, artTop, false, true, 2, false);
@@ -401,23 +401,23 @@ void ResetListScreen()
 
 void ListBarBack()
 {
-    const int32_t pageY = -screenHeight / 2;
+    const int32_t pageY = -layoutMetrics.screenHeight / 2;
     if (viewMode == MusicList) {
         CaptureListScreen();
         viewMode = FolderBrowser;
-        browseFolder = savedBrowseFolder;
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder;
         ResetListScreen();
         ListFolderEntries();
         SlideScreens({ &imgFolderPage, pageY }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
     } else {
         CapturePageSnapshot();
-        WideString parent = ParentFolder(browseFolder);
-        browseFolder = parent.empty() ? WideString(u"/") : parent;
+        WideString parent = ParentFolder(libraryLists.browseFolder);
+        libraryLists.browseFolder = parent.empty() ? WideString(u"/") : parent;
         ResetListScreen();
         ListFolderEntries();
         SlideScreens({ &imgFolderPage, pageY }, { &imgPageSnapshot, 0 }, 2, false, 15, false, FollowFixed, FollowNone);
     }
-    ComputeListLimits(FolderPageList, int(folderEntries.size()));
+    ComputeListLimits(FolderPageList, int(libraryLists.folderEntries.size()));
 }
 
 void ListBarNowPlaying()
@@ -427,7 +427,7 @@ void ListBarNowPlaying()
         CaptureListScreen();
         SlideScreens({ &imgListSnapshot, 0 }, {}, 1, true, 15, false, FollowA, FollowB);
     } else {
-        SlideScreens({ &imgFolderPage, S() * ui.listScroll - screenHeight / 2 }, {}, 1, false, 15, false, FollowA,
+        SlideScreens({ &imgFolderPage, S() * ui.listScroll - layoutMetrics.screenHeight / 2 }, {}, 1, false, 15, false, FollowA,
             FollowB);
     }
     ui.listRowHeld = ui.folderRowHeld = ui.trackRowHeld = false;
@@ -438,12 +438,12 @@ void ListBarNowPlaying()
 void TapListBar(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
-    const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
-    if (ui.barLeftPressed && In(x, y, outerLeftButtonX, top, outerLeftButtonX + bw, top + bh))
+    const int32_t bw = layoutMetrics.buttonWidth, bh = layoutMetrics.buttonHeight, top = layoutMetrics.buttonRowY;
+    if (ui.barLeftPressed && In(x, y, layoutMetrics.outerLeftButtonX, top, layoutMetrics.outerLeftButtonX + bw, top + bh))
         ListBarBack();
-    else if (ui.barMiddlePressed && In(x, y, middleButtonX, top, middleButtonX + bw, top + bh))
+    else if (ui.barMiddlePressed && In(x, y, layoutMetrics.middleButtonX, top, layoutMetrics.middleButtonX + bw, top + bh))
         ListBarNowPlaying();
-    else if (ui.barRightPressed && In(x, y, outerRightButtonX, top, outerRightButtonX + bw, top + bh))
+    else if (ui.barRightPressed && In(x, y, layoutMetrics.outerRightButtonX, top, layoutMetrics.outerRightButtonX + bw, top + bh))
         ui.dialogKind = 3;
 }
 
@@ -452,21 +452,21 @@ void TapFolderRow(int32_t x, int32_t y)
     UiState& ui = uiState;
     TouchState& t = touchState;
     if (HeldForRow() && y >= ui.listScroll + 25) {
-        savedBrowseFolder = browseFolder;
-        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 25), folderRowHeight);
+        libraryLists.savedBrowseFolder = libraryLists.browseFolder;
+        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 25), layoutMetrics.folderRowHeight);
         if (i == 0) {
             CapturePageSnapshot();
             ChooseFolder();
-        } else if (i > 0 && i < int32_t(folderEntries.size())) {
-            browseFolder = EntryPath(browseFolder, folderEntries[size_t(i)]);
+        } else if (i > 0 && i < int32_t(libraryLists.folderEntries.size())) {
+            libraryLists.browseFolder = EntryPath(libraryLists.browseFolder, libraryLists.folderEntries[size_t(i)]);
             CapturePageSnapshot();
             ListFolderEntries();
-            if (x <= layoutWidth - 40 || folderEntries.size() == 1) {
+            if (x <= layoutMetrics.layoutWidth - 40 || libraryLists.folderEntries.size() == 1) {
                 ChooseFolder();
             } else {
                 ui.listScroll = 0;
-                ComputeListLimits(FolderPageList, int(folderEntries.size()));
-                SlideScreens({ &imgPageSnapshot, 0 }, { &imgFolderPage, -screenHeight / 2 }, 1, false, 15, false,
+                ComputeListLimits(FolderPageList, int(libraryLists.folderEntries.size()));
+                SlideScreens({ &imgPageSnapshot, 0 }, { &imgFolderPage, -layoutMetrics.screenHeight / 2 }, 1, false, 15, false,
                     FollowFixed, FollowNone);
                 t.velY = 0;
                 t.timeY = 0;
@@ -484,9 +484,9 @@ void TapTrackRow(int32_t y)
     UiState& ui = uiState;
     TouchState& t = touchState;
     if (HeldForRow() && y >= ui.listScroll + 50) {
-        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 50), listRowHeight);
+        const int32_t i = FloorDiv(S() * (y - ui.listScroll - 50), layoutMetrics.listRowHeight);
         LogDebug("pressed music %d", i);
-        if (i >= 0 && i < int32_t(shownTracks.size())) {
+        if (i >= 0 && i < int32_t(libraryLists.shownTracks.size())) {
             ui.listRowRect = TrackScreenRow(y);
             PlayFromList(i);
         }
@@ -499,13 +499,13 @@ void TapNowPlaying(int32_t x, int32_t y)
     UiState& ui = uiState;
     TouchState& t = touchState;
     const int s = S();
-    const int32_t W = layoutWidth, H = layoutHeight;
+    const int32_t W = layoutMetrics.layoutWidth, H = layoutMetrics.layoutHeight;
     if (ui.seekDragging) {
         ui.seekDragging = false;
         const int32_t kh = imgPositionKnob.height;
-        if (s * y > positionKnobY - kh && s * y < positionKnobY + 2 * kh) {
-            restorePositionPending = true;
-            positionSeconds = resumePosition;
+        if (s * y > layoutMetrics.positionKnobY - kh && s * y < layoutMetrics.positionKnobY + 2 * kh) {
+            playback.restorePositionPending = true;
+            playback.positionSeconds = playback.resumePosition;
             RestorePosition();
         }
         return;
@@ -519,11 +519,11 @@ void TapNowPlaying(int32_t x, int32_t y)
         if (y > H - 50) {
             if (ui.playPressed) {
                 ui.playPressed = false;
-                if (InButton(x, y, imgPlay, playButtonX))
+                if (InButton(x, y, imgPlay, layoutMetrics.playButtonX))
                     TogglePause();
             } else if (ui.nextPressed) {
                 ui.nextPressed = false;
-                if (InButton(x, y, imgForward, forwardButtonX)) {
+                if (InButton(x, y, imgForward, layoutMetrics.forwardButtonX)) {
                     if (settings.playShuffle)
                         ShuffleTrack();
                     else
@@ -531,14 +531,14 @@ void TapNowPlaying(int32_t x, int32_t y)
                 }
             } else if (ui.prevPressed) {
                 ui.prevPressed = false;
-                if (InButton(x, y, imgBackward, backwardButtonX))
+                if (InButton(x, y, imgBackward, layoutMetrics.backwardButtonX))
                     PreviousTrack();
             }
             return;
         }
         const int32_t band = T() / s;
         if (ui.detailsShown && !ui.trackListShown) {
-            const int32_t cell = repeatCellWidth / s;
+            const int32_t cell = layoutMetrics.repeatCellWidth / s;
             if (t.repeatPressed) {
                 t.repeatPressed = false;
                 if (In(x, y, 0, band + 16, cell, 2 * band + 16)) {
@@ -560,7 +560,7 @@ void TapNowPlaying(int32_t x, int32_t y)
             if (ui.trackRowHeld && HeldForRow()) {
                 if (y >= band + ui.trackListScroll + 32) {
                     const int32_t i = NowPlayingRowAt(y);
-                    if (i >= 0 && i < int32_t(albumTracks.size())) {
+                    if (i >= 0 && i < int32_t(playPosition.albumTracks.size())) {
                         ui.trackRowRect = NowPlayingRow(i);
                         PlayFromAlbumTracks(i);
                     }
@@ -568,9 +568,9 @@ void TapNowPlaying(int32_t x, int32_t y)
             } else if (!ui.trackListShown && HeldForRow()) {
                 ui.detailsShown = !ui.detailsShown;
                 if (ui.detailsShown) {
-                    if (!paused)
-                        positionSeconds = GetPositionSeconds();
-                    UpdateTimeTexts(positionSeconds);
+                    if (!playback.paused)
+                        playback.positionSeconds = GetPositionSeconds();
+                    UpdateTimeTexts(playback.positionSeconds);
                 }
             }
         }
@@ -598,7 +598,7 @@ void TapAlbumBrowser(int32_t x, int32_t y)
     if (!IsTap(x, y))
         return;
     t.dragging = false;
-    const int32_t W = layoutWidth, H = layoutHeight;
+    const int32_t W = layoutMetrics.layoutWidth, H = layoutMetrics.layoutHeight;
     if (t.backRowHeld && HeldForRow()) {
         if (y >= b.backScroll + 16) {
             const int32_t i = BackRowAt(y);
@@ -658,38 +658,38 @@ void SlideInChosenFolder()
 {
     uiState.listScroll = 0;
     ClearListMotion(TrackListScreen);
-    ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+    ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
     CaptureListScreen();
     SlideScreens({ &imgPageSnapshot, 0 }, { &imgListSnapshot, 0 }, 1, false, 15, false, FollowFixed, FollowNone);
 }
 
 void PenToLayout(int32_t& x, int32_t& y)
 {
-    if (square320) {
+    if (layoutMetrics.square320) {
         x = x * 4 / 3;
         y = y * 4 / 3;
     }
-    const int32_t W = layoutWidth, H = layoutHeight;
+    const int32_t W = layoutMetrics.layoutWidth, H = layoutMetrics.layoutHeight;
     const int32_t px = x, py = y;
     const bool browser = viewMode == AlbumBrowser;
-    if (displayRotation == 0) {
-        if (browser && drawRotation == 1) {
+    if (layoutMetrics.displayRotation == 0) {
+        if (browser && layoutMetrics.drawRotation == 1) {
             x = W - py;
             y = px;
-        } else if (browser && drawRotation == 4) {
+        } else if (browser && layoutMetrics.drawRotation == 4) {
             x = py;
             y = H - px;
         }
-    } else if (displayRotation == 1 || displayRotation == 4) {
+    } else if (layoutMetrics.displayRotation == 1 || layoutMetrics.displayRotation == 4) {
         if (!browser) {
-            if (drawRotation == 4) {
+            if (layoutMetrics.drawRotation == 4) {
                 x = W - py;
                 y = px;
             } else {
                 x = py;
                 y = H - px;
             }
-        } else if (drawRotation != displayRotation) {
+        } else if (layoutMetrics.drawRotation != layoutMetrics.displayRotation) {
             x = W - px;
             y = H - py;
         }
@@ -700,23 +700,23 @@ void PenDown(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     if (ui.dialogKind != 0) {
-        const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
-        if (In(x, y, innerLeftButtonX, top, innerLeftButtonX + bw, top + bh))
+        const int32_t bw = layoutMetrics.buttonWidth, bh = layoutMetrics.buttonHeight, top = layoutMetrics.buttonRowY;
+        if (In(x, y, layoutMetrics.innerLeftButtonX, top, layoutMetrics.innerLeftButtonX + bw, top + bh))
             ui.okPressed = true;
-        else if (In(x, y, innerRightButtonX, top, innerRightButtonX + bw, top + bh))
+        else if (In(x, y, layoutMetrics.innerRightButtonX, top, layoutMetrics.innerRightButtonX + bw, top + bh))
             ui.cancelPressed = true;
         return;
     }
     const int s = S();
     switch (viewMode) {
     case FolderBrowser:
-        if (y >= buttonRowY) {
+        if (y >= layoutMetrics.buttonRowY) {
             PenDownListBar(x, y);
-        } else if (In(x, y, 0, 16, layoutWidth, layoutHeight - 50)) {
+        } else if (In(x, y, 0, 16, layoutMetrics.layoutWidth, layoutMetrics.layoutHeight - 50)) {
             StartDrag(x, y, false);
             if (y >= ui.listScroll + 25) {
-                const int32_t i = FloorDiv(s * (y - ui.listScroll - 25), folderRowHeight);
-                if (i >= 0 && i < int32_t(folderEntries.size()) && x < layoutWidth - 40) {
+                const int32_t i = FloorDiv(s * (y - ui.listScroll - 25), layoutMetrics.folderRowHeight);
+                if (i >= 0 && i < int32_t(libraryLists.folderEntries.size()) && x < layoutMetrics.layoutWidth - 40) {
                     ui.folderRowHeld = true;
                     ui.folderRowRect = FolderRow(y);
                 }
@@ -724,13 +724,13 @@ void PenDown(int32_t x, int32_t y)
         }
         break;
     case MusicList:
-        if (y >= buttonRowY) {
+        if (y >= layoutMetrics.buttonRowY) {
             PenDownListBar(x, y);
-        } else if (In(x, y, 0, 56, layoutWidth, layoutHeight - 50)) {
+        } else if (In(x, y, 0, 56, layoutMetrics.layoutWidth, layoutMetrics.layoutHeight - 50)) {
             StartDrag(x, y, false);
             if (y >= ui.listScroll + 50) {
-                const int32_t i = FloorDiv(s * (y - ui.listScroll - 50), listRowHeight);
-                if (i >= 0 && i < int32_t(shownTracks.size())) {
+                const int32_t i = FloorDiv(s * (y - ui.listScroll - 50), layoutMetrics.listRowHeight);
+                if (i >= 0 && i < int32_t(libraryLists.shownTracks.size())) {
                     ui.listRowHeld = true;
                     ui.listRowRect = TrackScreenRow(y);
                 }
@@ -754,26 +754,26 @@ void PenMove(int32_t x, int32_t y)
     TouchState& t = touchState;
     const int s = S();
     if (t.volumeDragging) {
-        if (y < volumeKnobY / s)
+        if (y < layoutMetrics.volumeKnobY / s)
             return; // above the knob the volume stays where it is
         const int32_t width = std::max(imgVolumeBarOn.width, 1);
-        const int32_t v = std::clamp(x - volumeBarX, 0, imgVolumeBarOn.width);
+        const int32_t v = std::clamp(x - layoutMetrics.volumeBarX, 0, imgVolumeBarOn.width);
         settings.musicVolume = v * 100 / width;
         SetVolume(uint8_t(settings.musicVolume));
         return;
     }
     if (ui.seekDragging) {
         const int32_t kh = imgPositionKnob.height;
-        if (!(y > (positionKnobY - kh) / s && y < (positionKnobY + 2 * kh) / s))
+        if (!(y > (layoutMetrics.positionKnobY - kh) / s && y < (layoutMetrics.positionKnobY + 2 * kh) / s))
             return;
         const int32_t barWidth = std::max(imgPositionBarOn.width, 1);
-        const int32_t f = std::clamp(x - positionBarX, 0, imgPositionBarOn.width);
+        const int32_t f = std::clamp(x - layoutMetrics.positionBarX, 0, imgPositionBarOn.width);
         if (f != t.seekLastFill) {
-            resumePosition = int32_t(int64_t(f) * durationSeconds / barWidth);
-            UpdateTimeTexts(resumePosition);
+            playback.resumePosition = int32_t(int64_t(f) * playback.durationSeconds / barWidth);
+            UpdateTimeTexts(playback.resumePosition);
             t.seekLastFill = f;
         }
-        ui.seekKnobX = positionBarX + f - (imgPositionKnob.width / 2) / s;
+        ui.seekKnobX = layoutMetrics.positionBarX + f - (imgPositionKnob.width / 2) / s;
         return;
     }
     if (!t.dragging)
@@ -841,19 +841,19 @@ void PenUp(int32_t x, int32_t y)
     switch (viewMode) {
     case NowPlaying:
         if (ui.trackListShown && t.dragging)
-            settle(NowPlayingList, screenHeight);
+            settle(NowPlayingList, layoutMetrics.screenHeight);
         TapAction(x, y);
         break;
     case AlbumBrowser:
         if (albumBrowser.backSideShown && t.dragging)
-            settle(BackList, layoutHeight);
+            settle(BackList, layoutMetrics.layoutHeight);
         TapAction(x, y);
         t.backRowHeld = false;
         break;
     case FolderBrowser:
     case MusicList:
         if (t.dragging)
-            settle(ListScreenList(), screenHeight);
+            settle(ListScreenList(), layoutMetrics.screenHeight);
         TapAction(x, y);
         ui.folderRowHeld = ui.listRowHeld = false;
         break;
@@ -876,17 +876,17 @@ void TapAction(int32_t x, int32_t y)
 {
     UiState& ui = uiState;
     TouchState& t = touchState;
-    const int32_t W = layoutWidth;
+    const int32_t W = layoutMetrics.layoutWidth;
     if (y <= 19) {
         if (In(x, y, W - 20, 0, W, 20))
             HidePlayer();
         return;
     }
     if (ui.dialogKind != 0) {
-        const int32_t bw = buttonWidth, bh = buttonHeight, top = buttonRowY;
+        const int32_t bw = layoutMetrics.buttonWidth, bh = layoutMetrics.buttonHeight, top = layoutMetrics.buttonRowY;
         if (ui.okPressed) {
             ui.okPressed = false;
-            if (In(x, y, innerLeftButtonX, top, innerLeftButtonX + bw, top + bh)) {
+            if (In(x, y, layoutMetrics.innerLeftButtonX, top, layoutMetrics.innerLeftButtonX + bw, top + bh)) {
                 if (ui.dialogKind == 3) {
                     t.dragging = false;
                     SetTimer(MainWindowId, TimerQuit, 0);
@@ -897,7 +897,7 @@ void TapAction(int32_t x, int32_t y)
         }
         if (ui.cancelPressed) {
             ui.cancelPressed = false;
-            if (In(x, y, innerRightButtonX, top, innerRightButtonX + bw, top + bh))
+            if (In(x, y, layoutMetrics.innerRightButtonX, top, layoutMetrics.innerRightButtonX + bw, top + bh))
                 ui.dialogKind = 0;
         }
         return;
@@ -908,7 +908,7 @@ void TapAction(int32_t x, int32_t y)
         break;
     case FolderBrowser:
     case MusicList:
-        if (y >= buttonRowY && ui.listBarShown) {
+        if (y >= layoutMetrics.buttonRowY && ui.listBarShown) {
             TapListBar(x, y);
             break;
         }

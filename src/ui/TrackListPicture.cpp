@@ -2,7 +2,7 @@
 
 #include "library/PlayPosition.h"
 #include "media/TrackDisplay.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -43,10 +43,10 @@ constexpr int kTitleLines = 2;
 
 void BuildTrackListPicture()
 {
-    const int s = scale;
-    const int R = listRowHeight;
-    const int n = int(albumTracks.size());
-    int width = drawRotation != 0 ? screenHeight : screenWidth;
+    const int s = layoutMetrics.scale;
+    const int R = layoutMetrics.listRowHeight;
+    const int n = int(playPosition.albumTracks.size());
+    int width = layoutMetrics.drawRotation != 0 ? layoutMetrics.screenHeight : layoutMetrics.screenWidth;
     // An empty album has no rows; ScaleImage would take a zero height as
     // the background's own.
     if (n == 0 || !ScaleImage(imgTrackList, imgListBackground, width, n * R, false)) {
@@ -55,8 +55,8 @@ void BuildTrackListPicture()
         return;
     }
     int titleBoxAdjust = -68 * s;
-    if (displayRotation != 0)
-        titleBoxAdjust -= screenHeight - screenWidth;
+    if (layoutMetrics.displayRotation != 0)
+        titleBoxAdjust -= layoutMetrics.screenHeight - layoutMetrics.screenWidth;
 
     for (int i = 0; i < n; ++i) {
         int bandTop = R * i + 6;
@@ -65,7 +65,7 @@ void BuildTrackListPicture()
         if (RenderText(imgScratch, &screen, 14 * s, 500, kWhite, number, DtSingleLine, 0, 0, kBlack))
             DrawText(3 * s, bandTop, bandHeight, imgScratch.height);
 
-        const WideString& path = albumTracks[size_t(i)];
+        const WideString& path = playPosition.albumTracks[size_t(i)];
         WideString title;
         int32_t durationMs = 0;
         if (MediaFile* reader = SharedMediaFile()) {

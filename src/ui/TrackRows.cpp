@@ -23,41 +23,41 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // ends in an ellipsis as far from the right edge.
 void RenderRow(int slot, int row)
 {
-    if (row < 0 || size_t(row) >= shownTracks.size())
+    if (row < 0 || size_t(row) >= libraryLists.shownTracks.size())
         return;
-    const WideString& path = shownTracks[size_t(row)];
+    const WideString& path = libraryLists.shownTracks[size_t(row)];
     size_t slash = path.find_last_of(u'/');
     WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
     Image& picture = rowRing.imgRowText[size_t(slot)];
     if (name.empty()
-        || !RenderText(picture, &screen, 14 * scale, 500, kRowTextColour, name, DtSingleLine | DtEndEllipsis, 1,
-            -12 * scale, kWhite))
+        || !RenderText(picture, &screen, 14 * layoutMetrics.scale, 500, kRowTextColour, name, DtSingleLine | DtEndEllipsis, 1,
+            -12 * layoutMetrics.scale, kWhite))
         ResetImage(picture, false);
 }
 
 int RowCount()
 {
-    return int(shownTracks.size());
+    return int(libraryLists.shownTracks.size());
 }
 
 } // namespace
 
 void InvalidateRowRing()
 {
-    ResetRowRing(rowRing, RowCount(), listPageRows);
+    ResetRowRing(rowRing, RowCount(), layoutMetrics.listPageRows);
 }
 
 void FillRowRing(int top)
 {
-    MoveRowRing(rowRing, top, listRowHeight, RowCount(), RenderRow);
+    MoveRowRing(rowRing, top, layoutMetrics.listRowHeight, RowCount(), RenderRow);
 }
 
 void DrawTrackRows(int offset)
 {
-    const int s = scale;
-    const int R = listRowHeight;
+    const int s = layoutMetrics.scale;
+    const int R = layoutMetrics.listRowHeight;
     const int n = RowCount();
-    if (rowRing.ringSize != std::min(n, listPageRows) || rowRing.imgRowText.empty())
+    if (rowRing.ringSize != std::min(n, layoutMetrics.listPageRows) || rowRing.imgRowText.empty())
         InvalidateRowRing();
     const int q = rowRing.ringSize;
 
@@ -85,9 +85,9 @@ void DrawTrackRows(int offset)
         y += R;
     }
 
-    DrawPixels(imgInfoBand, 0, 16 * s, screenWidth, 36 * s, 0, 0, BlitCopy, 32);
+    DrawPixels(imgInfoBand, 0, 16 * s, layoutMetrics.screenWidth, 36 * s, 0, 0, BlitCopy, 32);
     const Image& title = imgListTitle;
-    DrawPixels(title, (screenWidth - title.width) / 2, (folderRowHeight / 2 - title.height) / 2 + 24 * s,
+    DrawPixels(title, (layoutMetrics.screenWidth - title.width) / 2, (layoutMetrics.folderRowHeight / 2 - title.height) / 2 + 24 * s,
         BlitKeyed, 32);
 }
 

@@ -28,12 +28,12 @@ struct PanelTitle {
 
 int LinesOf(const Image& picture)
 {
-    return textSize > 0 ? (picture.height + textSize - 1) / textSize : 0;
+    return layoutMetrics.textSize > 0 ? (picture.height + layoutMetrics.textSize - 1) / layoutMetrics.textSize : 0;
 }
 
 void FitPanelTitle()
 {
-    const int bandLines = textSize > 0 ? imgInfoBand.height / textSize : 0;
+    const int bandLines = layoutMetrics.textSize > 0 ? imgInfoBand.height / layoutMetrics.textSize : 0;
     const int lines = std::max(1, bandLines - LinesOf(imgArtistText) - LinesOf(imgAlbumText));
     const PanelTitle& t = panelTitle;
     RenderTrackText(imgTitleText, t.text, t.format | DtEndEllipsis, t.boxMode, t.boxAdjust, lines);
@@ -45,7 +45,7 @@ void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMod
 {
     if (text.empty()
         || !RenderText(
-            picture, &screen, textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0, boxAdjust, 0, maxLines))
+            picture, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0, boxAdjust, 0, maxLines))
         ResetImage(picture, false);
 }
 
@@ -54,7 +54,7 @@ void RenderBrowserLine(Image& picture, WideView text)
     // The box is the display's width plus the adjustment.
     const int longSide = std::max(screen.width, screen.height);
     const int displayWidth = DisplayQuarterTurned() ? screen.height : screen.width;
-    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true, longSide - displayWidth - 20 * scale);
+    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true, longSide - displayWidth - 20 * layoutMetrics.scale);
 }
 
 void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)
@@ -71,11 +71,11 @@ void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMod
 
 void CentreTrackTexts()
 {
-    titleX = (screenWidth - imgTitleText.width) >> 1;
-    titleFullX = (screenWidth - imgTitleTextFull.width) >> 1;
-    albumX = (screenWidth - imgAlbumText.width) >> 1;
-    artistX = (screenWidth - imgArtistText.width) >> 1;
-    trackCountX = (screenWidth - imgTrackCountText.width) >> 1;
+    layoutMetrics.titleX = (layoutMetrics.screenWidth - imgTitleText.width) >> 1;
+    layoutMetrics.titleFullX = (layoutMetrics.screenWidth - imgTitleTextFull.width) >> 1;
+    layoutMetrics.albumX = (layoutMetrics.screenWidth - imgAlbumText.width) >> 1;
+    layoutMetrics.artistX = (layoutMetrics.screenWidth - imgArtistText.width) >> 1;
+    layoutMetrics.trackCountX = (layoutMetrics.screenWidth - imgTrackCountText.width) >> 1;
 }
 
 } // namespace kiv

@@ -68,7 +68,7 @@ void DrawSlidePicture(const SlidePicture& picture, int32_t x)
 // A picture taller than the screen is cut to what a flip can show.
 const Image& CutForFlip(const Image& picture, int32_t& y, Image& cut)
 {
-    const int32_t Hp = screenHeight;
+    const int32_t Hp = layoutMetrics.screenHeight;
     if (picture.height <= Hp)
         return picture;
     const int32_t rows = Hp + Hp / 8;
@@ -101,7 +101,7 @@ void EndFlipFrame(bool inBrowser, bool paced)
 
 void DrawCentred(const Image& picture, int32_t y)
 {
-    DrawPixels(picture, (screenWidth - picture.width) / 2, y, BlitCopy, 32);
+    DrawPixels(picture, (layoutMetrics.screenWidth - picture.width) / 2, y, BlitCopy, 32);
 }
 
 void DrawScaled(const Image& source, int32_t w, int32_t h, int32_t y, bool reflection)
@@ -153,19 +153,19 @@ void CaptureListScreen()
     // of them would slide a second copy across the screen.
     BeginDraw(screen);
     ClearScreen(screen, 255);
-    DrawTrackRows(scale * uiState.listScroll);
+    DrawTrackRows(layoutMetrics.scale * uiState.listScroll);
     EndDraw(screen);
     SnapshotScreen(imgListSnapshot, &screen);
 }
 
 void CapturePageSnapshot()
 {
-    const int32_t from = scale * (layoutHeight / 2 - uiState.listScroll);
+    const int32_t from = layoutMetrics.scale * (layoutMetrics.layoutHeight / 2 - uiState.listScroll);
     if (from < 0 || from >= imgFolderPage.height) {
         ResetImage(imgPageSnapshot, false);
         return;
     }
-    CopyImage(imgPageSnapshot, imgFolderPage, screenWidth, screenHeight, 0, from);
+    CopyImage(imgPageSnapshot, imgFolderPage, layoutMetrics.screenWidth, layoutMetrics.screenHeight, 0, from);
 }
 
 void SlideScreens(SlidePicture a, SlidePicture b, int direction, bool heldRow, uint32_t sleepMs, bool quick,
@@ -174,7 +174,7 @@ void SlideScreens(SlidePicture a, SlidePicture b, int direction, bool heldRow, u
     StopUiTick();
     Clock& clock = GetClock();
     const uint32_t start = clock.TickCount();
-    const int32_t Wp = screenWidth;
+    const int32_t Wp = layoutMetrics.screenWidth;
     const int steps = quick ? 4 : 8;
     const int32_t step = std::max(Wp / steps, 1);
     const bool forward = direction == 1;

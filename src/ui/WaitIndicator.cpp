@@ -39,10 +39,10 @@ struct WaitState {
 
 bool LoadStrip()
 {
-    if (wait.stripClass != hiRes) {
-        const WideString path = SkinFilePath(hiRes ? "pvwait.png" : "pwait.png");
+    if (wait.stripClass != layoutMetrics.hiRes) {
+        const WideString path = SkinFilePath(layoutMetrics.hiRes ? "pvwait.png" : "pwait.png");
         LoadImage(wait.strip, &screen, path.c_str(), FitNone, 0, 0);
-        wait.stripClass = hiRes;
+        wait.stripClass = layoutMetrics.hiRes;
     }
     return wait.strip.width >= kFrames && wait.strip.height > 0 && wait.strip.pixels;
 }

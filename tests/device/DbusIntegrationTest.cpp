@@ -101,19 +101,19 @@ TEST_F(DbusIntegrationTest, BatteryChangeReachesTheStatusValues)
                         g_variant_new("(oa{sv})", "/org/freedesktop/UPower/devices/DisplayDevice", &properties));
         for (int i = 0; i < 10 && !arrived; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            arrived = batteryPercent == 42 || batteryPercent == 43;
+            arrived = statusValues.batteryPercent == 42 || statusValues.batteryPercent == 43;
         }
     }
     StopPowerWatcher();
     EXPECT_TRUE(arrived);
-    EXPECT_EQ(chargerState, 1);  // the mock is not on battery
+    EXPECT_EQ(statusValues.chargerState, 1);  // the mock is not on battery
 }
 
 TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
 {
     ASSERT_TRUE(bus.StartTemplate("ofono", "org.ofono"));
     ASSERT_EQ(InitTelephony(u"KIV"), 0u);
-    ASSERT_GE(lineCount, 1u);
+    ASSERT_GE(telephonyState.lineCount, 1u);
 
     // The mock's modem announces an incoming call, then the call ends.
     const char* call = "/ril_0/voicecall01";
@@ -133,7 +133,7 @@ TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
                     g_variant_new("(sssav)", "org.ofono.VoiceCallManager", "CallAdded", "oa{sv}", &added));
     ASSERT_TRUE(WaitFor([&] { return CallStatePosted(); }));
     DeliverCallStates();
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
     EXPECT_EQ(Minimises(), 1);
 
     GVariantBuilder changed;

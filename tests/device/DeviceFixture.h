@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TimerIds.h"
+#include "app/RunState.h"
 #include "device/StatusListener.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/media/sim/SimEngine.h"
@@ -95,14 +96,14 @@ protected:
         SetMessageLoop(&loop);
         UseSimRegistry();
         RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"sim");
-        settings = Settings();
+        ResetRunState();
         settings.offLcd = 30; // the display time-outs run when armed
         ReleasePlayer(); // a test may set up again for each of its cases
         ASSERT_EQ(CreatePlayer(), 0);
         engine = dynamic_cast<SimEngine*>(playerHost.player.get());
         ASSERT_NE(engine, nullptr);
-        trackLoaded = true;
-        paused = false;
+        playback.trackLoaded = true;
+        playback.paused = false;
         engine->calls.clear();
         screen.display = &display;
         display.focused = true;
@@ -117,9 +118,7 @@ protected:
         screen.display = nullptr;
         ResetScreenWindow();
         ReleasePlayer();
-        paused = false;
-        trackLoaded = false;
-        settings = Settings();
+        ResetRunState();
         SetMessageLoop(nullptr);
         SetClock(nullptr);
     }

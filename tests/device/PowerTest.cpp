@@ -22,8 +22,8 @@ protected:
         DeviceTest::SetUp();
         SetPowerService(&power);
         settings = Settings {};
-        displayOff = false;
-        displayOnTick = 0;
+        displayState.displayOff = false;
+        displayState.displayOnTick = 0;
     }
     void TearDown() override
     {
@@ -66,7 +66,7 @@ TEST_F(PowerTest, KeepAwakePeriodIsOneSecondBeforeTheShorterTimeout)
         if (c.ac >= 0)
             SetDword(HKEY_LOCAL_MACHINE, key, u"ACSuspendTimeout", c.ac);
         ComputeKeepAwakePeriod();
-        EXPECT_EQ(keepAwakePeriod, c.expected) << c.name;
+        EXPECT_EQ(powerState.keepAwakePeriod, c.expected) << c.name;
     }
 }
 
@@ -77,14 +77,14 @@ TEST_F(PowerTest, SetUpAndRestoreTouchThePowerStateUnlessSafeMode)
     RestorePower();
     EXPECT_EQ(power.calls, (std::vector<std::string> {"unattended on", "set state 65536", "audio pinned",
                                                       "unattended off", "set state 74565", "audio released"}));
-    EXPECT_TRUE(displayOffSupported);
+    EXPECT_TRUE(displayState.displayOffSupported);
 
     power.calls.clear();
     settings.safeMode = 1;
     SetUpPower();
     RestorePower();
     EXPECT_TRUE(power.calls.empty());
-    EXPECT_EQ(keepAwakePeriod, 998000);  // still computed in safe mode
+    EXPECT_EQ(powerState.keepAwakePeriod, 998000);  // still computed in safe mode
 }
 
 TEST_F(PowerTest, DisplayOffStopsTheUiTickOnlyWhenSupported)
@@ -93,13 +93,13 @@ TEST_F(PowerTest, DisplayOffStopsTheUiTickOnlyWhenSupported)
     power.displaySupported = false;
     SetUpPower();
     SwitchDisplayOff();
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 45u);
 
     power.displaySupported = true;
     SetUpPower();
     SwitchDisplayOff();
-    EXPECT_TRUE(displayOff);
+    EXPECT_TRUE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
     EXPECT_FALSE(power.displayOn);
 }
@@ -108,26 +108,26 @@ TEST_F(PowerTest, RemoteCommandRightAfterWakeSwitchesTheDisplayOffAgain)
 {
     SetUpPower();
     GuardDisplayAfterWake();  // never reported on: nothing
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
 
-    displayOnTick = clock.now;
+    displayState.displayOnTick = clock.now;
     clock.now += 300;
     GuardDisplayAfterWake();
-    EXPECT_TRUE(displayOff);
+    EXPECT_TRUE(displayState.displayOff);
 
-    displayOff = false;
-    displayOnTick = clock.now;
+    displayState.displayOff = false;
+    displayState.displayOnTick = clock.now;
     clock.now += 2000;
     GuardDisplayAfterWake();
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
 }
 
 TEST_F(PowerTest, WatcherTurnsOnWithExtraBitsAndRestartsTheTickInFront)
 {
-    displayOff = true;
-    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON | 0x0200, 255, 255}}, [] { return !displayOff; });
-    EXPECT_FALSE(displayOff);
-    EXPECT_EQ(displayOnTick, clock.now);
+    displayState.displayOff = true;
+    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON | 0x0200, 255, 255}}, [] { return !displayState.displayOff; });
+    EXPECT_FALSE(displayState.displayOff);
+    EXPECT_EQ(displayState.displayOnTick, clock.now);
     EXPECT_EQ(loop.Timer(1029), 45u);
     EXPECT_TRUE(BacklightArmed());
 }
@@ -135,9 +135,9 @@ TEST_F(PowerTest, WatcherTurnsOnWithExtraBitsAndRestartsTheTickInFront)
 TEST_F(PowerTest, WatcherInBackgroundDoesNotRestartTheTick)
 {
     SetMainWindowForeground(false);
-    displayOff = true;
-    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON, 255, 255}}, [] { return !displayOff; });
-    EXPECT_FALSE(displayOff);
+    displayState.displayOff = true;
+    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON, 255, 255}}, [] { return !displayState.displayOff; });
+    EXPECT_FALSE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
     EXPECT_FALSE(BacklightArmed());
 }
@@ -147,7 +147,7 @@ TEST_F(PowerTest, UnattendedStopsTheTickAndKeepsTheDeviceAwake)
     ComputeKeepAwakePeriod();
     loop.SetTimer(MainWindowId, 1029, 45);
     RunWatcher({{PBT_TRANSITION, POWER_STATE_UNATTENDED, 255, 255}}, [this] { return loop.Timer(1035) != 0; });
-    EXPECT_TRUE(displayOff);
+    EXPECT_TRUE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
     EXPECT_EQ(loop.Timer(1035), 998000u);
     EXPECT_EQ(power.calls.front(), "idle reset");
@@ -155,10 +155,10 @@ TEST_F(PowerTest, UnattendedStopsTheTickAndKeepsTheDeviceAwake)
 
 TEST_F(PowerTest, WatcherHandsBatteryReportsToTheStatusBar)
 {
-    RunWatcher({{PBT_POWERINFOCHANGE, 0, 1, 64}}, [] { return batteryPercent == 64; });
-    EXPECT_EQ(batteryPercent, 64);
-    EXPECT_EQ(chargerState, 1);
-    EXPECT_EQ(batteryPulse, 32);
+    RunWatcher({{PBT_POWERINFOCHANGE, 0, 1, 64}}, [] { return statusValues.batteryPercent == 64; });
+    EXPECT_EQ(statusValues.batteryPercent, 64);
+    EXPECT_EQ(statusValues.chargerState, 1);
+    EXPECT_EQ(statusValues.batteryPulse, 32);
 }
 
 TEST_F(PowerTest, WatcherThatCannotSubscribeEndsAndStopsCleanly)

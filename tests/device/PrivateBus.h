@@ -86,6 +86,29 @@ public:
         return false;
     }
 
+    // Starts a bare dbusmock object (name, path, interface) to fill with
+    // AddProperty and AddMethod, and waits until its name is on the bus.
+    bool StartMock(const char* busName, const char* path, const char* interface)
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl("/usr/bin/python3", "python3", "-m", "dbusmock", "--system", busName, path, interface, nullptr);
+            _exit(127);
+        }
+        children.push_back(pid);
+        for (int i = 0; i < 200; ++i) {
+            if (HasOwner(busName))
+                return true;
+            usleep(25000);
+        }
+        return false;
+    }
+
+    const std::string& Address() const { return address; }
+
     bool HasOwner(const char* name)
     {
         GVariant* reply = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",

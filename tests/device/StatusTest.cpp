@@ -14,7 +14,7 @@ protected:
     {
         DeviceTest::SetUp();
         settings = Settings {};
-        clockText.clear();
+        statusValues.clockText.clear();
     }
     void Phone(const char16_t* name, uint32_t value)
     {
@@ -36,9 +36,9 @@ TEST_F(StatusTest, BatteryColoursPulseAndChargerState)
     };
     for (const Case& c : cases) {
         SetBatteryState(c.percent, c.ac);
-        EXPECT_EQ(batteryFillColour, c.colour) << int(c.percent) << " " << int(c.ac);
-        EXPECT_EQ(chargerState, c.charger) << int(c.percent) << " " << int(c.ac);
-        EXPECT_EQ(batteryPulse, c.pulse) << int(c.percent) << " " << int(c.ac);
+        EXPECT_EQ(statusValues.batteryFillColour, c.colour) << int(c.percent) << " " << int(c.ac);
+        EXPECT_EQ(statusValues.chargerState, c.charger) << int(c.percent) << " " << int(c.ac);
+        EXPECT_EQ(statusValues.batteryPulse, c.pulse) << int(c.percent) << " " << int(c.ac);
     }
 }
 
@@ -48,18 +48,18 @@ TEST_F(StatusTest, SignalBarsUseOnlyTheLowByte)
     for (auto [raw, bars] : cases) {
         Phone(u"Signal Strength Raw", raw);
         ReadSignalStrength();
-        EXPECT_EQ(signalBars, bars) << raw;
+        EXPECT_EQ(statusValues.signalBars, bars) << raw;
     }
     ClearValues();
     ReadSignalStrength();
-    EXPECT_EQ(signalBars, 0);
+    EXPECT_EQ(statusValues.signalBars, 0);
 }
 
 TEST_F(StatusTest, NoPhoneStateLeavesTheOperatorAreaEmpty)
 {
     ReadNetwork();
-    EXPECT_EQ(networkText, u" ");
-    EXPECT_EQ(networkTextX, 1);
+    EXPECT_EQ(statusValues.networkText, u" ");
+    EXPECT_EQ(statusValues.networkTextX, 1);
 }
 
 TEST_F(StatusTest, NetworkTextAndWhereItStarts)
@@ -68,20 +68,20 @@ TEST_F(StatusTest, NetworkTextAndWhereItStarts)
     Phone(u"Status", 0x10);
     SetText(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Current Operator Name", u"Telco");
     ReadNetwork();
-    EXPECT_EQ(networkText, u"Flight Mode");
-    EXPECT_EQ(networkTextX, 1);
+    EXPECT_EQ(statusValues.networkText, u"Flight Mode");
+    EXPECT_EQ(statusValues.networkTextX, 1);
 
     Phone(u"Status", 0);
     ReadNetwork();
-    EXPECT_EQ(networkText, u"Telco");
-    EXPECT_EQ(networkTextX, 21);
+    EXPECT_EQ(statusValues.networkText, u"Telco");
+    EXPECT_EQ(statusValues.networkTextX, 21);
 
     // The radio on without an operator name.
     ClearValues();
     Phone(u"Status", 0);
     ReadNetwork();
-    EXPECT_EQ(networkText, u"No Service");
-    EXPECT_EQ(networkTextX, 1);
+    EXPECT_EQ(statusValues.networkText, u"No Service");
+    EXPECT_EQ(statusValues.networkTextX, 1);
 }
 
 TEST_F(StatusTest, SoundModeAndIcons)
@@ -89,7 +89,7 @@ TEST_F(StatusTest, SoundModeAndIcons)
     const char16_t* shell = u"ControlPanel\\Notifications\\ShellOverrides";
     // Nothing says the sound is off: the speaker shows sound on.
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {2, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5), (std::vector<uint8_t> {2, 0, 0, 0, 0}));
 
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 0);
     SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
@@ -97,30 +97,30 @@ TEST_F(StatusTest, SoundModeAndIcons)
     SetDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask", 8);
     SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count", 2);
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusIcons, statusIcons + 5), (std::vector<uint8_t> {2, 4, 0, 6, 7}));
+    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5), (std::vector<uint8_t> {2, 4, 0, 6, 7}));
 
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 1);
     ReadSoundMode();
-    EXPECT_EQ(statusIcons[0], 3);
+    EXPECT_EQ(statusValues.statusIcons[0], 3);
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 7);
     ReadSoundMode();
-    EXPECT_EQ(statusIcons[0], 1);
+    EXPECT_EQ(statusValues.statusIcons[0], 1);
 }
 
 TEST_F(StatusTest, ClockRendersOnlyWhenTheTextChanges)
 {
     // Each change renders the clock picture anew and tells the screens.
     UpdateClock();
-    EXPECT_EQ(clockText, u"9:05");
-    EXPECT_GT(imgClockText.width, 0);
-    imgClockText.width = 0;
+    EXPECT_EQ(statusValues.clockText, u"9:05");
+    EXPECT_GT(statusValues.imgClockText.width, 0);
+    statusValues.imgClockText.width = 0;
     UpdateClock();
-    EXPECT_EQ(imgClockText.width, 0) << "rendered again without a change";
+    EXPECT_EQ(statusValues.imgClockText.width, 0) << "rendered again without a change";
     EXPECT_EQ(screenLiveMarks, 1);
     clock.local.minute = 6;
     UpdateClock();
-    EXPECT_EQ(clockText, u"9:06");
-    EXPECT_GT(imgClockText.width, 0);
+    EXPECT_EQ(statusValues.clockText, u"9:06");
+    EXPECT_GT(statusValues.imgClockText.width, 0);
     EXPECT_EQ(screenLiveMarks, 2);
 }
 

@@ -19,7 +19,7 @@ protected:
         SetTelephonyService(&telephony);
         SetPowerService(&power);
         settings = Settings {};
-        incomingCall = outgoingCall = resumeAfterCallPending = false;
+        telephonyState.incomingCall = telephonyState.outgoingCall = telephonyState.resumeAfterCallPending = false;
     }
     void TearDown() override
     {
@@ -47,12 +47,12 @@ TEST_F(TelephonyTest, OpensEveryLineThatNegotiatesAndPacksTheSlots)
     telephony.failNegotiation = {1};
     telephony.failOpen = {2};
     EXPECT_EQ(InitTelephony(u"KIV"), 0u);
-    EXPECT_EQ(lineCount, 4u);
+    EXPECT_EQ(telephonyState.lineCount, 4u);
     // Device 1 takes no slot; device 2's failed open uses one up.
-    EXPECT_EQ(lines, (std::vector<uint32_t> {100, 0, 103, 0}));
+    EXPECT_EQ(telephonyState.lines, (std::vector<uint32_t> {100, 0, 103, 0}));
     ShutdownTelephony();
-    EXPECT_EQ(lineCount, 0u);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(telephonyState.lineCount, 0u);
+    EXPECT_TRUE(telephonyState.lines.empty());
     size_t callsAfterFirst = telephony.calls.size();
     ShutdownTelephony();  // nothing held: nothing to do
     EXPECT_EQ(telephony.calls.size(), callsAfterFirst);
@@ -86,14 +86,14 @@ TEST_F(TelephonyTest, IncomingCallWhilePlayingPausesMinimisesAndResumesThreeSeco
     CallState(7, LINECALLSTATE_OFFERING);
     EXPECT_EQ(Minimises(), 1);
     EXPECT_TRUE(KillFocusPosted());
-    EXPECT_TRUE(paused);
-    EXPECT_TRUE(resumeAfterCallPending);
+    EXPECT_TRUE(playback.paused);
+    EXPECT_TRUE(telephonyState.resumeAfterCallPending);
     EXPECT_EQ(power.calls, (std::vector<std::string> {"set state 65536"}));
 
     CallState(7, LINECALLSTATE_DISCONNECTED);
-    EXPECT_FALSE(incomingCall);
+    EXPECT_FALSE(telephonyState.incomingCall);
     EXPECT_EQ(loop.Timer(1039), 3000u);
-    EXPECT_TRUE(resumeAfterCallPending);  // stays set
+    EXPECT_TRUE(telephonyState.resumeAfterCallPending);  // stays set
 }
 
 TEST_F(TelephonyTest, WhatResumesAfterACall)
@@ -117,7 +117,7 @@ TEST_F(TelephonyTest, WhatResumesAfterACall)
     for (const Case& c : cases) {
         SetUp();
         settings.resumeAfterCall = c.resumeAfterCall;
-        paused = c.pausedBefore;
+        playback.paused = c.pausedBefore;
         ASSERT_EQ(InitTelephony(u"KIV"), 0u);
         telephony.callModes[3] = LINEMEDIAMODE_INTERACTIVEVOICE;
         CallState(3, c.outgoing ? LINECALLSTATE_DIALING : LINECALLSTATE_OFFERING);
@@ -125,7 +125,7 @@ TEST_F(TelephonyTest, WhatResumesAfterACall)
         EXPECT_EQ(loop.Timer(1039) == 3000u, c.expectResume) << c.name;
         EXPECT_EQ(TogglePauses(), c.expectToggles) << c.name;
         EXPECT_EQ(Minimises(), c.expectMinimise) << c.name;
-        EXPECT_FALSE(incomingCall || outgoingCall) << c.name;
+        EXPECT_FALSE(telephonyState.incomingCall || telephonyState.outgoingCall) << c.name;
         ShutdownTelephony();
         loop.timers.clear();
     }
@@ -136,7 +136,7 @@ TEST_F(TelephonyTest, DialingThatIsNoVoiceCallIsIgnored)
     ASSERT_EQ(InitTelephony(u"KIV"), 0u);
     telephony.callModes[5] = LINEMEDIAMODE_INTERACTIVEVOICE | 0x100;  // voice plus more is no voice call
     CallState(5, LINECALLSTATE_DIALING);
-    EXPECT_FALSE(outgoingCall);
+    EXPECT_FALSE(telephonyState.outgoingCall);
     EXPECT_EQ(TogglePauses(), 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(TelephonyTest, EndOfACallThatIsNoLongerVoiceRestartsTelephony)
     CallState(9, LINECALLSTATE_DISCONNECTED);
     EXPECT_EQ(loop.Timer(1038), 100u);
     EXPECT_EQ(loop.Timer(1039), 0u);
-    EXPECT_TRUE(incomingCall);  // stays set until a call ends as a voice call
+    EXPECT_TRUE(telephonyState.incomingCall);  // stays set until a call ends as a voice call
 
     telephony.calls.clear();
     uint32_t before = clock.now;

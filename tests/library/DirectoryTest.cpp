@@ -59,7 +59,7 @@ TEST_F(DirectoryRead, FolderOfManyEntriesReadsInBatches)
 {
     for (int i = 0; i < 3000; ++i)
         File("many/" + std::to_string(i) + " a long enough name to fill the buffer.mp3");
-    scanRoot = Path("many");
+    libraryLists.scanRoot = Path("many");
     EXPECT_EQ(ScanLibrary(), 3000);
 }
 
@@ -70,6 +70,6 @@ TEST_F(DirectoryRead, KernelFileSystemsAreNotWalked)
         GTEST_SKIP() << "no /proc here";
     EXPECT_TRUE(proc.IsPseudoFileSystem());
     // Chosen as the library itself, it yields nothing and ends.
-    scanRoot = u"/proc";
+    libraryLists.scanRoot = u"/proc";
     EXPECT_EQ(ScanLibrary(), 0);
 }

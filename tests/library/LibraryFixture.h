@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryListener.h"
+#include "app/RunState.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "settings/Settings.h"
@@ -38,20 +39,7 @@ protected:
         ResetLibrary();
     }
 
-    static void ResetLibrary()
-    {
-        settings = Settings {};
-        for (PathList* list : {&albumFolders, &scanTracks, &shownTracks, &folderEntries, &playList, &albumList})
-            list->clear();
-        albumTrackCounts.clear();
-        scanRoot.clear();
-        browseFolder.clear();
-        savedBrowseFolder.clear();
-        playListRoot.clear();
-        trackListTitle.clear();
-        ResetPlayPosition();
-        viewMode = MusicList;
-    }
+    static void ResetLibrary() { ResetRunState(); }
 
     // Creates an empty file (and its folders) below the temp folder.
     void File(const std::string& relative)

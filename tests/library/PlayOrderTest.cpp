@@ -26,11 +26,11 @@ protected:
         for (const char* name : {"A/a1.mp3", "A/a2.mp3", "A/a3.mp3", "B/b1.mp3", "B/b2.mp3", "B/b3.mp3", "C/c1.mp3",
                                  "C/c2.mp3"})
             File(name);
-        scanRoot = Path();
+        libraryLists.scanRoot = Path();
         ASSERT_EQ(ScanLibrary(), 8);
         ShowScanAsList();
         AdoptScan();
-        playListRoot = scanRoot;
+        libraryLists.playListRoot = libraryLists.scanRoot;
         player.Install();
         SetClock(&clock);
     }
@@ -52,14 +52,14 @@ protected:
     // The invariant every move keeps.
     void ExpectInvariant()
     {
-        ASSERT_GE(currentRow, 0);
-        ASSERT_LT(currentRow, int32_t(albumTracks.size()));
-        const int32_t first = currentIndex - currentRow;
+        ASSERT_GE(playPosition.currentRow, 0);
+        ASSERT_LT(playPosition.currentRow, int32_t(playPosition.albumTracks.size()));
+        const int32_t first = playPosition.currentIndex - playPosition.currentRow;
         ASSERT_GE(first, 0);
-        ASSERT_LE(first + int32_t(albumTracks.size()), int32_t(playList.size()));
-        for (size_t row = 0; row < albumTracks.size(); ++row)
-            EXPECT_EQ(albumTracks[row], playList[size_t(first) + row]);
-        EXPECT_EQ(currentTrack, playList[size_t(currentIndex)]);
+        ASSERT_LE(first + int32_t(playPosition.albumTracks.size()), int32_t(libraryLists.playList.size()));
+        for (size_t row = 0; row < playPosition.albumTracks.size(); ++row)
+            EXPECT_EQ(playPosition.albumTracks[row], libraryLists.playList[size_t(first) + row]);
+        EXPECT_EQ(playPosition.currentTrack, libraryLists.playList[size_t(playPosition.currentIndex)]);
     }
 
     StillClock clock;
@@ -120,21 +120,21 @@ TEST_F(PlayOrder, EveryMoveFromATable)
 
         move.op();
 
-        EXPECT_EQ(currentIndex, move.toIndex);
-        EXPECT_EQ(currentRow, move.toRow);
+        EXPECT_EQ(playPosition.currentIndex, move.toIndex);
+        EXPECT_EQ(playPosition.currentRow, move.toRow);
         ExpectInvariant();
         EXPECT_EQ(player.restarts, move.restarted ? 1 : 0);
         if (move.restarted) {
             EXPECT_TRUE(player.starts.empty());
         } else {
             ASSERT_EQ(player.starts.size(), 1u);
-            EXPECT_EQ(player.starts[0].path, playList[size_t(move.toIndex)]);
+            EXPECT_EQ(player.starts[0].path, libraryLists.playList[size_t(move.toIndex)]);
             EXPECT_EQ(player.starts[0].seconds, 0);
             EXPECT_EQ(player.starts[0].paused, move.paused);
         }
         EXPECT_EQ(!player.artLoads.empty(), move.artReloaded);
         if (!player.artLoads.empty()) {
-            EXPECT_EQ(player.artLoads.back(), ParentFolder(currentTrack));
+            EXPECT_EQ(player.artLoads.back(), ParentFolder(playPosition.currentTrack));
         }
         EXPECT_EQ(!player.rebuilds.empty(), move.albumRebuilt);
         EXPECT_EQ(player.dragResets, 1);
@@ -142,7 +142,7 @@ TEST_F(PlayOrder, EveryMoveFromATable)
         EXPECT_EQ(player.Drops(), keepsPendingStart ? 0 : 1);
         // A restart keeps the position it read as the last known one; any
         // other move starts afresh at 0.
-        EXPECT_EQ(positionSeconds, move.restarted ? move.positionSeconds : 0);
+        EXPECT_EQ(playback.positionSeconds, move.restarted ? move.positionSeconds : 0);
     }
 }
 
@@ -153,19 +153,19 @@ TEST_F(PlayOrder, AlbumBrowserFollowsOnlyWhenShowing)
     viewMode = NowPlaying;
     NextTrack();
     EXPECT_TRUE(player.browserMoves.empty());
-    EXPECT_EQ(playingAlbumIndex, 0);
+    EXPECT_EQ(playPosition.playingAlbumIndex, 0);
 
     PlaceAt(2);
     viewMode = AlbumBrowser;
     NextTrack();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {playList[3]}));
-    EXPECT_EQ(playingAlbumIndex, 1);
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {libraryLists.playList[3]}));
+    EXPECT_EQ(playPosition.playingAlbumIndex, 1);
 
     player.browserAnswer = 0;
     PlaceAt(4);
     PreviousAlbum();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {playList[0]}));
-    EXPECT_EQ(playingAlbumIndex, 0);
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {libraryLists.playList[0]}));
+    EXPECT_EQ(playPosition.playingAlbumIndex, 0);
 }
 
 TEST_F(PlayOrder, ShuffleDrawsAnotherTrack)
@@ -176,10 +176,10 @@ TEST_F(PlayOrder, ShuffleDrawsAnotherTrack)
         clock.now = tick * 7919;
         PlaceAt(4);
         PreviousTrack();  // with "PlayShuffle" on, a random track too
-        EXPECT_NE(currentIndex, 4);
+        EXPECT_NE(playPosition.currentIndex, 4);
         ExpectInvariant();
         ASSERT_EQ(player.starts.size(), 1u);
-        seen.insert(currentIndex);
+        seen.insert(playPosition.currentIndex);
     }
     EXPECT_GT(seen.size(), 3u);
 
@@ -189,9 +189,9 @@ TEST_F(PlayOrder, ShuffleDrawsAnotherTrack)
         clock.now = tick * 104729;
         PlaceAt(4);
         ShuffleTrack();
-        EXPECT_TRUE(currentIndex == 3 || currentIndex == 5) << currentIndex;
+        EXPECT_TRUE(playPosition.currentIndex == 3 || playPosition.currentIndex == 5) << playPosition.currentIndex;
         ExpectInvariant();
-        seen.insert(currentIndex);
+        seen.insert(playPosition.currentIndex);
     }
     EXPECT_EQ(seen.size(), 2u);
 }
@@ -204,36 +204,36 @@ TEST_F(PlayOrder, ShuffleWithOneCandidatePlaysItAgain)
     AdoptScan();
     settings.repeatAlbum = 1;
     PlaceAt(8);
-    ASSERT_EQ(albumTracks.size(), 1u);
+    ASSERT_EQ(playPosition.albumTracks.size(), 1u);
     ShuffleTrack();
-    EXPECT_EQ(currentIndex, 8);
+    EXPECT_EQ(playPosition.currentIndex, 8);
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_EQ(player.starts[0].path, Path("D/only.mp3"));
 
     // One track in playList, "RepeatAlbum" off.
     settings.repeatAlbum = 0;
-    scanRoot = Path("D");
+    libraryLists.scanRoot = Path("D");
     ScanLibrary();
     AdoptScan();
     PlaceAt(0);
     ShuffleTrack();
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(playPosition.currentIndex, 0);
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_EQ(player.starts[0].path, Path("D/only.mp3"));
 }
 
 TEST_F(PlayOrder, NothingMovesWithoutAPlayList)
 {
-    playList.clear();
-    albumList.clear();
+    libraryLists.playList.clear();
+    libraryLists.albumList.clear();
     ResetPlayPosition();
     for (void (*op)() : {NextTrack, PreviousTrack, ShuffleTrack, NextAlbum, PreviousAlbum})
         op();
     PlayFromAlbumTracks(0);
     PlayFromBrowsedAlbum(0, Path("A/a1.mp3"));
     EXPECT_TRUE(player.starts.empty());
-    EXPECT_EQ(currentIndex, 0);
-    EXPECT_EQ(currentRow, -1);
+    EXPECT_EQ(playPosition.currentIndex, 0);
+    EXPECT_EQ(playPosition.currentRow, -1);
 }
 
 TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
@@ -241,27 +241,27 @@ TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
     MoveCurrentTrack(4);
     std::filesystem::remove(root / "B/b2.mp3");
     RebuildAlbumTracks(RowChoice::FindCurrent);
-    EXPECT_EQ(currentRow, -1);
-    EXPECT_EQ(albumTracks, (PathList {Path("B/b1.mp3"), Path("B/b3.mp3")}));
+    EXPECT_EQ(playPosition.currentRow, -1);
+    EXPECT_EQ(playPosition.albumTracks, (PathList {Path("B/b1.mp3"), Path("B/b3.mp3")}));
     ASSERT_EQ(player.rebuilds.size(), 1u);
     EXPECT_EQ(player.rebuilds[0], std::make_pair(0, 2));  // "0 of 2"
 
     // A tap on the album's list still plays the row tapped.
     player.ClearRecords();
     PlayFromAlbumTracks(1);
-    EXPECT_EQ(currentIndex, 5);
-    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(playPosition.currentIndex, 5);
+    EXPECT_EQ(playPosition.currentRow, 1);
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_EQ(player.starts[0].path, Path("B/b3.mp3"));
 
     // The moves stay inside playList whatever the listing says.
     MoveCurrentTrack(4);
-    currentRow = -1;
+    playPosition.currentRow = -1;
     for (void (*op)() : {NextTrack, PreviousTrack, NextAlbum, PreviousAlbum, ShuffleTrack}) {
         op();
-        EXPECT_GE(currentIndex, 0);
-        EXPECT_LT(currentIndex, 8);
-        EXPECT_EQ(currentTrack, playList[size_t(currentIndex)]);
+        EXPECT_GE(playPosition.currentIndex, 0);
+        EXPECT_LT(playPosition.currentIndex, 8);
+        EXPECT_EQ(playPosition.currentTrack, libraryLists.playList[size_t(playPosition.currentIndex)]);
     }
 
     // A folder that no longer lists at all: 0 of 0.
@@ -269,18 +269,18 @@ TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
     MoveCurrentTrack(6);
     player.ClearRecords();
     RebuildAlbumTracks(RowChoice::FindCurrent);
-    EXPECT_TRUE(albumTracks.empty());
+    EXPECT_TRUE(playPosition.albumTracks.empty());
     EXPECT_EQ(player.rebuilds, (std::vector<std::pair<int, int>> {{0, 0}}));
     settings.repeatAlbum = 1;
     ShuffleTrack();
-    EXPECT_EQ(currentIndex, 6);
+    EXPECT_EQ(playPosition.currentIndex, 6);
 }
 
 TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
 {
-    playList.clear();
-    albumList.clear();
-    playListRoot.clear();
+    libraryLists.playList.clear();
+    libraryLists.albumList.clear();
+    libraryLists.playListRoot.clear();
     ResetPlayPosition();
     viewMode = MusicList;
 
@@ -288,10 +288,10 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     PlayFromList(4);
     WideString lastFolder;
     EXPECT_TRUE(RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"LastFolder", &lastFolder));
-    EXPECT_EQ(lastFolder, scanRoot);
-    EXPECT_EQ(playList, scanTracks);
-    EXPECT_EQ(albumList, albumFolders);
-    EXPECT_EQ(playListRoot, scanRoot);
+    EXPECT_EQ(lastFolder, libraryLists.scanRoot);
+    EXPECT_EQ(libraryLists.playList, libraryLists.scanTracks);
+    EXPECT_EQ(libraryLists.albumList, libraryLists.albumFolders);
+    EXPECT_EQ(libraryLists.playListRoot, libraryLists.scanRoot);
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_EQ(player.starts[0].path, Path("B/b2.mp3"));
     EXPECT_EQ(player.starts[0].seconds, 0);
@@ -299,18 +299,18 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
     EXPECT_EQ(player.nowPlayingShown, 1);
     EXPECT_EQ(player.Drops(), 1);
-    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(playPosition.currentRow, 1);
     ExpectInvariant();
 
     // Another folder scanned: playback keeps the old lists until a tap.
     File("other/x.mp3");
-    scanRoot = Path("other");
+    libraryLists.scanRoot = Path("other");
     ScanLibrary();
     ShowScanAsList();
-    EXPECT_EQ(playList.size(), 8u);
+    EXPECT_EQ(libraryLists.playList.size(), 8u);
     PlayFromList(0);
-    EXPECT_EQ(playList, (PathList {Path("other/x.mp3")}));
-    EXPECT_EQ(playListRoot, Path("other"));
+    EXPECT_EQ(libraryLists.playList, (PathList {Path("other/x.mp3")}));
+    EXPECT_EQ(libraryLists.playListRoot, Path("other"));
 
     // The same folder scanned again with a new track: its rows are the new ones.
     File("other/a.mp3");
@@ -332,8 +332,8 @@ TEST_F(PlayOrder, PlayFromAlbumTracksStepsInsideTheAlbum)
     settings.alwaysLoadAlbumPic = 0;
     PlaceAt(3);
     PlayFromAlbumTracks(2);
-    EXPECT_EQ(currentIndex, 5);
-    EXPECT_EQ(currentRow, 2);
+    EXPECT_EQ(playPosition.currentIndex, 5);
+    EXPECT_EQ(playPosition.currentRow, 2);
     ExpectInvariant();
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_FALSE(player.starts[0].paused);
@@ -343,7 +343,7 @@ TEST_F(PlayOrder, PlayFromAlbumTracksStepsInsideTheAlbum)
     player.paused = true;
     PlaceAt(5);
     PlayFromAlbumTracks(0);
-    EXPECT_EQ(currentIndex, 3);
+    EXPECT_EQ(playPosition.currentIndex, 3);
     ASSERT_EQ(player.starts.size(), 1u);
     EXPECT_FALSE(player.starts[0].paused);
     EXPECT_EQ(player.artLoads.size(), 1u);
@@ -359,10 +359,10 @@ TEST_F(PlayOrder, PlayFromBrowsedAlbum)
     settings.alwaysLoadAlbumPic = 0;
     // The browser shows the playing album: a step by rows.
     PlaceAt(3);
-    playingAlbumIndex = 1;
+    playPosition.playingAlbumIndex = 1;
     player.centreAlbum = 1;
     PlayFromBrowsedAlbum(2, Path("B/b3.mp3"));
-    EXPECT_EQ(currentIndex, 5);
+    EXPECT_EQ(playPosition.currentIndex, 5);
     EXPECT_TRUE(player.artLoads.empty());
     EXPECT_TRUE(player.rebuilds.empty());
 
@@ -370,8 +370,8 @@ TEST_F(PlayOrder, PlayFromBrowsedAlbum)
     PlaceAt(4);
     player.centreAlbum = 2;
     PlayFromBrowsedAlbum(1, Path("C/c2.mp3"));
-    EXPECT_EQ(currentIndex, 7);
-    EXPECT_EQ(playingAlbumIndex, 2);
+    EXPECT_EQ(playPosition.currentIndex, 7);
+    EXPECT_EQ(playPosition.playingAlbumIndex, 2);
     EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("C")}));
     EXPECT_EQ(player.rebuilds.size(), 1u);
     ExpectInvariant();
@@ -380,8 +380,8 @@ TEST_F(PlayOrder, PlayFromBrowsedAlbum)
     player.ClearRecords();
     player.centreAlbum = 0;
     PlayFromBrowsedAlbum(0, Path("A/a1.mp3"));
-    EXPECT_EQ(currentIndex, 0);
-    EXPECT_EQ(playingAlbumIndex, 0);
+    EXPECT_EQ(playPosition.currentIndex, 0);
+    EXPECT_EQ(playPosition.playingAlbumIndex, 0);
     ExpectInvariant();
 
     // A path playList does not hold moves nothing.
@@ -389,15 +389,15 @@ TEST_F(PlayOrder, PlayFromBrowsedAlbum)
     player.centreAlbum = 2;
     PlayFromBrowsedAlbum(0, Path("Z/none.mp3"));
     EXPECT_TRUE(player.starts.empty());
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(playPosition.currentIndex, 0);
 }
 
 TEST_F(PlayOrder, ResumeLastTrack)
 {
     // As at start-up: scanned, nothing adopted yet.
-    playList.clear();
-    albumList.clear();
-    playListRoot.clear();
+    libraryLists.playList.clear();
+    libraryLists.albumList.clear();
+    libraryLists.playListRoot.clear();
     ResetPlayPosition();
     viewMode = MusicList;
 
@@ -409,14 +409,14 @@ TEST_F(PlayOrder, ResumeLastTrack)
     EXPECT_EQ(player.starts[0].path, Path("B/b2.mp3"));
     EXPECT_EQ(player.starts[0].seconds, 95);
     EXPECT_TRUE(player.starts[0].paused);
-    EXPECT_EQ(playList, scanTracks);
-    EXPECT_EQ(albumList, albumFolders);
-    EXPECT_EQ(playListRoot, scanRoot);
+    EXPECT_EQ(libraryLists.playList, libraryLists.scanTracks);
+    EXPECT_EQ(libraryLists.albumList, libraryLists.albumFolders);
+    EXPECT_EQ(libraryLists.playListRoot, libraryLists.scanRoot);
     EXPECT_EQ(viewMode, NowPlaying);
-    EXPECT_EQ(currentIndex, 4);
-    EXPECT_EQ(currentRow, 1);
+    EXPECT_EQ(playPosition.currentIndex, 4);
+    EXPECT_EQ(playPosition.currentRow, 1);
     EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
-    EXPECT_EQ(trackListTitle, scanRoot + u" (8)");
+    EXPECT_EQ(libraryLists.trackListTitle, libraryLists.scanRoot + u" (8)");
     ExpectInvariant();
 }
 
@@ -456,22 +456,22 @@ TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        playList = {u"/old/track.mp3"};
-        albumList = {u"/old"};
-        playListRoot.clear();
+        libraryLists.playList = {u"/old/track.mp3"};
+        libraryLists.albumList = {u"/old"};
+        libraryLists.playListRoot.clear();
         ResetPlayPosition();
         if (c.emptyScan)
-            scanTracks.clear();
+            libraryLists.scanTracks.clear();
         settings.lastMusic = c.lastMusic;
         settings.saveLastMusic = c.saveLastMusic;
         viewMode = MusicList;
         player.ClearRecords();
         ResumeLastTrack();
         EXPECT_TRUE(player.starts.empty());
-        EXPECT_EQ(playList, (PathList {u"/old/track.mp3"}));
-        EXPECT_EQ(currentIndex, 0);
+        EXPECT_EQ(libraryLists.playList, (PathList {u"/old/track.mp3"}));
+        EXPECT_EQ(playPosition.currentIndex, 0);
         EXPECT_EQ(viewMode, MusicList);
-        EXPECT_TRUE(playListRoot.empty());
+        EXPECT_TRUE(libraryLists.playListRoot.empty());
     }
 }
 
@@ -491,13 +491,13 @@ TEST_F(PlayOrder, TheUpcomingTrackIsWhatTheNextMoveStarts)
                 settings.repeatAlbum = repeat;
                 clock.now = uint32_t(index) * 7919 + repeat * 104729;
                 PlaceAt(index);
-                const WideString before = currentTrack;
-                const PathList album = albumTracks;
+                const WideString before = playPosition.currentTrack;
+                const PathList album = playPosition.albumTracks;
                 const WideString upcoming = UpcomingTrack();
                 EXPECT_FALSE(upcoming.empty());
                 EXPECT_EQ(UpcomingTrack(), upcoming);  // asking again draws nothing new
-                EXPECT_EQ(currentTrack, before);
-                EXPECT_EQ(albumTracks, album);
+                EXPECT_EQ(playPosition.currentTrack, before);
+                EXPECT_EQ(playPosition.albumTracks, album);
                 EXPECT_TRUE(player.starts.empty());
                 EXPECT_TRUE(player.artLoads.empty());
                 EXPECT_TRUE(player.rebuilds.empty());
@@ -516,7 +516,7 @@ TEST_F(PlayOrder, TheUpcomingTrackIsWhatTheNextMoveStarts)
 
 TEST_F(PlayOrder, NoUpcomingTrackWithoutAPlayList)
 {
-    playList.clear();
+    libraryLists.playList.clear();
     ResetPlayPosition();
     EXPECT_TRUE(UpcomingTrack().empty());
 }

@@ -2,7 +2,6 @@
 
 #include "library/LibraryListener.h"
 #include "media/AlbumRing.h"
-#include "media/ArtHooks.h"
 #include "media/ArtListener.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/sim/SimEngine.h"
@@ -37,7 +36,7 @@ public:
     int restarts = 0, dragResets = 0, nowPlayingShown = 0;
 
     // The player's paused flag, and the album the browser shows in its centre.
-    bool& paused = kiv::paused;
+    bool& paused = kiv::playback.paused;
     int32_t& centreAlbum = centreAlbumIndex;
     // Where the album browser centres when it is brought to a track.
     int browserAnswer = 0;
@@ -64,10 +63,10 @@ public:
         artListeners.Remove(this);
         ReleasePlayer();
         SetMessageLoop(nullptr);
-        paused = false;
-        trackLoaded = false;
-        positionSeconds = 0;
-        restorePositionPending = false;
+        playback.paused = false;
+        playback.trackLoaded = false;
+        playback.positionSeconds = 0;
+        playback.restorePositionPending = false;
         centreAlbumIndex = 0;
     }
 
@@ -83,12 +82,12 @@ public:
         rebuilds.clear();
         browserMoves.clear();
         restarts = dragResets = nowPlayingShown = 0;
-        restorePositionPending = true;
-        positionSeconds = -1;
+        playback.restorePositionPending = true;
+        playback.positionSeconds = -1;
     }
 
     // Whether the move dropped the pending start position.
-    int Drops() const { return restorePositionPending ? 0 : 1; }
+    int Drops() const { return playback.restorePositionPending ? 0 : 1; }
 
     void OnTrackStarted(const WideString& path, int32_t startSeconds, bool startPaused) override
     {

@@ -24,7 +24,7 @@ TEST_F(ScanJson, ListsAlbumsAndTracksInPlayerOrder)
         + "/F/q\\\"uote\\\\\",\"tracks\":[\"" + base + "/F/q\\\"uote\\\\/t.wma\"]}," + "{\"folder\":\"" + base
         + "/F/x\",\"tracks\":[\"" + base + "/F/x/a.wav\"]}" + "],\"trackCount\":4}";
     EXPECT_EQ(ScanLibraryJson(Path("F")), expected);
-    EXPECT_EQ(scanTracks.size(), 4u);
+    EXPECT_EQ(libraryLists.scanTracks.size(), 4u);
 }
 
 TEST_F(ScanJson, EmptyScanAndControlCharacters)

@@ -43,7 +43,7 @@ TEST_F(ScanLog, WalkThenOneListingPerAlbum)
     const std::string f = (root / "F").string();
     SetDebugLogging(true);
     OpenDebugLogAt(Path("kiv.log"));
-    scanRoot = Path("F");
+    libraryLists.scanRoot = Path("F");
     ASSERT_EQ(ScanLibrary(), 2);
     std::vector<std::string> messages = Messages();
 

@@ -18,7 +18,7 @@ class Scan : public LibraryFixture {
 protected:
     int ScanRoot(const WideString& folder)
     {
-        scanRoot = folder;
+        libraryLists.scanRoot = folder;
         return ScanLibrary();
     }
 };
@@ -30,10 +30,10 @@ TEST_F(Scan, FolderWithTrackAndSubfolderGivesTwoAlbums)
     File("F/b.mp3");
     File("F/x/a.wav");
     EXPECT_EQ(ScanRoot(Path("F")), 2);
-    EXPECT_EQ(albumFolders, (PathList {Path("F"), Path("F/x")}));
-    EXPECT_EQ(scanTracks, (PathList {Path("F/b.mp3"), Path("F/x/a.wav")}));
-    EXPECT_EQ(albumTrackCounts, (std::vector<int> {1, 1}));
-    EXPECT_EQ(trackListTitle, Path("F") + u" (2)");
+    EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("F"), Path("F/x")}));
+    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("F/b.mp3"), Path("F/x/a.wav")}));
+    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> {1, 1}));
+    EXPECT_EQ(libraryLists.trackListTitle, Path("F") + u" (2)");
 }
 
 TEST_F(Scan, AlbumsAndTracksSortedWithoutCase)
@@ -42,12 +42,12 @@ TEST_F(Scan, AlbumsAndTracksSortedWithoutCase)
                              "Disc 2/a.mp3", "Disc/a.mp3", "Apple/cover.jpg", "Apple/notes.txt"})
         File(name);
     EXPECT_EQ(ScanRoot(Path()), 7);
-    EXPECT_EQ(albumFolders,
+    EXPECT_EQ(libraryLists.albumFolders,
               (PathList {Path("Apple"), Path("banana"), Path("Cherry"), Path("Disc"), Path("Disc 2")}));
-    EXPECT_EQ(scanTracks, (PathList {Path("Apple/a.mp2"), Path("Apple/Song.wav"), Path("banana/x.wma"),
+    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("Apple/a.mp2"), Path("Apple/Song.wav"), Path("banana/x.wma"),
                                      Path("Cherry/10.MP3"), Path("Cherry/2.mp3"), Path("Disc/a.mp3"),
                                      Path("Disc 2/a.mp3")}));
-    EXPECT_EQ(albumTrackCounts, (std::vector<int> {2, 1, 2, 1, 1}));
+    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> {2, 1, 2, 1, 1}));
 }
 
 TEST_F(Scan, OnlySubfoldersIsNoAlbumAndHiddenFoldersAreSkipped)
@@ -60,17 +60,17 @@ TEST_F(Scan, OnlySubfoldersIsNoAlbumAndHiddenFoldersAreSkipped)
     File("Other/song.ogg");
     File("Other/mp3");
     EXPECT_EQ(ScanRoot(Path()), 2);
-    EXPECT_EQ(albumFolders, (PathList {Path("Artist/One"), Path("Artist/Two")}));
+    EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("Artist/One"), Path("Artist/Two")}));
 }
 
 TEST_F(Scan, EmptyCardAndMissingRootGiveNothing)
 {
     EXPECT_EQ(ScanRoot(Path()), 0);
-    EXPECT_TRUE(scanTracks.empty());
-    EXPECT_TRUE(albumFolders.empty());
-    EXPECT_EQ(trackListTitle, Path() + u" (0)");
+    EXPECT_TRUE(libraryLists.scanTracks.empty());
+    EXPECT_TRUE(libraryLists.albumFolders.empty());
+    EXPECT_EQ(libraryLists.trackListTitle, Path() + u" (0)");
     ShowScanAsList();
-    EXPECT_TRUE(shownTracks.empty());
+    EXPECT_TRUE(libraryLists.shownTracks.empty());
 
     EXPECT_EQ(ScanRoot(Path("missing")), 0);
     EXPECT_EQ(ScanRoot(u""), 0);
@@ -94,11 +94,11 @@ TEST_F(Scan, LinkLoopsAndLinksToSeenFoldersAreWalkedOnce)
     Link("lib/ring2/next", root / "lib/ring1");
 
     EXPECT_EQ(ScanRoot(Path("lib")), 3);
-    ASSERT_EQ(albumFolders.size(), 3u);
+    ASSERT_EQ(libraryLists.albumFolders.size(), 3u);
     // A and B name one folder: whichever name the walk met first is kept.
-    EXPECT_TRUE(albumFolders[0] == Path("lib/A") || albumFolders[0] == Path("lib/B"));
-    EXPECT_EQ(ParentFolder(albumFolders[1]), albumFolders[0]);
-    EXPECT_EQ(albumFolders[2], Path("lib/C"));
+    EXPECT_TRUE(libraryLists.albumFolders[0] == Path("lib/A") || libraryLists.albumFolders[0] == Path("lib/B"));
+    EXPECT_EQ(ParentFolder(libraryLists.albumFolders[1]), libraryLists.albumFolders[0]);
+    EXPECT_EQ(libraryLists.albumFolders[2], Path("lib/C"));
 }
 
 TEST_F(Scan, RootNamesChildrenWithOneSeparator)
@@ -109,7 +109,7 @@ TEST_F(Scan, RootNamesChildrenWithOneSeparator)
     EXPECT_EQ(SearchPattern(u"/"), u"/*");
     File("a/t.mp3");
     EXPECT_EQ(ScanRoot(Path() + u"/"), 1);
-    EXPECT_EQ(scanTracks, (PathList {Path("a/t.mp3")}));
+    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("a/t.mp3")}));
 }
 
 TEST_F(Scan, PathsTooLongOrNotUtf8AreSkippedNotCut)
@@ -127,10 +127,10 @@ TEST_F(Scan, PathsTooLongOrNotUtf8AreSkippedNotCut)
     File("latin/ok.mp3");
     Folder(folder + "/" + std::string(MaxPathLength - base + 1, 'd'));
     EXPECT_EQ(ScanRoot(Path()), 2);
-    ASSERT_EQ(scanTracks.size(), 2u);
-    EXPECT_EQ(scanTracks[0], Path("latin/ok.mp3"));
-    EXPECT_EQ(scanTracks[1], Path(folder + "/" + fits));
-    EXPECT_EQ(scanTracks[1].size(), MaxPathLength);
+    ASSERT_EQ(libraryLists.scanTracks.size(), 2u);
+    EXPECT_EQ(libraryLists.scanTracks[0], Path("latin/ok.mp3"));
+    EXPECT_EQ(libraryLists.scanTracks[1], Path(folder + "/" + fits));
+    EXPECT_EQ(libraryLists.scanTracks[1].size(), MaxPathLength);
 
     PathList listed;
     EXPECT_EQ(ListTrackFiles(Path(folder), listed), 1);
@@ -146,7 +146,7 @@ TEST_F(Scan, UnreadableFolderContributesNothing)
     ASSERT_EQ(::chmod((root / "locked").c_str(), 0), 0);
     if (::geteuid() != 0) {
         EXPECT_EQ(ScanRoot(Path()), 1);
-        EXPECT_EQ(albumFolders, (PathList {Path("ok")}));
+        EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("ok")}));
         return;
     }
     // Permissions do not bind root: scan as nobody in a child process.
@@ -154,7 +154,7 @@ TEST_F(Scan, UnreadableFolderContributesNothing)
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ok = ok && ScanRoot(Path()) == 1 && albumFolders == PathList {Path("ok")};
+        ok = ok && ScanRoot(Path()) == 1 && libraryLists.albumFolders == PathList {Path("ok")};
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -186,11 +186,11 @@ TEST_F(Scan, ScansAreKeptApartFromThePlayList)
     ScanRoot(Path("one"));
     AdoptScan();
     ScanRoot(Path("two"));
-    EXPECT_EQ(playList, (PathList {Path("one/a.mp3")}));
-    EXPECT_EQ(albumList, (PathList {Path("one")}));
+    EXPECT_EQ(libraryLists.playList, (PathList {Path("one/a.mp3")}));
+    EXPECT_EQ(libraryLists.albumList, (PathList {Path("one")}));
     AdoptScan();
-    EXPECT_EQ(playList, scanTracks);
-    EXPECT_EQ(albumList, (PathList {Path("two")}));
+    EXPECT_EQ(libraryLists.playList, libraryLists.scanTracks);
+    EXPECT_EQ(libraryLists.albumList, (PathList {Path("two")}));
 }
 
 TEST_F(Scan, ChooseFolderScansAndShows)
@@ -203,12 +203,12 @@ TEST_F(Scan, ChooseFolderScansAndShows)
         void OnTrackListScanned(int count) override { scanned = count; }
     } events;
     libraryListeners.Add(&events);
-    browseFolder = Path("music");
+    libraryLists.browseFolder = Path("music");
     viewMode = FolderBrowser;
     ChooseFolder();
-    EXPECT_EQ(scanRoot, Path("music"));
+    EXPECT_EQ(libraryLists.scanRoot, Path("music"));
     EXPECT_EQ(viewMode, MusicList);
-    EXPECT_EQ(shownTracks, (PathList {Path("music/a.mp3")}));
+    EXPECT_EQ(libraryLists.shownTracks, (PathList {Path("music/a.mp3")}));
     libraryListeners.Remove(&events);
     EXPECT_EQ(events.slides, 1);
     EXPECT_EQ(events.resets, 1);
@@ -223,9 +223,9 @@ TEST_F(Scan, FolderEntriesAndSubfolderMarks)
     File("top/file.mp3");
     Link("top/Linked", root / "top/Zeta");
     Link("top/dangling", root / "nothing");
-    browseFolder = Path("top");
+    libraryLists.browseFolder = Path("top");
     ListFolderEntries();
-    EXPECT_EQ(folderEntries, (PathList {Path("top"), u"/alpha", u"/Linked", u"/Zeta"}));
+    EXPECT_EQ(libraryLists.folderEntries, (PathList {Path("top"), u"/alpha", u"/Linked", u"/Zeta"}));
     EXPECT_TRUE(HasSubfolders(Path("top/Zeta")));
     EXPECT_TRUE(HasSubfolders(Path("top/Linked")));
     EXPECT_FALSE(HasSubfolders(Path("top/alpha")));
@@ -235,9 +235,9 @@ TEST_F(Scan, FolderEntriesAndSubfolderMarks)
     EXPECT_TRUE(HasSubfolders(u"/WINDOWS"));  // taken to have them without looking
     EXPECT_TRUE(HasSubfolders(u"/windows"));
 
-    browseFolder = Path("missing");
+    libraryLists.browseFolder = Path("missing");
     ListFolderEntries();
-    EXPECT_EQ(folderEntries, (PathList {Path("missing")}));
+    EXPECT_EQ(libraryLists.folderEntries, (PathList {Path("missing")}));
 }
 
 TEST_F(Scan, StartFoldersFromLastFolder)
@@ -260,22 +260,22 @@ TEST_F(Scan, StartFoldersFromLastFolder)
     for (const Case& c : cases) {
         settings.lastFolder = c.lastFolder;
         DeriveStartFolders(c.storageCard);
-        EXPECT_EQ(scanRoot, c.scanRoot) << Utf8(c.lastFolder);
-        EXPECT_EQ(browseFolder, c.browseFolder) << Utf8(c.lastFolder);
-        EXPECT_EQ(savedBrowseFolder, browseFolder);
+        EXPECT_EQ(libraryLists.scanRoot, c.scanRoot) << Utf8(c.lastFolder);
+        EXPECT_EQ(libraryLists.browseFolder, c.browseFolder) << Utf8(c.lastFolder);
+        EXPECT_EQ(libraryLists.savedBrowseFolder, libraryLists.browseFolder);
     }
     settings.lastFolder = WideString(300, u'x').insert(0, u"/");
     DeriveStartFolders(u"/card");
-    EXPECT_EQ(scanRoot, u"/card");
+    EXPECT_EQ(libraryLists.scanRoot, u"/card");
 }
 
 TEST_F(Scan, StartUpScanShowsOnlyWhatItFinds)
 {
-    shownTracks = {u"stale"};
-    scanRoot = Path();
+    libraryLists.shownTracks = {u"stale"};
+    libraryLists.scanRoot = Path();
     ScanAtStartUp();
-    EXPECT_TRUE(shownTracks.empty());
+    EXPECT_TRUE(libraryLists.shownTracks.empty());
     File("a/x.mp3");
     ScanAtStartUp();
-    EXPECT_EQ(shownTracks, (PathList {Path("a/x.mp3")}));
+    EXPECT_EQ(libraryLists.shownTracks, (PathList {Path("a/x.mp3")}));
 }

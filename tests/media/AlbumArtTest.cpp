@@ -1,98 +1,44 @@
 #include "media/AlbumRing.h"
+#include "app/RunState.h"
 #include "media/AlbumSlot.h"
-#include "media/ArtHooks.h"
+#include "app/DebugLog.h"
+#include "app/LogBytes.h"
+#include "base/Log.h"
+#include "media/ArtFiles.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
+#include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
 #include "render/Image.h"
+#include "platform/picture/PictureCodec.h"
+#include "platform/registry/Registry.h"
 #include "render/Layout.h"
+#include "render/Skin.h"
 
 #include "MediaFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 using namespace kiv;
 using namespace kiv::test;
 
 namespace {
 
-// Picture files in these tests hold their size as text, "WxH"; the fake
-// decoder reads it and fills a picture of that size. Anything else fails.
-struct Decoded {
-    WideString path;
-    int32_t box;
-};
-std::vector<Decoded> decodes;
-
-bool FakeLoadImage(Image& image, WideView path, int32_t fitMode, int32_t boxWidth, int32_t)
+// A real picture file's bytes: a PNG of that size, its pixels a gradient.
+Bytes PictureBytes(int width, int height, const std::filesystem::path& scratch)
 {
-    decodes.push_back({ WideString(path), boxWidth });
-    image.width = image.height = 0;
-    FILE* file = std::fopen(Utf8(path).c_str(), "rb");
-    if (!file)
-        return false;
-    int w = 0, h = 0;
-    const bool parsed = std::fscanf(file, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && fitMode == 4;
-    std::fclose(file);
-    if (!parsed || !GrowPixelPlane(image, size_t(w) * h * 2))
-        return false;
-    image.width = w;
-    image.height = h;
-    return true;
-}
-
-std::vector<WideString> savedAlbums;
-void RecordCurrentAlbum(WideView text)
-{
-    savedAlbums.emplace_back(text);
-}
-
-struct Corners {
-    int c[8];
-};
-std::vector<Corners> warps;
-
-bool FakeWarp(Image& dst, const Image&, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, uint32_t fill,
-    bool withReflection)
-{
-    warps.push_back({ { x0, y0, x1, y1, x2, y2, x3, y3 } });
-    EXPECT_EQ(fill, 0u);
-    EXPECT_TRUE(withReflection);
-    const int l = std::max({ y0, y1, y2, y3 });
-    dst.width = std::max({ x0, x1, x2, x3 });
-    dst.height = l + ((l + 1) >> 1);
-    return true;
-}
-
-bool FakeIsTrackFileName(WideView name)
-{
-    return name.size() > 4 && name.substr(name.size() - 4) == u".mp3";
-}
-
-WideString FakeParentFolder(WideView path)
-{
-    size_t slash = path.rfind(u'/');
-    return slash == WideView::npos || slash < 2 ? WideString() : WideString(path.substr(0, slash));
-}
-
-std::vector<WideString> albumFolders;
-const std::vector<WideString>* AlbumList()
-{
-    return &albumFolders;
-}
-
-ArtLayout Layout()
-{
-    ArtLayout layout;
-    layout.screenWidth = 240;
-    layout.screenHeight = 320;
-    layout.artSize = 210;
-    layout.smallArtSize = 33;
-    layout.browserArtSize = 184;
-    layout.browserSideWidth = 184 / 2 - 12;
-    layout.browserBandHeight = 210 + 10;
-    return layout;
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7);
+    const std::string path = (scratch / "picture.png").string();
+    std::string error;
+    EXPECT_TRUE(EncodePng(path, width, height, 3, pixels.data(), size_t(width) * 3, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 Bytes Text(std::string_view text)
@@ -100,7 +46,7 @@ Bytes Text(std::string_view text)
     return Bytes { 0 } + B(text);
 }
 
-Bytes Track(std::string_view title, std::string_view artist, std::string_view album, std::string_view picture = "")
+Bytes Track(std::string_view title, std::string_view artist, std::string_view album, const Bytes& picture = {})
 {
     Bytes frames;
     if (!title.empty())
@@ -110,7 +56,7 @@ Bytes Track(std::string_view title, std::string_view artist, std::string_view al
     if (!album.empty())
         frames = frames + Frame23("TALB", Text(album));
     if (!picture.empty())
-        frames = frames + Frame23("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + B(picture));
+        frames = frames + Frame23("APIC", Bytes { 0 } + B("image/png") + Bytes { 0, 3, 0 } + picture);
     return Id3v2(3, frames) + MpegFrames(mp3Header, 4, 417);
 }
 
@@ -119,50 +65,67 @@ protected:
     void SetUp() override
     {
         TempFolder::SetUp();
-        saved = artHooks;
-        artHooks.loadImage = FakeLoadImage;
-        artHooks.saveCurrentAlbum = RecordCurrentAlbum;
-        artHooks.warpImage = FakeWarp;
-        artHooks.isTrackFileName = FakeIsTrackFileName;
-        artHooks.parentFolder = FakeParentFolder;
-        artHooks.albumList = AlbumList;
-        artHooks.layout = Layout;
-        artHooks.mediaFile = &media;
-        artHooks.programFolder = Wide((folder / "program").string());
+        ResetRunState();
+        // kiv.bmp and kivaf.bmp go to the program folder.
         std::filesystem::create_directories(folder / "program");
-        noArt.width = noArt.height = 210;
-        GrowPixelPlane(noArt, 210 * 210 * 2);
-        controlBand.height = 50;
-        artHooks.imgNoArt = &noArt;
-        artHooks.imgControlBand = &controlBand;
-        decodes.clear();
+        std::filesystem::create_directories(folder / "scratch");
+        setenv("KIV_HOME", (folder / "program").c_str(), 1);
+        // What the art code reads of the layout and the skin: the phone's
+        // 240 x 320 class.
+        layoutMetrics.screenWidth = 240;
+        layoutMetrics.screenHeight = 320;
+        layoutMetrics.artSize = 210;
+        layoutMetrics.smallArtSize = 33;
+        layoutMetrics.browserArtSize = 184;
+        layoutMetrics.browserSideWidth = 184 / 2 - 12;
+        layoutMetrics.browserBandHeight = 210 + 10;
+        imgNoArt.width = imgNoArt.height = 210;
+        GrowPixelPlane(imgNoArt, 210 * 210 * 2);
+        imgControlBand.height = 50;
+        // "CurrentAlbum" as the settings store writes it, value by value.
+        UseSimRegistry();
+        SetRegistryWriteWatch([](WideView name, uint32_t, const uint8_t* data, uint32_t size) {
+            if (name != u"CurrentAlbum")
+                return;
+            WideString text;
+            for (uint32_t i = 0; i + 1 < size; i += 2)
+                if (char16_t c = char16_t(data[i] | data[i + 1] << 8))
+                    text.push_back(c);
+            savedAlbums.push_back(text);
+        });
+        ASSERT_TRUE(CreateSharedMediaFile());
         savedAlbums.clear();
-        warps.clear();
         albumFolders.clear();
-        centreAlbum = -1;
-        centreAlbumIndex = 0;
+        albumRing.albums = &albumFolders;
     }
     void TearDown() override
     {
-        artHooks = saved;
-        DestroyImage(noArt);
-        DestroyImage(nowPlayingArt.imgArt);
-        DestroyImage(nowPlayingArt.imgArtSmall);
-        DestroyImage(nowPlayingArt.imgArtReflection);
-        for (ArtSlot& slot : albumRing.slots) {
-            DestroyImage(slot.cover);
-            DestroyImage(slot.shaped);
-        }
-        DestroyImage(slot.cover);
-        DestroyImage(slot.shaped);
+        SetRegistryWriteWatch({});
+        unsetenv("KIV_HOME");
+        imgNoArt = Image();
+        imgControlBand = Image();
+        ResetRunState();
         TempFolder::TearDown();
     }
 
-    WideString KivBmp() const { return PathOf("program/kiv.bmp"); }
+    // A picture file of that size, as a cover or a folder picture.
+    void Picture(const std::string& name, int width, int height) { Write(name, Pixels(width, height)); }
+    Bytes Pixels(int width, int height) { return PictureBytes(width, height, folder / "scratch"); }
 
-    ArtHooks saved;
-    MediaFile media;
-    Image noArt, controlBand;
+    // "WxH" as a picture of that size; anything else as it stands.
+    Bytes Content(const std::string& text)
+    {
+        int width = 0, height = 0;
+        if (std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2)
+            return Pixels(width, height);
+        return B(text);
+    }
+
+    WideString KivBmp() const { return PathOf("program/kiv.bmp"); }
+    MediaFile& Media() { return *SharedMediaFile(); }
+
+    static inline std::vector<WideString> savedAlbums;
+    std::vector<WideString> albumFolders;
     ArtSlot slot;
 };
 
@@ -178,6 +141,9 @@ TEST_F(AlbumArt, SearchOrder)
     const Case cases[] = {
         { "cover before folder", { "folder.jpg", "cover.jpg" }, "cover.jpg" },
         { "folder.jpg", { "folder.jpg", "AlbumArt_x_Large.jpg" }, "folder.jpg" },
+        { "Folder.JPG alone, as copied from Windows", { "Folder.JPG" }, "Folder.JPG" },
+        { "exact cover before Cover.jpg", { "Cover.jpg", "cover.jpg" }, "cover.jpg" },
+        { "Cover.JPG before folder.jpg, as the phone took it", { "folder.jpg", "Cover.JPG" }, "Cover.JPG" },
         { "Small alone", { "AlbumArt_{123}_Small.jpg" }, "AlbumArt_{123}_Small.jpg" },
         { "Large before Small", { "AlbumArt_a_Small.jpg", "AlbumArt_b_Large.jpg" }, "AlbumArt_b_Large.jpg" },
         { "pattern in either case", { "albumart_Q_LARGE.JPG" }, "albumart_Q_LARGE.JPG" },
@@ -188,7 +154,7 @@ TEST_F(AlbumArt, SearchOrder)
     for (const Case& c : cases) {
         const std::string album = "album" + std::to_string(n++);
         for (const std::string& file : c.files)
-            Write(album + "/" + file, B("1x1"));
+            Write(album + "/" + file, B("any"));
         const ArtChoice choice = FindArtPicture(PathOf(album), u"/fallback.bmp");
         EXPECT_EQ(choice.fallback, c.chosen.empty()) << c.name;
         EXPECT_EQ(choice.path, c.chosen.empty() ? WideString(u"/fallback.bmp") : PathOf(album + "/" + c.chosen))
@@ -201,8 +167,10 @@ TEST_F(AlbumArt, SearchOrder)
 
 TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
 {
+    // Every picture is fitted into the 210 x 210 art box.
     struct Case {
         const char* name;
+        int32_t displayHeight;
         std::vector<std::pair<std::string, std::string>> files;
         bool loaded;
         std::vector<std::string> saved; // "" for empty, "kiv.bmp" for the program folder's file
@@ -212,22 +180,23 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         int32_t reflectionHeight;
     };
     const Case cases[] = {
-        { "cover.jpg", { { "cover.jpg", "200x200" } }, true, { "cover.jpg" }, 20, 70, 270, 66 },
-        { "embedded picture only", { { "kiv.bmp", "150x150" } }, true, { "", "kiv.bmp" }, 45, 120, 270, 50 },
-        { "art taller than the room above the band", { { "cover.jpg", "210x300" } }, true, { "cover.jpg" }, 15, 0, 300,
-            100 },
-        { "no picture at all", {}, false, { "" }, 15, 60, 270, 70 },
-        { "an undecodable cover is not passed over", { { "cover.jpg", "junk" }, { "folder.jpg", "20x20" } }, false,
-            { "" }, 15, 60, 270, 70 },
+        { "cover.jpg", 320, { { "cover.jpg", "50x100" } }, true, { "cover.jpg" }, 67, 60, 270, 70 },
+        { "embedded picture only", 320, { { "kiv.bmp", "210x105" } }, true, { "", "kiv.bmp" }, 15, 165, 270, 35 },
+        { "art taller than the room above the band", 240, { { "cover.jpg", "210x210" } }, true, { "cover.jpg" }, 15,
+            0, 210, 70 },
+        { "no picture at all", 320, {}, false, { "" }, 15, 60, 270, 70 },
+        { "an undecodable cover is not passed over", 320, { { "cover.jpg", "junk" }, { "folder.jpg", "20x20" } },
+            false, { "" }, 15, 60, 270, 70 },
     };
     int n = 0;
     for (const Case& c : cases) {
         savedAlbums.clear();
+        layoutMetrics.screenHeight = c.displayHeight;
         const std::string album = "np" + std::to_string(n++);
         std::filesystem::create_directories(folder / album);
         std::filesystem::remove(folder / "program/kiv.bmp");
         for (const auto& [name, content] : c.files)
-            Write(name == "kiv.bmp" ? "program/kiv.bmp" : album + "/" + name, B(content));
+            Write(name == "kiv.bmp" ? "program/kiv.bmp" : album + "/" + name, Content(content));
         EXPECT_EQ(LoadNowPlayingArt(PathOf(album)), c.loaded) << c.name;
         EXPECT_EQ(nowPlayingArt.artLoaded, c.loaded) << c.name;
         std::vector<WideString> expected;
@@ -237,17 +206,17 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         EXPECT_EQ(nowPlayingArt.artX, c.artX) << c.name;
         EXPECT_EQ(nowPlayingArt.artY, c.artY) << c.name;
         EXPECT_EQ(nowPlayingArt.reflectionY, c.reflectionY) << c.name;
-        EXPECT_EQ(kiv::artX, c.artX) << c.name; // the layout's copies follow
-        EXPECT_EQ(kiv::artY, c.artY) << c.name;
-        EXPECT_EQ(kiv::reflectionY, c.reflectionY) << c.name;
+        EXPECT_EQ(kiv::layoutMetrics.artX, c.artX) << c.name; // the layout's copies follow
+        EXPECT_EQ(kiv::layoutMetrics.artY, c.artY) << c.name;
+        EXPECT_EQ(kiv::layoutMetrics.reflectionY, c.reflectionY) << c.name;
         EXPECT_EQ(nowPlayingArt.imgArtReflection.height, c.reflectionHeight) << c.name;
     }
-    // The two decodes of a found picture: the art box, then the small box.
-    decodes.clear();
-    LoadNowPlayingArt(PathOf("np0"));
-    ASSERT_EQ(decodes.size(), 2u);
-    EXPECT_EQ(decodes[0].box, 210);
-    EXPECT_EQ(decodes[1].box, 33);
+    layoutMetrics.screenHeight = 320;
+    // The two decodes of a found picture: into the art box, then the small box.
+    Picture("np5/cover.jpg", 420, 420);
+    LoadNowPlayingArt(PathOf("np5"));
+    EXPECT_EQ(nowPlayingArt.imgArt.width, 210);
+    EXPECT_EQ(nowPlayingArt.imgArtSmall.width, 33);
 }
 
 TEST_F(AlbumArt, TrackDisplayTexts)
@@ -261,7 +230,8 @@ TEST_F(AlbumArt, TrackDisplayTexts)
         Bytes picture; // what kiv.bmp holds afterwards; empty: no file
     };
     const Case cases[] = {
-        { "tagged", "a/01 Song.mp3", Track("Real Title", "Band", "Disc", "64x64"), true, u"Real Title", B("64x64") },
+        { "tagged", "a/01 Song.mp3", Track("Real Title", "Band", "Disc", Pixels(64, 64)), true, u"Real Title",
+            Pixels(64, 64) },
         { "no title, album known", "a/01 Intro.mp3", Track("", "", "Disc"), true, u"01 Intro", {} },
         { "no title, artist known", "a/02 Outro.mp3", Track("", "Band", ""), true, u"02 Outro", {} },
         { "no tag", "a/03 Plain.mp3", MpegFrames(mp3Header, 4, 417), false, u"03 Plain", {} },
@@ -269,7 +239,7 @@ TEST_F(AlbumArt, TrackDisplayTexts)
     for (const Case& c : cases) {
         Write("program/kiv.bmp", B("stale"));
         const WideString path = Write(c.file, c.bytes);
-        media.Open(path);
+        Media().Open(path);
         TrackInfo info;
         EXPECT_EQ(ReadTrackDisplayInfo(path, info), c.result) << c.name;
         EXPECT_EQ(info.title, c.title) << c.name;
@@ -279,9 +249,9 @@ TEST_F(AlbumArt, TrackDisplayTexts)
             EXPECT_EQ(ReadBack("program/kiv.bmp"), c.picture) << c.name;
         }
 
-        EXPECT_TRUE(ListRowTitle(&media, path)) << c.name;
+        EXPECT_TRUE(ListRowTitle(&Media(), path)) << c.name;
         EXPECT_EQ(rowTitleText, c.title) << c.name;
-        media.Close();
+        Media().Close();
     }
     EXPECT_FALSE(ListRowTitle(nullptr, u"/x/y.mp3"));
     EXPECT_EQ(rowTitleText, u"");
@@ -294,18 +264,18 @@ TEST_F(AlbumArt, TrackDisplayTexts)
 TEST_F(AlbumArt, AlbumSlots)
 {
     Write("Tagged/notes.txt", B("x"));
-    Write("Tagged/01 One.mp3", Track("One", "The Artist", "The Album", "100x100"));
+    const Bytes embedded = Pixels(184, 92);
+    Write("Tagged/01 One.mp3", Track("One", "The Artist", "The Album", embedded));
     Write("Untitled Album/01 One.mp3", Track("One", "Someone", ""));
-    Write("Untitled Album/cover.jpg", B("184x150"));
+    Picture("Untitled Album/cover.jpg", 184, 150);
     std::filesystem::create_directories(folder / "Empty");
 
     LoadAlbumSlot(PathOf("Tagged"), slot);
     EXPECT_EQ(slot.folder, PathOf("Tagged"));
     EXPECT_EQ(slot.album, u"The Album");
     EXPECT_EQ(slot.artist, u"The Artist");
-    EXPECT_EQ(slot.cover.width, 100); // the embedded picture, through "kivaf.bmp"
-    EXPECT_EQ(ReadBack("program/kivaf.bmp"), B("100x100"));
-    EXPECT_EQ(decodes.back().box, 184);
+    EXPECT_EQ(slot.cover.height, 92); // the embedded picture, through "kivaf.bmp", in the 184 box
+    EXPECT_EQ(ReadBack("program/kivaf.bmp"), embedded);
 
     LoadAlbumSlot(PathOf("Untitled Album"), slot);
     EXPECT_EQ(slot.album, u"Untitled Album");
@@ -325,35 +295,35 @@ TEST_F(AlbumArt, SlotShapes)
 {
     slot.cover.width = 184;
     slot.cover.height = 184;
+    ASSERT_TRUE(GrowPixelPlane(slot.cover, 184 * 184 * 2));
+    std::fill_n(slot.cover.pixels, 184 * 184, uint16_t(0x1234));
     struct Case {
         int step;
         SlotSide side;
-        Corners corners;
+        int corners[8];
         int32_t x;
     };
     // e = 184 / 32 = 5, f = 184 / 8 = 23, H' = 174.
     const Case cases[] = {
-        { 0, SlotLeft, { { 0, 0, 179, 0, 0, 179, 179, 179 } }, (240 - 179) / 2 },
-        { 1, SlotRight, { { 0, 5, 138, 0, 0, 169, 138, 174 } }, (80 - 138) / 2 + 240 - 80 },
-        { 1, SlotLeft, { { 138, 0, 0, 5, 138, 174, 0, 169 } }, (80 - 138) / 2 },
-        { 4, SlotRight, { { 0, 20, 69, 0, 0, 154, 69, 174 } }, (80 - 69) / 2 + 240 - 80 },
-        { 4, SlotLeft, { { 69, 0, 0, 20, 69, 174, 0, 154 } }, (80 - 69) / 2 },
+        { 0, SlotLeft, { 0, 0, 179, 0, 0, 179, 179, 179 }, (240 - 179) / 2 },
+        { 1, SlotRight, { 0, 5, 138, 0, 0, 169, 138, 174 }, (80 - 138) / 2 + 240 - 80 },
+        { 1, SlotLeft, { 138, 0, 0, 5, 138, 174, 0, 169 }, (80 - 138) / 2 },
+        { 4, SlotRight, { 0, 20, 69, 0, 0, 154, 69, 174 }, (80 - 69) / 2 + 240 - 80 },
+        { 4, SlotLeft, { 69, 0, 0, 20, 69, 174, 0, 154 }, (80 - 69) / 2 },
     };
     for (const Case& c : cases) {
-        warps.clear();
-        ShapeSlot(slot, c.step, c.side);
-        ASSERT_EQ(warps.size(), 1u);
+        const SlotCorners k = ShapeCorners(slot.cover, c.step, c.side);
+        const int corners[8] = { k.x0, k.y0, k.x1, k.y1, k.x2, k.y2, k.x3, k.y3 };
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(warps[0].c[i], c.corners.c[i]) << "step " << c.step << " side " << c.side << " corner " << i;
+            EXPECT_EQ(corners[i], c.corners[i]) << "step " << c.step << " side " << c.side << " corner " << i;
+        ShapeSlot(slot, c.step, c.side);
+        // The warp fills the box of its corners, with the reflection below.
+        EXPECT_EQ(slot.shaped.width, std::max({ c.corners[0], c.corners[2], c.corners[4], c.corners[6] }));
         EXPECT_EQ(slot.x, c.x) << "step " << c.step << " side " << c.side;
         EXPECT_EQ(slot.y, (220 - 184) / 2);
     }
-    warps.clear();
     ShapeCentreSlot(slot);
-    ASSERT_EQ(warps.size(), 1u);
-    const int whole[8] = { 0, 0, 184, 0, 0, 184, 184, 184 };
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(warps[0].c[i], whole[i]);
+    EXPECT_EQ(slot.shaped.width, 184) << "the whole cover";
     slot.cover.height = 300; // taller than the band: y stays at 0
     ShapeSlot(slot, 2, SlotLeft);
     EXPECT_EQ(slot.y, 0);
@@ -378,14 +348,14 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Album" + std::to_string(i);
         Write(name + "/01.mp3", Track("t", "a", name));
-        Write(name + "/cover.jpg", B("184x184"));
+        Picture(name + "/cover.jpg", 184, 184);
         albumFolders.push_back(PathOf(name));
     }
     auto shown = [](SlotRole role) { return albumRing.Slot(role).shaped.width > 0; };
     auto albumOf = [](SlotRole role) { return albumRing.Slot(role).album; };
 
     // At the first album the left side stays empty.
-    ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3")));
+    ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3"), albumFolders));
     EXPECT_EQ(albumOf(CentreSlot), u"Album0");
     EXPECT_TRUE(shown(CentreSlot));
     EXPECT_FALSE(MoveAlbumRing(1)); // neighbours not loaded yet
@@ -400,19 +370,28 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     EXPECT_EQ(albumRing.Slot(RightSlot).x, (sideWidth - shapedWidth) / 2 + 240 - sideWidth);
     EXPECT_EQ(albumRing.Slot(FarRightSlot).x, (sideWidth - shapedWidth) / 2 + 240 - sideWidth + sideWidth / 2);
 
-    // One album on: the roles turn and only the new far right is loaded.
-    decodes.clear();
+    // One album on: the roles turn and only the new far right is loaded
+    // (each album loaded logs its first track).
+    const std::string logPath = (folder / "kiv.log").string();
+    OpenDebugLogAt(Wide(logPath));
+    SetDebugLogging(true);
     ASSERT_TRUE(MoveAlbumRing(1));
+    SetDebugLogging(false);
+    CloseDebugLog();
+    const std::string logged = Utf8(DecodeUtf16Le(ReadBytes(logPath)));
     EXPECT_EQ(centreAlbumIndex, 1);
     EXPECT_EQ(albumOf(CentreSlot), u"Album1");
     EXPECT_EQ(albumOf(LeftSlot), u"Album0");
     EXPECT_EQ(albumOf(FarRightSlot), u"Album3");
-    EXPECT_EQ(decodes.size(), 1u);
+    int loads = 0;
+    for (size_t at = logged.find("GetAFInfo:"); at != std::string::npos; at = logged.find("GetAFInfo:", at + 1))
+        ++loads;
+    EXPECT_EQ(loads, 1) << logged;
     EXPECT_EQ(albumRing.roles[CentreSlot], 3);
 
     // At the second album from the end of two albums, the far right is empty.
     albumFolders.resize(2);
-    ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3")));
+    ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3"), albumFolders));
     PreloadAlbumRing();
     PreloadAlbumRing();
     EXPECT_TRUE(shown(RightSlot));
@@ -426,11 +405,11 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     albumFolders.resize(0);
     for (int i = 0; i < 5; ++i)
         albumFolders.push_back(PathOf("Album" + std::to_string(i)));
-    ASSERT_TRUE(OpenAlbumRing(PathOf("album2/01.mp3")));
+    ASSERT_TRUE(OpenAlbumRing(PathOf("album2/01.mp3"), albumFolders));
     PreloadAlbumRing();
     PreloadAlbumRing();
     EXPECT_EQ(albumOf(FarLeftSlot), u"Album0");
     EXPECT_EQ(albumRing.Slot(FarLeftSlot).x, (sideWidth - shapedWidth) / 2 - sideWidth / 2);
-    EXPECT_FALSE(OpenAlbumRing(PathOf("Elsewhere/01.mp3")));
+    EXPECT_FALSE(OpenAlbumRing(PathOf("Elsewhere/01.mp3"), albumFolders));
     EXPECT_EQ(centreAlbumIndex, 2);
 }

@@ -2,7 +2,10 @@
 // wrote, and its durations must agree with an independent reader's.
 #include "../../tools/demo-library/DemoAlbums.h"
 #include "media/AlbumSlot.h"
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
+#include "media/SharedMediaFile.h"
+#include "platform/registry/Registry.h"
+#include "render/Layout.h"
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
 #include "media/TrackDisplay.h"
@@ -319,6 +322,21 @@ TEST(KivProbe, UnreadableFilesAndBadArguments)
     EXPECT_EQ(std::system((Quote(Bin("kiv-probe")) + " /nonexistent >/dev/null").c_str()), 0);
 }
 
+// A library copied from Windows: the folder holds only "Folder.JPG".
+TEST(KivProbe, ArtOfAFolderWithOnlyFolderJpgInCapitals)
+{
+    const fs::path folder = fs::temp_directory_path() / ("kiv-probe-art-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "Folder.JPG") << "picture";
+    std::ofstream(folder / "01 Track.mp3") << "";
+    auto lines = RunLines(Quote(Bin("kiv-probe")) + " --art " + Quote(folder.string()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(JsonValue(lines[0], "fallback"), "false") << lines[0];
+    EXPECT_EQ(JsonValue(lines[0], "picture"), (folder / "Folder.JPG").string()) << lines[0];
+    fs::remove_all(folder);
+}
+
 namespace {
 
 std::vector<kiv::WideString> currentAlbumValues;
@@ -327,17 +345,16 @@ void RecordCurrentAlbum(kiv::WideView text)
     currentAlbumValues.emplace_back(text);
 }
 
-kiv::ArtLayout DemoLayout()
+// The phone's 240 x 320 class, as far as the art is placed by it.
+void UseDemoLayout()
 {
-    kiv::ArtLayout layout;
-    layout.screenWidth = 240;
-    layout.screenHeight = 320;
-    layout.artSize = 210;
-    layout.smallArtSize = 33;
-    layout.browserArtSize = 184;
-    layout.browserSideWidth = 80;
-    layout.browserBandHeight = 220;
-    return layout;
+    kiv::layoutMetrics.screenWidth = 240;
+    kiv::layoutMetrics.screenHeight = 320;
+    kiv::layoutMetrics.artSize = 210;
+    kiv::layoutMetrics.smallArtSize = 33;
+    kiv::layoutMetrics.browserArtSize = 184;
+    kiv::layoutMetrics.browserSideWidth = 80;
+    kiv::layoutMetrics.browserBandHeight = 220;
 }
 
 } // namespace
@@ -347,13 +364,16 @@ kiv::ArtLayout DemoLayout()
 TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
 {
     ASSERT_TRUE(generated);
-    const kiv::ArtHooks saved = kiv::artHooks;
-    kiv::artHooks.layout = DemoLayout;
-    kiv::artHooks.saveCurrentAlbum = RecordCurrentAlbum;
-    kiv::artHooks.programFolder = kiv::Wide((root / ".program").string());
+    UseDemoLayout();
+    kiv::UseSimRegistry();
+    kiv::SetRegistryWriteWatch([](kiv::WideView name, uint32_t, const uint8_t* data, uint32_t size) {
+        if (name == u"CurrentAlbum")
+            RecordCurrentAlbum(kiv::WideView(reinterpret_cast<const char16_t*>(data), size / 2 ? size / 2 - 1 : 0));
+    });
+    setenv("KIV_HOME", (root / ".program").c_str(), 1);
     fs::create_directories(root / ".program");
-    kiv::MediaFile media;
-    kiv::artHooks.mediaFile = &media;
+    ASSERT_TRUE(kiv::CreateSharedMediaFile());
+    kiv::MediaFile& media = *kiv::SharedMediaFile();
 
     for (const Album& album : albums) {
         if (!Written(album))
@@ -392,5 +412,6 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     kiv::DestroyImage(kiv::nowPlayingArt.imgArt);
     kiv::DestroyImage(kiv::nowPlayingArt.imgArtSmall);
     kiv::DestroyImage(kiv::nowPlayingArt.imgArtReflection);
-    kiv::artHooks = saved;
+    kiv::SetRegistryWriteWatch({});
+    unsetenv("KIV_HOME");
 }

@@ -61,6 +61,12 @@ inline Bytes Frame23(std::string_view id, const Bytes& data)
     return B(id) + Be32(uint32_t(data.size())) + Bytes { 0, 0 } + data;
 }
 
+// A v2.4 frame as the standard sizes it: synchsafe.
+inline Bytes Frame24(std::string_view id, const Bytes& data)
+{
+    return B(id) + Synchsafe(uint32_t(data.size())) + Bytes { 0, 0 } + data;
+}
+
 inline Bytes Frame22(std::string_view id, const Bytes& data)
 {
     uint32_t n = uint32_t(data.size());

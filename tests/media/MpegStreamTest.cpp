@@ -53,19 +53,24 @@ TEST_F(MpegStream, Estimates)
             (2080 * 8 / 5 + 500) / 1000, 10, 22050 },
         { "VBRI in a mono frame sits at 32 all the same", MpegFrames(mono1, 10, 417, VbriBody(100)), 115200, 2612,
             (4170 * 8 / 2 + 500) / 1000, 41, 44100 },
-        { "an Info frame is no Xing frame: the size decides",
-            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 11520, 261, 128, 417,
+        { "an Info frame is no Xing frame: the size decides, the Info frame itself is no audio",
+            MpegFrames(mp3Header, 10, 417, Zeros(32) + B("Info") + Be32(0x0F) + Be32(1000)), 10368, 235, 128, 417,
             44100 },
         { "Xing of 0 frames: constant bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 0)), 11520, 261, 128, 417,
             44100 },
         { "shorter than a second keeps the first bitrate", MpegFrames(mp3Header, 10, 417, XingBody(32, 10)), 11520, 261,
             128, 417, 44100 },
-        { "a tag in front: the search runs through it", tag + MpegFrames(mp3Header, 10, 417),
-            int32_t((tag.size() + 4170) / 417 * 1152), int32_t(double((tag.size() + 4170) / 417 * 1152) / 44.1), 128,
-            417, 44100 },
-        { "first pair of another rate: searched on from the next byte",
-            MpegFrames(mp3Header, 1, 417) + MpegFrames(0xFFFB9400, 5, 384), (417 + 5 * 384) / 384 * 1152,
-            (417 + 5 * 384) / 384 * 1152 / 48, 128, 384, 48000 },
+        { "a tag in front: searched after it, and its bytes are no audio", tag + MpegFrames(mp3Header, 10, 417), 11520,
+            261, 128, 417, 44100 },
+        { "a sync pattern in a tagged picture is no frame",
+            Id3v2(
+                3, Frame23("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + MpegFrames(0xFFFB9400, 4, 384)))
+                + MpegFrames(mp3Header, 10, 417),
+            11520, 261, 128, 417, 44100 },
+        { "a closing ID3v1 block is no audio", MpegFrames(mp3Header, 10, 417) + Id3v1("t", "a", "b", "2000", 0, 1),
+            11520, 261, 128, 417, 44100 },
+        { "first pair of another rate: searched on from the next byte, counted from the frame found",
+            MpegFrames(mp3Header, 1, 417) + MpegFrames(0xFFFB9400, 5, 384), 5 * 1152, 5 * 1152 / 48, 128, 384, 48000 },
     };
     int n = 0;
     for (const StreamCase& c : cases) {
@@ -209,4 +214,53 @@ TEST_F(MpegStream, ReadsServeEveryPositionAndSize)
         EXPECT_EQ(file.Seek(0, SeekOrigin::Current), r.at + got);
     }
     EXPECT_EQ(file.Seek(-1, SeekOrigin::Begin), PositionFailed);
+}
+
+namespace {
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+} // namespace
+
+// Real encoder output behind a v2.4 tag with a 120 KB picture whose bytes
+// hold agreeing frame headers: the length must be ffprobe's, give or take
+// the encoder's one leading frame.
+TEST_F(MpegStream, LengthsBehindLargeV24PicturesAgreeWithFfprobe)
+{
+    const std::string wav = (folder / "tone.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 '" + wav + "' synth 30 sine 440 2>/dev/null").c_str()), 0);
+    Bytes picture = B("\xFF\xD8\xFF\xE0");
+    for (int i = 0; picture.size() < 120000; ++i)
+        picture = picture + MpegFrames(0xFFFB9400, 1, 384) + Bytes(size_t(97 + i % 13), uint8_t(i));
+    const Bytes tag = Id3v2(4,
+        Frame24("TIT2", Bytes { 3 } + B("Large picture"))
+            + Frame24("APIC", Bytes { 0 } + B("image/jpeg") + Bytes { 0, 3, 0 } + picture)
+            + Frame24("TALB", Bytes { 3 } + B("After the picture")));
+    for (const char* options :
+        { "-b 128", "-V 4", "-b 64 --resample 22.05", "-b 128 --resample 32", "-b 32 -m m --resample 8" }) {
+        const std::string plain = (folder / "plain.mp3").string();
+        ASSERT_EQ(std::system(("lame --quiet " + std::string(options) + " '" + wav + "' '" + plain + "'").c_str()), 0);
+        const std::string name = "tagged.mp3";
+        const WideString path = Write(name, tag + ReadBack("plain.mp3"));
+        const std::string probed = Output("ffprobe -v error -show_entries format=duration -of csv=p=0 '"
+            + (folder / name).string() + "' 2>/dev/null");
+        ASSERT_FALSE(probed.empty()) << "ffprobe (ffmpeg) is needed";
+        MediaFile media;
+        ASSERT_TRUE(media.Open(path)) << options;
+        EXPECT_NEAR(media.GetDurationMs(), std::stod(probed) * 1000.0, 30.0) << options;
+        TrackInfo info;
+        EXPECT_TRUE(media.ReadTags(info, nullptr)) << options;
+        EXPECT_EQ(info.title, u"Large picture") << options;
+        EXPECT_EQ(info.album, u"After the picture") << options;
+    }
 }

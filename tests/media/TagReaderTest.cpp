@@ -44,6 +44,18 @@ TEST_F(TagReader, TagsAndTheirEdgeCases)
         { "v2.4 frame size is plain, not synchsafe",
             Id3v2(4, Frame23("TXXX", Text(std::string(199, 'x'))) + Frame23("TIT2", Text("After"))) + audio, true,
             u"After", u"", u"", 0, 0 },
+        { "v2.4 frame size is synchsafe",
+            Id3v2(4, Frame24("TXXX", Text(std::string(199, 'x'))) + Frame24("TIT2", Text("After"))) + audio, true,
+            u"After", u"", u"", 0, 0 },
+        { "v2.4 synchsafe sizes across a large picture",
+            Id3v2(4,
+                Frame24("TIT2", Text("Before")) + Frame24("APIC", Text("image/png") + Bytes { 0, 3, 0 } + Zeros(130000))
+                    + Frame24("TALB", Text("After")))
+                + audio,
+            true, u"Before", u"", u"After", 0, 0 },
+        { "v2.4 synchsafe size of a text frame ending at the tag's end",
+            Id3v2(4, Frame24("TIT2", Text(std::string(300, 'y')))) + audio, true,
+            WideString(TrackInfo::textCapacity - 1, u'y'), u"", u"", 0, 0 },
         { "unknown frames still count, ID3v1 not read", Id3v2(3, Frame23("TXXX", Text("zz"))) + audio + v1, true, u"",
             u"", u"", 0, 0 },
         { "track of one letter is 0", Id3v2(3, Frame23("TRCK", Text("x"))) + audio, true, u"", u"", u"", 0, 0 },

@@ -181,7 +181,7 @@ protected:
     // ends.
     void MoveOnFromFinishedTrack() override
     {
-        if (size_t(currentIndex) + 1 >= playList.size()) {
+        if (size_t(playPosition.currentIndex) + 1 >= libraryLists.playList.size()) {
             ranOut = true;
             return;
         }

@@ -49,13 +49,13 @@ protected:
     void MoveOnFromFinishedTrack() override
     {
         ++nextTrackCalls;
-        if (size_t(currentIndex) + 1 >= playList.size()) {
+        if (size_t(playPosition.currentIndex) + 1 >= libraryLists.playList.size()) {
             ranOut = true;
             return;
         }
         playOrderPlayerListener.OnTrackFinished();
-        current = size_t(currentIndex);
-        startTicks.push_back(trackStartTick);
+        current = size_t(playPosition.currentIndex);
+        startTicks.push_back(playback.trackStartTick);
     }
 
     // The play list is the test's tracks; the first starts.
@@ -67,7 +67,7 @@ protected:
         UsePlayList(list);
         MoveCurrentTrack(int32_t(current));
         ASSERT_EQ(StartTrack(Wide(tracks[current]), startSeconds, startPaused, CurrentAlbumPlace()), 1);
-        startTicks.push_back(trackStartTick);
+        startTicks.push_back(playback.trackStartTick);
     }
 
     // Runs the main window's loop until done says so; false on time-out.
@@ -113,13 +113,13 @@ TEST_F(GstPlaybackTest, PlaysSeeksPausesAndGoesOnToTheNextTrackByItself)
     EXPECT_EQ(Count(PlayStateBuffering, 0), 1);
     ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() >= 1; }));
     EXPECT_TRUE(TimerRunning(TimerPosition));
-    EXPECT_GE(durationSeconds, 3); // from the engine: the MediaFile is not wired here
+    EXPECT_GE(playback.durationSeconds, 3); // from the engine: the MediaFile is not wired here
 
     TogglePause();
     ASSERT_TRUE(RunUntil([&] { return Count(PlayStatePaused, 0) >= 1; }));
     SeekTo(2);
     ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() == 2; }));
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
 
     TogglePause();
     ASSERT_TRUE(RunUntil([&] { return Count(PlayStatePlaying, 0) >= 2; }));
@@ -218,7 +218,7 @@ TEST_F(GstDemoLibraryTest, EveryFormatPlaysToItsEnd)
         ~TitleRecorder() override { playerListeners.Remove(this); }
         void OnTrackText(TrackTextPicture picture, const WideString& text, TextPictureStyle) override
         {
-            const size_t current = size_t(currentIndex);
+            const size_t current = size_t(playPosition.currentIndex);
             if (picture == TrackTextPicture::Title && !text.empty() && shown.size() <= current)
                 shown.resize(current + 1);
             if (picture == TrackTextPicture::Title && !text.empty())
@@ -276,8 +276,8 @@ TEST_F(GstPlaybackTest, ResumesAtASavedPositionOnBothVersions)
         seen.clear();
 
         Start(2);
-        ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() >= 2; }));
-        EXPECT_FALSE(paused);
+        ASSERT_TRUE(RunUntil([&] { return !playback.restorePositionPending && GetPositionSeconds() >= 2; }));
+        EXPECT_FALSE(playback.paused);
         ASSERT_TRUE(RunUntil([&] { return current == 1; }));
         ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     }
@@ -288,8 +288,8 @@ TEST_F(GstPlaybackTest, ResumesPausedAtASavedPosition)
     tracks = { folder.File("long.wav") };
     WriteWav(tracks[0], 4);
     Start(3, true);
-    ASSERT_TRUE(RunUntil([&] { return !restorePositionPending && GetPositionSeconds() == 3; }));
-    EXPECT_TRUE(paused);
+    ASSERT_TRUE(RunUntil([&] { return !playback.restorePositionPending && GetPositionSeconds() == 3; }));
+    EXPECT_TRUE(playback.paused);
     EXPECT_EQ(Count(PlayStatePlaying, 0), 0);
     TogglePause();
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
@@ -303,7 +303,7 @@ TEST_F(GstPlaybackTest, RefusesWhatCannotNameAFile)
     for (const std::string& path : { std::string(), std::string("relative/song.mp3"), folder.Path(),
              folder.File("pipe.mp3"), "/" + std::string(300, 'a') + ".mp3" })
         EXPECT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), -1) << path;
-    EXPECT_FALSE(trackLoaded);
+    EXPECT_FALSE(playback.trackLoaded);
 }
 
 TEST_F(GstPlaybackTest, VolumeRunsFromZeroToAHundred)

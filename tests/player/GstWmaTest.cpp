@@ -89,7 +89,7 @@ TEST_F(GstWmaTest, AGeneratedWmaPlaysAdvancesAndEnds)
     ASSERT_TRUE(RunUntil([&] { return GetPositionSeconds() >= 1; }));
     // The reader knows no WMA: the length is the engine's, and the title
     // is the file's name.
-    EXPECT_NEAR(durationSeconds, track.seconds, 1);
+    EXPECT_NEAR(playback.durationSeconds, track.seconds, 1);
     EXPECT_EQ(pictures[TrackTextPicture::Title], std::filesystem::path(track.file).stem().string());
     ASSERT_TRUE(RunUntil([&] { return ranOut; }));
     EXPECT_EQ(Count(PlayStateBuffering), 1);

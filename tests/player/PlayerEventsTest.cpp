@@ -13,15 +13,15 @@ class PlayerEventsTest : public SimPlayerFixture { };
 TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile6PausesSeeksAndPlaysAtBuffering)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, false, CurrentAlbumPlace()), 1);
-    EXPECT_TRUE(restorePositionPending);
-    EXPECT_EQ(positionSeconds, 95);
+    EXPECT_TRUE(playback.restorePositionPending);
+    EXPECT_EQ(playback.positionSeconds, 95);
     // It plays from the start until the file is open.
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "play" }));
 
     Pump();
     EXPECT_EQ(TakeCalls(), (Calls { "pause", "seek 95", "play" }));
-    EXPECT_FALSE(restorePositionPending);
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(playback.restorePositionPending);
+    EXPECT_FALSE(playback.paused);
     EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(engine->GetCurrentPosition(), 95);
 }
@@ -35,9 +35,9 @@ TEST_F(PlayerEventsTest, ResumeAt95OnWindowsMobile5SeeksAtFirstPlayingAndPlaysAt
     // event brings no 201.
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "play", "pause", "seek 95", "play" }));
     EXPECT_EQ(commands, (std::vector<uint32_t> { 1, 204, 3, 201, 2, 3 }));
-    EXPECT_FALSE(restorePositionPending);
+    EXPECT_FALSE(playback.restorePositionPending);
     EXPECT_TRUE(TimerRunning(TimerPosition));
-    EXPECT_EQ(playingToggle, 0);
+    EXPECT_EQ(playback.playingToggle, 0);
 }
 
 TEST_F(PlayerEventsTest, ResumeWhileStartedPausedOnlySeeks)
@@ -49,9 +49,9 @@ TEST_F(PlayerEventsTest, ResumeWhileStartedPausedOnlySeeks)
         RestorePosition();
         Pump();
         EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3", "seek 95" }));
-        EXPECT_TRUE(paused);
+        EXPECT_TRUE(playback.paused);
         EXPECT_FALSE(TimerRunning(TimerPosition));
-        restorePositionPending = false;
+        playback.restorePositionPending = false;
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(PlayerEventsTest, WindowsMobile5StoppedEventRules)
         ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
         AdvanceMs(c.firstStopAfterMs);
         Pump();
-        EXPECT_FALSE(trackJustStarted);
+        EXPECT_FALSE(playback.trackJustStarted);
         if (c.secondStopAfterMs) {
             AdvanceMs(start + c.secondStopAfterMs - clock.TickCount());
             engine->Report(PlayStateStopped);
@@ -106,14 +106,14 @@ TEST_F(PlayerEventsTest, WindowsMobile6EndOfTrackGoesToTheNextTrack)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
     Pump();
-    restorePositionPending = true;
+    playback.restorePositionPending = true;
     AdvanceMs(5000);
     engine->EndItem();
     Pump();
-    EXPECT_FALSE(restorePositionPending);
+    EXPECT_FALSE(playback.restorePositionPending);
     EXPECT_EQ(orderStarts, (std::vector<std::string> { "/music/a/02.mp3" }));
     EXPECT_EQ(engine->url, u"/music/a/02.mp3");
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(playback.paused);
 }
 
 TEST_F(PlayerEventsTest, EndOfTrackWithShuffleGoesToAnotherTrack)
@@ -134,7 +134,7 @@ TEST_F(PlayerEventsTest, PausedPlayerStaysPausedOnTheNextTrack)
     engine->EndItem();
     Pump();
     EXPECT_EQ(orderStarts, (std::vector<std::string> { "/music/a/02.mp3" }));
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
 }
 
 // Restarting the track (the previous-track key far into it) stops and plays
@@ -241,7 +241,7 @@ TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)
             c.version == 1 ? SimEngine::Behaviour::WindowsMobile5 : SimEngine::Behaviour::WindowsMobile6);
         engine->SetItem(u"/music/a/untagged.wav", { 61.7, u"Engine Title", u"Engine Album", u"Engine Artist", false });
         ASSERT_EQ(StartTrack(u"/music/a/untagged.wav", 0, false, CurrentAlbumPlace()), 1);
-        EXPECT_TRUE(useMediaMetadata);
+        EXPECT_TRUE(playback.useMediaMetadata);
         EXPECT_EQ(pictures[TrackTextPicture::Title], "untagged");
         EXPECT_EQ(pictures[TrackTextPicture::Album], "");
         Pump();
@@ -255,8 +255,8 @@ TEST_F(PlayerEventsTest, TitlesComeFromThePlayerWhenTheTagsHaveNone)
         EXPECT_EQ(pictures[TrackTextPicture::TitleFull], "Engine Title");
         EXPECT_EQ(pictures[TrackTextPicture::Album], "Engine Album");
         EXPECT_EQ(pictures[TrackTextPicture::Artist], "Engine Artist");
-        EXPECT_EQ(durationSeconds, 61);
-        EXPECT_FALSE(useMediaMetadata);
+        EXPECT_EQ(playback.durationSeconds, 61);
+        EXPECT_FALSE(playback.useMediaMetadata);
         TogglePause();
     }
 }
@@ -273,7 +273,7 @@ TEST_F(PlayerEventsTest, TaggedTrackKeepsItsOwnTexts)
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Tag Title");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Tag Album");
     EXPECT_EQ(pictures[TrackTextPicture::Artist], "Tag Artist");
-    EXPECT_EQ(durationSeconds, 200);
+    EXPECT_EQ(playback.durationSeconds, 200);
 }
 
 TEST_F(PlayerEventsTest, EmptyPlayerAnswersLeaveThePicturesAlone)
@@ -288,7 +288,7 @@ TEST_F(PlayerEventsTest, EmptyPlayerAnswersLeaveThePicturesAlone)
     EXPECT_EQ(pictures[TrackTextPicture::Album], "Only Album");
     EXPECT_EQ(pictures[TrackTextPicture::Artist], "");
     // The player does not know the length; the headers' stands.
-    EXPECT_EQ(durationSeconds, 3);
+    EXPECT_EQ(playback.durationSeconds, 3);
 }
 
 } // namespace
@@ -318,7 +318,7 @@ TEST_F(PlayerEventsTest, AnEngineThatGoesOnByItselfLooksToTheHostLikeANewStart)
         AdvanceMs(5000);
         engine->EndItem();
         Pump();
-        EXPECT_EQ(currentTrack, u"/music/a/02.mp3");
+        EXPECT_EQ(playPosition.currentTrack, u"/music/a/02.mp3");
         EXPECT_EQ(engine->url, u"/music/a/02.mp3");
         EXPECT_EQ(engine->GetPlayState(), PlayStatePlaying);
         EXPECT_TRUE(engine->continuedUrl.empty()); // taken by the start

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TimerIds.h"
+#include "app/RunState.h"
 #include "TestAudioFiles.h"
 
 #include "library/LibraryListener.h"
@@ -9,7 +10,6 @@
 #include "player/SystemVersion.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
-#include "media/ArtHooks.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -37,7 +37,7 @@ protected:
         SetMessageLoop(&loop);
         UseSimRegistry();
         // Where the current track's embedded picture goes.
-        artHooks.programFolder = Wide(programFolder.Path());
+        setenv("KIV_HOME", programFolder.Path().c_str(), 1);
         RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", engine);
         ResetPlaybackState();
         InstallRecorders();
@@ -48,7 +48,7 @@ protected:
                 HandlePlayerCommand(uint32_t(wParam));
             } else if (message == WM_TIMER) {
                 if (wParam == TimerPosition)
-                    positionSeconds = GetPositionSeconds();
+                    playback.positionSeconds = GetPositionSeconds();
                 else
                     HandlePlayerTimer(uint32_t(wParam));
             }
@@ -81,31 +81,14 @@ protected:
         ReleasePlayer();
         UnregisterWindowProc(MainWindowId);
         SetMessageLoop(nullptr);
-        playerListeners.Clear();
-        osMinorVersion = 2;
-        artHooks.programFolder.clear();
-        playList.clear();
-        ResetPlayPosition();
+        unsetenv("KIV_HOME");
+        ResetRunState();
         active = nullptr;
     }
 
     virtual void OnCommand(uint32_t) { }
 
-    static void ResetPlaybackState()
-    {
-        paused = false;
-        trackLoaded = false;
-        positionSeconds = 0;
-        durationSeconds = 0;
-        resumePosition = 0;
-        restorePositionPending = false;
-        playingToggle = 0;
-        useMediaMetadata = false;
-        trackStartTick = 0;
-        trackJustStarted = false;
-        seekNumber = 0;
-        settings = Settings {};
-    }
+    static void ResetPlaybackState() { ResetRunState(); }
 
     // The fixture listens to the player as the screens and the play order
     // do, and records what it is told.
@@ -114,7 +97,7 @@ protected:
         playerListeners.Clear();
         playerListeners.Add(this);
         ResetPlayPosition();
-        playList.clear();
+        libraryLists.playList.clear();
         active = this;
     }
 
@@ -135,12 +118,12 @@ protected:
     {
         ++nextTrackCalls;
         playOrderPlayerListener.OnTrackFinished();
-        orderStarts.push_back(Utf8(currentTrack));
+        orderStarts.push_back(Utf8(playPosition.currentTrack));
     }
 
     static void UsePlayList(const std::vector<WideString>& paths)
     {
-        playList = paths;
+        libraryLists.playList = paths;
         ResetPlayPosition();
         MoveCurrentTrack(0);
     }

@@ -5,7 +5,7 @@
 #include "TestAudioFiles.h"
 
 #include "platform/media/MediaEngine.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 
 namespace kiv::test {
 namespace {
@@ -39,20 +39,20 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     AppendId3v1(path, "Third", "The Artist", "The Album");
     timeTextsAt = -1;
     centred = 0;
-    albumTracks.assign(11, u"/music/a/x.mp3");
-    currentRow = 2;
+    playPosition.albumTracks.assign(11, u"/music/a/x.mp3");
+    playPosition.currentRow = 2;
     SetTimer(MainWindowId, TimerPosition, 1000);
 
     ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
     EXPECT_FALSE(TimerRunning(TimerPosition));
     EXPECT_EQ(TakeCalls(), (Calls { "url " + path, "play" }));
-    EXPECT_TRUE(trackLoaded);
-    EXPECT_FALSE(paused);
+    EXPECT_TRUE(playback.trackLoaded);
+    EXPECT_FALSE(playback.paused);
     EXPECT_EQ(StoredStatus(), 0);
-    EXPECT_EQ(positionSeconds, 0);
-    EXPECT_FALSE(restorePositionPending);
-    EXPECT_EQ(durationSeconds, 2); // from the file's header, in whole seconds
-    EXPECT_FALSE(useMediaMetadata);
+    EXPECT_EQ(playback.positionSeconds, 0);
+    EXPECT_FALSE(playback.restorePositionPending);
+    EXPECT_EQ(playback.durationSeconds, 2); // from the file's header, in whole seconds
+    EXPECT_FALSE(playback.useMediaMetadata);
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Third");
     EXPECT_EQ(pictures[TrackTextPicture::TitleFull], "Third");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "The Album");
@@ -67,19 +67,19 @@ TEST_F(PlayerHostTest, StartTrackRunsEveryStep)
     EXPECT_EQ(centred, 1);
     EXPECT_EQ(timeTextsAt, 0);
     EXPECT_EQ(StoredCurrentTitle(), "Third");
-    EXPECT_EQ(trackStartTick, clock.TickCount());
-    EXPECT_TRUE(trackJustStarted);
+    EXPECT_EQ(playback.trackStartTick, clock.TickCount());
+    EXPECT_TRUE(playback.trackJustStarted);
 }
 
 TEST_F(PlayerHostTest, StartTrackPausedWithAPositionMakesNoPlayCall)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 95, true, CurrentAlbumPlace()), 1);
     EXPECT_EQ(TakeCalls(), (Calls { "url /music/a/01.mp3" }));
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
     EXPECT_EQ(StoredStatus(), 1);
-    EXPECT_EQ(positionSeconds, 95);
-    EXPECT_EQ(resumePosition, 95);
-    EXPECT_TRUE(restorePositionPending);
+    EXPECT_EQ(playback.positionSeconds, 95);
+    EXPECT_EQ(playback.resumePosition, 95);
+    EXPECT_TRUE(playback.restorePositionPending);
     EXPECT_EQ(pictures[TrackTextPicture::TrackCount], "0 of 0");
 }
 
@@ -88,26 +88,26 @@ TEST_F(PlayerHostTest, UntaggedTrackEmptiesTheTextsAndShowsTheFileName)
     pictures[TrackTextPicture::Album] = "old album";
     pictures[TrackTextPicture::Artist] = "old artist";
     ASSERT_EQ(StartTrack(u"/music/a/Some Song.wav", 0, false, CurrentAlbumPlace()), 1);
-    EXPECT_TRUE(useMediaMetadata);
+    EXPECT_TRUE(playback.useMediaMetadata);
     EXPECT_EQ(pictures[TrackTextPicture::Title], "Some Song");
     EXPECT_EQ(pictures[TrackTextPicture::Album], "");
     EXPECT_EQ(pictures[TrackTextPicture::Artist], "");
     EXPECT_EQ(StoredCurrentTitle(), "Some Song");
-    EXPECT_EQ(durationSeconds, 0); // no such file for the MediaFile
+    EXPECT_EQ(playback.durationSeconds, 0); // no such file for the MediaFile
 }
 
 TEST_F(PlayerHostTest, RefusedPathChangesNothing)
 {
     ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, true, CurrentAlbumPlace()), 1);
-    positionSeconds = 42;
+    playback.positionSeconds = 42;
     pictures.clear();
     engine->RefusePath(u"/music/a/gone");
     for (const char16_t* path : { u"/music/a/gone", u"" }) {
         EXPECT_EQ(StartTrack(path, 7, false, CurrentAlbumPlace()), -1);
-        EXPECT_TRUE(paused);
+        EXPECT_TRUE(playback.paused);
         EXPECT_EQ(StoredStatus(), 1);
-        EXPECT_EQ(positionSeconds, 42);
-        EXPECT_FALSE(restorePositionPending);
+        EXPECT_EQ(playback.positionSeconds, 42);
+        EXPECT_FALSE(playback.restorePositionPending);
         EXPECT_TRUE(pictures.empty());
         EXPECT_EQ(StoredCurrentTitle(), "01");
     }
@@ -122,11 +122,11 @@ TEST_F(PlayerHostTest, TogglePauseTwiceWritesStatusOneThenZero)
     TakeCalls();
 
     TogglePause();
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
     EXPECT_EQ(StoredStatus(), 1);
     EXPECT_FALSE(TimerRunning(TimerPosition));
     TogglePause();
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(playback.paused);
     EXPECT_EQ(StoredStatus(), 0);
     EXPECT_TRUE(TimerRunning(TimerPosition));
     EXPECT_EQ(TakeCalls(), (Calls { "pause", "play" }));
@@ -169,7 +169,7 @@ TEST(PlayerEventSinkTest, PostsTheCodesOfTheMainWindow)
     SimClock clock;
     SimMessageLoop loop(clock);
     SetMessageLoop(&loop);
-    playingToggle = 0;
+    playback.playingToggle = 0;
     PlayerEventSink sink;
     for (int32_t state : { 1, 3, 2, 3, 3, 6, 8 })
         sink.PlayStateChange(state);
@@ -217,7 +217,7 @@ TEST_F(CreatePlayerTest, ConnectsTheSinkAndTakesTheResumePositionFromTheSettings
     settings.lastDuration = 77;
     ASSERT_EQ(CreatePlayer(), 0);
     EXPECT_TRUE(playerHost.advised);
-    EXPECT_EQ(resumePosition, 77);
+    EXPECT_EQ(playback.resumePosition, 77);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "render/RenderText.h"
 #include "platform/font/TextFont.h"
 #include "platform/display/Display.h"
+#include "render/BidiRuns.h"
 #include "render/Screen.h"
 #include "render/DrawImage.h"
 #include "render/LoadImage.h"
@@ -317,6 +318,161 @@ TEST(RenderText, ScreenshotOfTextPictures)
     shot.height = 640;
     shot.pixels = frame.buffer.data();
     const bool saved = SaveImagePng(shot, Wide(folder + "/text.png"));
+    InitImage(shot); // the frame's buffer, not the picture's to free
+    EXPECT_TRUE(saved);
+}
+
+namespace {
+
+// The picture of a code point no font has: the main face's missing-glyph box.
+std::vector<uint8_t> Coverage(const GlyphImage& glyph)
+{
+    return std::vector<uint8_t>(glyph.coverage, glyph.coverage + size_t(glyph.width) * glyph.height);
+}
+
+struct ScriptSample {
+    const char* script;
+    char32_t codePoint;
+};
+
+constexpr ScriptSample scriptSamples[] = {
+    { "Japanese kana", U'\u3042' },
+    { "Japanese kanji", U'\u65E5' },
+    { "Chinese", U'\u4E2D' },
+    { "Korean", U'\uD55C' },
+    { "Arabic", U'\u0628' },
+    { "Hebrew", U'\u05E9' },
+    { "Devanagari", U'\u0905' },
+    { "Thai", U'\u0E01' },
+    { "emoji", U'\U0001F3B5' },
+    { "emoji face", U'\U0001F600' },
+};
+
+} // namespace
+
+// Titles in any script are drawn with real glyphs, not the missing-glyph box.
+TEST(RenderText, EveryScriptHasItsGlyphsNotBoxes)
+{
+    for (int weight : { 400, 700 }) {
+        TextFont* font = GetTextFont(16, weight);
+        ASSERT_NE(font, nullptr);
+        const std::vector<uint8_t> box = Coverage(font->Glyph(U'\U0010FFFD'));
+        for (const ScriptSample& sample : scriptSamples) {
+            const GlyphImage& glyph = font->Glyph(sample.codePoint);
+            EXPECT_GT(glyph.width * glyph.height, 0) << sample.script << " weight " << weight;
+            EXPECT_GT(glyph.advance, 0) << sample.script;
+            EXPECT_NE(Coverage(glyph), box) << sample.script << " weight " << weight;
+            EXPECT_LE(glyph.top, font->Ascent() + 2) << sample.script << ": inside the line";
+        }
+    }
+}
+
+// The face for a code point is looked for once; other sizes and rows reuse
+// the file already read.
+TEST(RenderText, FallbackFacesAreChosenOnceAndKept)
+{
+    TestScreen t(240, 320);
+    OwnedImage image;
+    const std::u16string title
+        = u"\u65E5\u672C\u8A9E \uD55C\uAD6D\uC5B4 \u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD";
+    ASSERT_TRUE(RenderText(image, &t.screen, 14, 400, kWhite, title, 0, 1, -16, 0));
+    const int32_t read = FontFilesRead();
+    for (int size : { 14, 15, 22, 28 })
+        for (int row = 0; row < 20; ++row)
+            ASSERT_TRUE(
+                RenderText(image, &t.screen, size, 400, kWhite, title + Wide(std::to_string(row)), 0, 1, -16, 0));
+    EXPECT_EQ(FontFilesRead(), read);
+}
+
+// Right-to-left text reads from the right: in "\u05D0 12" the number stands
+// at the left, drawn exactly as it is alone.
+TEST(RenderText, RightToLeftTextIsLaidOutFromTheRight)
+{
+    TestScreen t(240, 320);
+    OwnedImage mixed, number;
+    for (const char16_t* letter : { u"\u05D0", u"\u0645" }) {
+        ASSERT_TRUE(RenderText(mixed, &t.screen, 20, 400, kDark, std::u16string(letter) + u" 12", 0, 0, 0, kWhite));
+        ASSERT_TRUE(RenderText(number, &t.screen, 20, 400, kDark, u"12", 0, 0, 0, kWhite));
+        ASSERT_GT(mixed.width, number.width);
+        for (int y = 0; y < number.height; ++y)
+            for (int x = 0; x < number.width; ++x)
+                ASSERT_EQ(mixed.At(x, y), number.At(x, y)) << Utf8(letter) << " at " << x << "," << y;
+    }
+}
+
+// Arabic letters join: three in a row are narrower than three alone, and
+// the joined word is not the isolated letters side by side.
+TEST(RenderText, ArabicLettersJoin)
+{
+    TestScreen t(240, 320);
+    OwnedImage word, letter;
+    ASSERT_TRUE(RenderText(word, &t.screen, 24, 400, kDark, u"\u0628\u0628\u0628", 0, 0, 0, kWhite));
+    ASSERT_TRUE(RenderText(letter, &t.screen, 24, 400, kDark, u"\u0628", 0, 0, 0, kWhite));
+    EXPECT_LT(word.width, 3 * letter.width);
+}
+
+TEST(BidiRuns, DrawingOrder)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool rightToLeft;
+        std::vector<std::pair<size_t, bool>> runs; // begin, right to left
+    };
+    const Case cases[] = {
+        { "Latin is one run", u"Track 12 - x", false, { { 0, false } } },
+        { "Hebrew paragraph", u"\u05D0\u05D1", true, { { 0, true } } },
+        { "number inside Hebrew reads from the left", u"\u05D0 12 \u05D1", true,
+            { { 4, true }, { 2, false }, { 0, true } } },
+        { "Latin word inside Arabic", u"\u0645 abc \u0646", true, { { 5, true }, { 2, false }, { 0, true } } },
+        { "Hebrew inside Latin", u"ab \u05D0\u05D1 cd", false, { { 0, false }, { 3, true }, { 5, false } } },
+        { "spaces at the end take the paragraph's direction", u"ab \u05D0  ", false,
+            { { 0, false }, { 3, true }, { 4, false } } },
+        { "Arabic-Indic digits after Arabic", u"\u0645 \u0661\u0662", true, { { 2, false }, { 0, true } } },
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> points = CodePoints(c.text.data(), c.text.size());
+        EXPECT_EQ(ReadsRightToLeft(points.data(), points.size()), c.rightToLeft) << c.name;
+        auto runs = VisualRuns(points.data(), points.size(), c.rightToLeft);
+        std::vector<std::pair<size_t, bool>> got;
+        size_t covered = 0;
+        for (const DirectionRun& run : runs) {
+            got.push_back({ run.begin, run.rightToLeft });
+            covered += run.end - run.begin;
+        }
+        EXPECT_EQ(got, c.runs) << c.name;
+        EXPECT_EQ(covered, points.size()) << c.name;
+    }
+}
+
+TEST(RenderText, ScreenshotOfEveryScript)
+{
+    const char* buildDir = std::getenv("KIV_BUILD_DIR");
+    const std::string folder
+        = (buildDir ? std::string(buildDir) : std::filesystem::temp_directory_path().string()) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    TestScreen frame(480, 400, 0x2104);
+    const char16_t* lines[] = {
+        u"\u65E5\u672C\u8A9E\u306E\u30BF\u30A4\u30C8\u30EB \u4E2D\u6587\u6B4C\u66F2 \uD55C\uAD6D\uC5B4 \uB178\uB798",
+        u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 2024",
+        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD - Track 3",
+        u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \U0001F3B5\U0001F600",
+        u"Caf\u00E9 Mot\u00F6rhead \u00C5ngstr\u00F6m na\u00EFve",
+    };
+    int y = 10;
+    for (const char16_t* line : lines) {
+        for (int weight : { 400, 700 }) {
+            OwnedImage text;
+            ASSERT_TRUE(RenderText(text, &frame.screen, 28, weight, kWhite, line, 0, 1, -20, 0));
+            DrawImage(text, &frame.screen, 10, y, 0, 0, 0, 0, BlitCopy, 32, 0);
+            y += text.height + 6;
+        }
+    }
+    Image shot;
+    shot.width = 480;
+    shot.height = 400;
+    shot.pixels = frame.buffer.data();
+    const bool saved = SaveImagePng(shot, Wide(folder + "/text-scripts.png"));
     InitImage(shot); // the frame's buffer, not the picture's to free
     EXPECT_TRUE(saved);
 }

@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "app/RunState.h"
 #include "TestFolder.h"
 #include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
@@ -18,18 +19,15 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings = Settings();
+        ResetRunState();
         UseFileRegistry(folder / "config");
         SetMusicFolderOverride(folder.Wide("Music"));
     }
     void TearDown() override
     {
         SetMusicFolderOverride(u"");
-        trackLoaded = paused = false;
-        positionSeconds = 0;
-        currentTrack.clear();
         UseSimRegistry();
-        settings = Settings();
+        ResetRunState();
     }
     // A start: the registry reads its file again, the record starts over.
     void Restart()
@@ -275,4 +273,16 @@ TEST_F(SettingsStoreTest, WritersStoreAndFlushAtOnce)
     EXPECT_EQ(settings.lastMusic, u"");
     EXPECT_EQ(settings.lastDuration, 5);
     EXPECT_EQ(settings.lastFolder, u"/music/Jazz");
+}
+
+TEST_F(SettingsStoreTest, TheCodePageIsReadAndNeverWritten)
+{
+    LoadSettings();
+    EXPECT_EQ(settings.ansiCodePage, 1252);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(RegReadValue(HKEY_CURRENT_USER, kKey, u"AnsiCodePage", &type, &data));
+    Store(u"AnsiCodePage", { 0xE3, 0x04, 0, 0 }); // 1251
+    Restart();
+    EXPECT_EQ(settings.ansiCodePage, 1251);
 }

@@ -31,22 +31,22 @@ TEST_F(CommandsTest, EachCodeReachesItsAction)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SetUpPlayList();
-        restorePositionPending = true;
+        playback.restorePositionPending = true;
         Send(WM_COMMAND, c.code);
         EXPECT_EQ(TakeCalls(), c.calls);
         // Every move to another track drops a pending seek.
         const bool moved = c.calls == std::vector<std::string> { nextTrack }
             || c.calls == std::vector<std::string> { previousTrack };
-        EXPECT_EQ(restorePositionPending, !moved);
+        EXPECT_EQ(playback.restorePositionPending, !moved);
     }
 }
 
 TEST_F(CommandsTest, NextIfPlayingNeedsALoadedTrack)
 {
-    trackLoaded = false;
+    playback.trackLoaded = false;
     Send(WM_COMMAND, CommandNextIfPlaying);
     EXPECT_TRUE(NoCalls());
-    trackLoaded = true;
+    playback.trackLoaded = true;
     settings.playShuffle = 1;
     Send(WM_COMMAND, CommandNextIfPlaying);
     ExpectShuffled();
@@ -83,7 +83,7 @@ TEST_F(CommandsTest, SeekNeedsATrackAndAPosition)
     Send(WM_COMMAND, CommandSeek, 42);
     Send(WM_COMMAND, CommandSeek, -1);
     Send(WM_COMMAND, CommandSeek, LParam(1) << 40);
-    trackLoaded = false;
+    playback.trackLoaded = false;
     Send(WM_COMMAND, CommandSeek, 10);
     EXPECT_EQ(Engine().calls, std::vector<std::string> { "seek 42" });
 }
@@ -91,23 +91,23 @@ TEST_F(CommandsTest, SeekNeedsATrackAndAPosition)
 // A headset button that wakes the device must not leave the display lit.
 TEST_F(CommandsTest, RemotePlayPauseRightAfterWakeTogglesAndDarkensAgain)
 {
-    displayOnTick = GetTickCount();
+    displayState.displayOnTick = GetTickCount();
     clock.Advance(200);
     PostMessage(MainWindowId, WM_COMMAND, CommandRemotePlayPause, 0);
     loop.RunUntilIdle();
     EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "display off", "paused" }));
-    EXPECT_TRUE(displayOff);
+    EXPECT_TRUE(displayState.displayOff);
 
     // Other programs' play/pause is not guarded.
-    displayOff = false;
-    displayOnTick = GetTickCount();
+    displayState.displayOff = false;
+    displayState.displayOnTick = GetTickCount();
     Send(WM_COMMAND, CommandPlayPause);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { "playing" });
 
     clock.Advance(2000);
     Send(WM_COMMAND, CommandRemotePlayPause);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { "paused" });
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
 }
 
 } // namespace
@@ -169,13 +169,13 @@ TEST_F(CommandsTest, PlayWithNothingLoadedStartsTheFirstRow)
     for (WParam code : { CommandPlayPause, CommandRemotePlayPause, CommandNext, CommandRemoteNext }) {
         SCOPED_TRACE(code);
         SetUpPlayList();
-        scanTracks = shownTracks = playList;
-        trackLoaded = false;
+        libraryLists.scanTracks = libraryLists.shownTracks = libraryLists.playList;
+        playback.trackLoaded = false;
         Send(WM_COMMAND, code);
         EXPECT_EQ(TakeCalls(), std::vector<std::string> { "start A/1.mp3" });
     }
-    shownTracks.clear();
-    trackLoaded = false;
+    libraryLists.shownTracks.clear();
+    playback.trackLoaded = false;
     Send(WM_COMMAND, CommandPlayPause);
     EXPECT_TRUE(NoCalls());
 }

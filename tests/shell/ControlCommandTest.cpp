@@ -163,8 +163,8 @@ TEST_F(KivctlTest, CommandsReachTheRunningPlayer)
     ASSERT_EQ(Kivctl("play-pause", output), 0) << output;
     loop.RunUntilIdle();
     EXPECT_EQ(Volume(), 40);
-    EXPECT_EQ(signalBars, 15); // only the low byte counts
-    EXPECT_TRUE(paused);
+    EXPECT_EQ(statusValues.signalBars, 15); // only the low byte counts
+    EXPECT_TRUE(playback.paused);
 }
 
 } // namespace

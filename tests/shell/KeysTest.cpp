@@ -92,10 +92,10 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
     EXPECT_TRUE(NoCalls());
 
     viewMode = NowPlaying;
-    restorePositionPending = true;
+    playback.restorePositionPending = true;
     Send(WM_KEYDOWN, KeyRight);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
-    EXPECT_FALSE(restorePositionPending); // the next track starts from its beginning
+    EXPECT_FALSE(playback.restorePositionPending); // the next track starts from its beginning
 
     settings.playShuffle = 1;
     SetUpPlayList();
@@ -114,13 +114,13 @@ TEST_F(KeysTest, RightArrowActsOnlyInThePlayingViews)
         Send(WM_KEYDOWN, c.key);
         EXPECT_EQ(TakeCalls(), std::vector<std::string> { c.call });
     }
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(playback.paused);
 }
 
 TEST_F(KeysTest, RotatedDisplayTurnsThePhysicalLeftIntoDown)
 {
-    displayRotation = 1;
-    drawRotation = 0;
+    layoutMetrics.displayRotation = 1;
+    layoutMetrics.drawRotation = 0;
     viewMode = NowPlaying;
     Send(WM_KEYDOWN, KeyLeft);
     EXPECT_EQ(Volume(), 46); // Down: volume down, no previous track
@@ -139,7 +139,7 @@ TEST_F(KeysTest, DisplayKeyTwiceSwitchesOffThenOnlyClearsTheFlag)
 
     // The system lights the display for the second press; its release only
     // clears the flag.
-    displayOff = false;
+    displayState.displayOff = false;
     Press(KeyDisplayOff);
     EXPECT_TRUE(NoCalls());
     EXPECT_FALSE(displayKeyOff);
@@ -151,7 +151,7 @@ TEST_F(KeysTest, OtherKeysClearTheFlagOnlyWhileTheDisplayIsOn)
     ASSERT_TRUE(displayKeyOff);
     Press(0x41); // display still off: the flag stays
     EXPECT_TRUE(displayKeyOff);
-    displayOff = false;
+    displayState.displayOff = false;
     Press(0x41);
     EXPECT_FALSE(displayKeyOff);
 }
@@ -188,14 +188,14 @@ TEST_F(KeysTest, TalkKeyHidesThePlayer)
     auto* display = static_cast<MemoryDisplay*>(screen.display);
     display->Raise();
     loop.RunUntilIdle();
-    hiRes = 1;
+    layoutMetrics.hiRes = 1;
     Send(WM_KEYDOWN, KeyTalk);
     // Faded in steps of 3 (31/32 down to 10/32), then suspended and minimised.
     EXPECT_EQ(Frames(TakeCalls()), std::vector<std::string> { "8 frames" });
     EXPECT_TRUE(screen.suspended);
     EXPECT_FALSE(display->focused);
     EXPECT_FALSE(HasShutDown());
-    EXPECT_FALSE(paused); // playback goes on
+    EXPECT_FALSE(playback.paused); // playback goes on
 }
 
 } // namespace

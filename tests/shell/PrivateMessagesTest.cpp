@@ -16,7 +16,7 @@ TEST_F(PrivateMessagesTest, SignalStrengthCountsTheLowByteOnly)
         { Case { 0x1FF, 15 }, Case { 255, 15 }, Case { 16, 0 }, Case { 17, 1 }, Case { 0x100, 0 }, Case { 170, 10 } }) {
         uiState.screenLive = false;
         Send(MessageSignalStrength, c.raw);
-        EXPECT_EQ(signalBars, c.bars) << c.raw;
+        EXPECT_EQ(statusValues.signalBars, c.bars) << c.raw;
         EXPECT_TRUE(uiState.screenLive);
     }
 }
@@ -39,12 +39,12 @@ TEST_F(PrivateMessagesTest, IconMessagesSetTheirSlots)
         SCOPED_TRACE(c.message);
         uiState.screenLive = false;
         Send(c.message, c.on);
-        EXPECT_EQ(statusIcons[c.slot], c.glyph);
+        EXPECT_EQ(statusValues.statusIcons[c.slot], c.glyph);
         EXPECT_TRUE(uiState.screenLive);
         Send(c.message, c.off);
-        EXPECT_EQ(statusIcons[c.slot], 0);
+        EXPECT_EQ(statusValues.statusIcons[c.slot], 0);
     }
-    EXPECT_EQ(statusIcons[0], 0);
+    EXPECT_EQ(statusValues.statusIcons[0], 0);
 }
 
 TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
@@ -52,24 +52,24 @@ TEST_F(PrivateMessagesTest, OperatorAndSoundModeAreReadAgain)
     // A phone whose radio is on without an operator, set to vibrate.
     RegWriteDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", 0);
     RegWriteDword(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", 1); // vibrate
-    statusIcons[0] = 0;
-    networkText.assign(1, u' ');
+    statusValues.statusIcons[0] = 0;
+    statusValues.networkText.assign(1, u' ');
     uiState.screenLive = false;
     Send(MessageOperator);
-    EXPECT_EQ(Utf8(networkText), "No Service");
+    EXPECT_EQ(Utf8(statusValues.networkText), "No Service");
     EXPECT_TRUE(uiState.screenLive);
     Send(MessageSoundMode);
-    EXPECT_EQ(statusIcons[0], 3);
+    EXPECT_EQ(statusValues.statusIcons[0], 3);
 }
 
 TEST_F(PrivateMessagesTest, NextTrackMessageOnlyWithWParamZero)
 {
     Send(MessageNextTrack, 1);
     EXPECT_TRUE(NoCalls());
-    restorePositionPending = true;
+    playback.restorePositionPending = true;
     Send(MessageNextTrack, 0);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { nextTrack });
-    EXPECT_FALSE(restorePositionPending);
+    EXPECT_FALSE(playback.restorePositionPending);
     settings.playShuffle = 1;
     SetUpPlayList();
     TakeCalls();

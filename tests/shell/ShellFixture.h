@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/PrivateMessages.h"
 #include "app/RemoteControl.h"
-#include "app/ShellRoutes.h"
+#include "app/RunState.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +66,11 @@ public:
     {
         std::lock_guard lock(mutex);
         return std::exchange(calls, {});
+    }
+    int Count(const std::string& call)
+    {
+        std::lock_guard lock(mutex);
+        return int(std::count(calls.begin(), calls.end(), call));
     }
     bool Empty()
     {
@@ -190,9 +196,10 @@ private:
     bool opening = false;
 };
 
-// The shell on the simulated clock and loop, with every other subsystem
-// replaced by hooks that write down what was asked of them. The main
-// window's routing here is the same as the program's.
+// The shell on the simulated clock and loop, wired as the program wires it,
+// with the platform's simulated services (registry, engine, power,
+// telephony, window classes, a display in memory) writing down what was
+// asked of them.
 class ShellTest : public ::testing::Test {
 protected:
     SimClock clock { 100000 };
@@ -209,32 +216,17 @@ protected:
         SetMessageLoop(&loop);
         // Start-up brings the MPRIS service up: keep it off any real bus.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-        settings = Settings();
-        uiState = UiState();
+        ResetRunState();
         CloseScreen(screen);
         screen = Screen();
-        viewMode = MusicList;
-        displayOff = false;
-        displayOnTick = 0;
-        displayKeyOff = false;
-        chargerState = 0;
-        signalBars = 0;
-        clockText.clear();
-        displayRotation = drawRotation = 0;
-        hiRes = 0;
-        scale = 1;
         DestroyImage(imgElapsedText);
         // The clock timer starts with the periodic timers only.
         loop.onSetTimer = [this](uint32_t, uint32_t id, uint32_t) {
             if (id == TimerClock)
                 Record("StartPeriodicTimers");
         };
-        for (uint8_t& icon : statusIcons)
-            icon = 0;
-        ResetShutDown();
         ShutdownTelephony();
-        // The program's own listeners, as start-up wires them; the device
-        // code's registry and text hooks stay empty here.
+        // The program's own listeners, as start-up wires them.
         WireSubsystems();
         playerListeners.Add(&starts);
 
@@ -249,10 +241,10 @@ protected:
 
         // The player host on the scriptable engine (the simulated
         // registry names it), watched so that play and pause show.
-        paused = false;
-        trackLoaded = true;
-        restorePositionPending = false;
-        positionSeconds = 0;
+        playback.paused = false;
+        playback.trackLoaded = true;
+        playback.restorePositionPending = false;
+        playback.positionSeconds = 0;
         if (createPlayer) {
             ASSERT_EQ(CreatePlayer(), 0);
             WatchEngine();
@@ -282,11 +274,9 @@ protected:
         SetWindowClasses(&classes);
         SetPowerService(&power);
         SetTelephonyService(&telephony);
-        displayOffSupported = true;
-        keepAwakePeriod = 59000;
-        // The program's own main window procedure with the shell's routes.
-        savedRoutes = GetMainWindowRoutes();
-        InstallShellRoutes();
+        displayState.displayOffSupported = true;
+        powerState.keepAwakePeriod = 59000;
+        // The program's own main window procedure.
         RegisterWindowProc(MainWindowId, MainWindowProc);
     }
 
@@ -296,21 +286,13 @@ protected:
         SetDisplayOpener({});
         GetDisplayOptions() = DisplayOptions();
         unsetenv("KIV_HOME");
-        ResetPlayPosition();
-        playList.clear();
-        albumList.clear();
         ReleasePlayer();
-        playerListeners.Clear();
-        libraryListeners.Clear();
-        artListeners.Clear();
         SetAppDataFolderOverride(u"");
         SetMusicFolderOverride(u"");
         std::filesystem::remove_all(folder);
         UnregisterWindowProc(MainWindowId);
         ForgetRemoteControlWindow(); // it lives for the process, on this test's endpoints
-        GetMainWindowRoutes() = savedRoutes;
-        ResetMainWindow();
-        statusListeners.Clear();
+        ResetRunState();
         SetRegistryReadWatch({});
         SetTelephonyService(nullptr);
         SetPowerService(nullptr);
@@ -320,7 +302,6 @@ protected:
     }
 
     bool createPlayer = true;
-    MainWindowRoutes savedRoutes;
     static inline bool displayWorks = true;
 
     SimEngine* simEngine = nullptr;
@@ -350,20 +331,20 @@ protected:
     void SetUpPlayList()
     {
         std::vector<std::string> names = { "A/1.mp3", "A/2.mp3", "B/1.mp3", "C/1.mp3" };
-        playList.clear();
-        albumList.clear();
+        libraryLists.playList.clear();
+        libraryLists.albumList.clear();
         for (const std::string& name : names) {
             std::filesystem::path path = folder / "music" / name;
             std::filesystem::create_directories(path.parent_path());
             std::ofstream(path) << "";
-            playList.push_back(Wide(path.string()));
+            libraryLists.playList.push_back(Wide(path.string()));
         }
         for (const char* album : { "A", "B", "C" })
-            albumList.push_back(Wide((folder / "music" / album).string()));
-        currentIndex = 1;
-        currentTrack = playList[1];
-        albumTracks = { playList[0], playList[1] };
-        currentRow = 1;
+            libraryLists.albumList.push_back(Wide((folder / "music" / album).string()));
+        playPosition.currentIndex = 1;
+        playPosition.currentTrack = libraryLists.playList[1];
+        playPosition.albumTracks = { libraryLists.playList[0], libraryLists.playList[1] };
+        playPosition.currentRow = 1;
     }
     // Every track the player starts, named below the music folder.
     struct StartRecorder final : PlayerListener {

@@ -118,13 +118,13 @@ TEST_F(StartUpTest, StartsEverythingInOrderThenTheWatcher)
     };
     EXPECT_EQ(Frames(WithoutWatcherStart(TakeCalls())), expected);
     // The library starts from the storage card folder, browsing its parent.
-    EXPECT_EQ(Utf8(scanRoot), MusicFolder());
-    EXPECT_EQ(Utf8(browseFolder), folder.string());
-    EXPECT_EQ(shownTracks.size(), 4u);
+    EXPECT_EQ(Utf8(libraryLists.scanRoot), MusicFolder());
+    EXPECT_EQ(Utf8(libraryLists.browseFolder), folder.string());
+    EXPECT_EQ(libraryLists.shownTracks.size(), 4u);
     EXPECT_TRUE(screen.display);
-    EXPECT_EQ(batteryPercent, 100); // capped
-    EXPECT_EQ(chargerState, 2); // on external power at 100 %
-    EXPECT_EQ(keepAwakePeriod, 998000);
+    EXPECT_EQ(statusValues.batteryPercent, 100); // capped
+    EXPECT_EQ(statusValues.chargerState, 2); // on external power at 100 %
+    EXPECT_EQ(powerState.keepAwakePeriod, 998000);
     EXPECT_TRUE(std::filesystem::exists(libraryAside));
     EXPECT_FALSE(QuitPosted());
     ShutDown();
@@ -193,10 +193,10 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     WatchEngine();
     classes.AddForeignWindow("Keyhold");
     // What the last-track store reads: the player's and the play position's.
-    trackLoaded = true;
-    currentTrack = u"/music/a/01.mp3";
-    paused = true;
-    positionSeconds = 92; // the last tick's; the engine is further on
+    playback.trackLoaded = true;
+    playPosition.currentTrack = u"/music/a/01.mp3";
+    playback.paused = true;
+    playback.positionSeconds = 92; // the last tick's; the engine is further on
     Engine().SetPosition(93.6);
     settings.offLcd = 25;
     StartPeriodicTimers();
@@ -273,7 +273,7 @@ TEST_F(StartUpTest, DoubleResolutionScreenFadesInBiggerSteps)
 {
     OnCreate();
     TakeCalls();
-    hiRes = 1;
+    layoutMetrics.hiRes = 1;
     ShutDown();
     std::vector<std::string> seen = Frames(TakeCalls());
     EXPECT_EQ(seen.back(), "8 frames");

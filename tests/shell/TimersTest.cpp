@@ -29,7 +29,7 @@ TEST_F(TimersTest, OffLcdZeroNeverSwitchesTheDisplayOff)
     EXPECT_FALSE(HasTimer(TimerBatteryDisplay));
     EXPECT_FALSE(HasTimer(TimerPowerDisplay));
     loop.RunFor(10 * 60 * 1000);
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
 }
 
 TEST_F(TimersTest, OffLcd25SwitchesOff25SecondsAfterTheLastKey)
@@ -40,9 +40,9 @@ TEST_F(TimersTest, OffLcd25SwitchesOff25SecondsAfterTheLastKey)
     loop.RunFor(20000);
     PostMessage(MainWindowId, WM_KEYDOWN, 0x41, 0); // restarts the time-out
     loop.RunFor(24900);
-    EXPECT_FALSE(displayOff);
+    EXPECT_FALSE(displayState.displayOff);
     loop.RunFor(200);
-    EXPECT_TRUE(displayOff);
+    EXPECT_TRUE(displayState.displayOff);
     EXPECT_FALSE(HasTimer(TimerBatteryDisplay)); // one-shot until the next input
 }
 
@@ -65,11 +65,11 @@ TEST_F(TimersTest, DisplayTimeoutsNeedPlayingForegroundAndTheirPowerSource)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timer << " charger " << int(c.charger));
-        chargerState = c.charger;
-        paused = c.paused;
+        statusValues.chargerState = c.charger;
+        playback.paused = c.paused;
         Send(c.foreground ? WM_SETFOCUS : WM_KILLFOCUS);
         TakeCalls();
-        displayOff = c.alreadyOff;
+        displayState.displayOff = c.alreadyOff;
         SetTimer(MainWindowId, c.timer, 1000);
         Send(WM_TIMER, c.timer);
         EXPECT_EQ(
@@ -82,9 +82,9 @@ TEST_F(TimersTest, EachTimerRunsItsHandler)
 {
     uiState.firstShowPending = false;
     // The last track, found in the scan.
-    scanTracks = playList;
-    albumFolders = albumList;
-    settings.lastMusic = playList[2];
+    libraryLists.scanTracks = libraryLists.playList;
+    libraryLists.albumFolders = libraryLists.albumList;
+    settings.lastMusic = libraryLists.playList[2];
     InitTelephony(u"KIV");
     TakeCalls();
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(TimersTest, ClockTimerRendersTheClock)
     uiState.screenLive = false;
     SetTimer(MainWindowId, TimerClock, 1000);
     loop.RunFor(1000);
-    EXPECT_EQ(Utf8(clockText), "9:05");
+    EXPECT_EQ(Utf8(statusValues.clockText), "9:05");
     EXPECT_TRUE(uiState.screenLive);
     EXPECT_TRUE(HasTimer(TimerClock));
 }
@@ -149,7 +149,7 @@ TEST_F(TimersTest, PositionTickerRendersTimesOnlyWhenShown)
     auto rendered = [] { return imgElapsedText.width > 0; };
 
     Send(WM_TIMER, TimerPosition); // details hidden
-    EXPECT_EQ(positionSeconds, 73);
+    EXPECT_EQ(playback.positionSeconds, 73);
     uiState.detailsShown = true;
     uiState.seekDragging = true;
     Send(WM_TIMER, TimerPosition); // knob held

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +43,7 @@ protected:
                  &imgEllipsisLabel, &imgNowPlayingLabel })
             DestroyImage(*label);
         languageStrings = LanguageStrings();
-        buttonWidth = buttonHeight = 0;
+        layoutMetrics.buttonWidth = layoutMetrics.buttonHeight = 0;
     }
     void Load(int width, int height)
     {
@@ -72,9 +73,9 @@ TEST_F(GeneratedSkinTest, EveryPictureLoadsInBothClasses)
 TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
 {
     Load(240, 320);
-    EXPECT_EQ(buttonWidth, 64);
-    EXPECT_EQ(buttonHeight, 36);
-    EXPECT_EQ(imgButton.width, 3 * buttonWidth);
+    EXPECT_EQ(layoutMetrics.buttonWidth, 64);
+    EXPECT_EQ(layoutMetrics.buttonHeight, 36);
+    EXPECT_EQ(imgButton.width, 3 * layoutMetrics.buttonWidth);
     EXPECT_EQ(imgTopButtons.width, 70); // cells of 37 and 33
     EXPECT_EQ(imgStatusIcons.width, 188);
     EXPECT_EQ(imgStatusIcons.height, 16);
@@ -82,9 +83,9 @@ TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
     EXPECT_EQ(imgInfoBand.height, 43);
     EXPECT_EQ(imgControlBand.height, 50);
     EXPECT_EQ(imgDialogBand.height, 75);
-    EXPECT_EQ(repeatCellWidth, 32);
-    EXPECT_EQ(shuffleCellWidth, 32);
-    EXPECT_EQ(shuffleX, 240 - 32);
+    EXPECT_EQ(layoutMetrics.repeatCellWidth, 32);
+    EXPECT_EQ(layoutMetrics.shuffleCellWidth, 32);
+    EXPECT_EQ(layoutMetrics.shuffleX, 240 - 32);
     EXPECT_EQ(imgNoArt.width, 240); // full-screen art by default
     EXPECT_EQ(imgNoArtSmall.width, 33);
     EXPECT_EQ(embeddedArtPath, Wide(BuildDir() + "/bin/kiv.bmp"));
@@ -97,38 +98,38 @@ TEST_F(GeneratedSkinTest, StandardClassSizesAndLayout)
     EXPECT_EQ(brushLightGrey.colour, 0xE73C);
     EXPECT_EQ(brushBlack.style, 1);
     EXPECT_EQ(brushBlack.extra, 1);
-    EXPECT_EQ(artY, 320 - 50 - 240);
+    EXPECT_EQ(layoutMetrics.artY, 320 - 50 - 240);
 
     // The transport buttons sit apart inside the control band.
-    EXPECT_LT(backwardButtonX + imgBackward.width, playButtonX);
-    EXPECT_LT(playButtonX + imgPlay.width, forwardButtonX);
-    EXPECT_LE(controlsY + imgPlay.height, volumeKnobY);
-    EXPECT_LE(volumeKnobY + imgVolumeKnob.height, 320);
+    EXPECT_LT(layoutMetrics.backwardButtonX + imgBackward.width, layoutMetrics.playButtonX);
+    EXPECT_LT(layoutMetrics.playButtonX + imgPlay.width, layoutMetrics.forwardButtonX);
+    EXPECT_LE(layoutMetrics.controlsY + imgPlay.height, layoutMetrics.volumeKnobY);
+    EXPECT_LE(layoutMetrics.volumeKnobY + imgVolumeKnob.height, 320);
     // The position bar and the time texts beside it fit between the cells.
     // ("59:59" and "-59:59" are about 31 and 35 pixels at the text size).
-    EXPECT_GT(elapsedTextX - 36, repeatCellWidth);
-    EXPECT_LT(remainingTextX + 36, shuffleX);
+    EXPECT_GT(layoutMetrics.elapsedTextX - 36, layoutMetrics.repeatCellWidth);
+    EXPECT_LT(layoutMetrics.remainingTextX + 36, layoutMetrics.shuffleX);
     // Buttons stay on the screen with a margin.
-    EXPECT_LE(outerRightButtonX + buttonWidth, 240 - 10);
-    EXPECT_LE(buttonRowY + buttonHeight, 320);
+    EXPECT_LE(layoutMetrics.outerRightButtonX + layoutMetrics.buttonWidth, 240 - 10);
+    EXPECT_LE(layoutMetrics.buttonRowY + layoutMetrics.buttonHeight, 320);
 }
 
 TEST_F(GeneratedSkinTest, DoubleClassUsesTheDoubleFiles)
 {
     Load(480, 640);
-    EXPECT_EQ(scale, 2);
+    EXPECT_EQ(layoutMetrics.scale, 2);
     EXPECT_EQ(imgPlay.width, 80);
     EXPECT_EQ(imgRepeat.width, 128);
-    EXPECT_EQ(repeatCellWidth, 64);
+    EXPECT_EQ(layoutMetrics.repeatCellWidth, 64);
     EXPECT_EQ(imgInfoBand.height, 86);
     EXPECT_EQ(imgDialogBand.height, 150);
-    EXPECT_EQ(buttonWidth, 64); // the single file, drawn doubled
-    EXPECT_EQ(playButtonX, (480 - 80) / 2);
-    EXPECT_EQ(backwardButtonX, 108);
-    EXPECT_EQ(forwardButtonX, 480 - 180);
-    EXPECT_EQ(positionBarY, 43 + 16 + (43 - 6) / 2);
+    EXPECT_EQ(layoutMetrics.buttonWidth, 64); // the single file, drawn doubled
+    EXPECT_EQ(layoutMetrics.playButtonX, (480 - 80) / 2);
+    EXPECT_EQ(layoutMetrics.backwardButtonX, 108);
+    EXPECT_EQ(layoutMetrics.forwardButtonX, 480 - 180);
+    EXPECT_EQ(layoutMetrics.positionBarY, 43 + 16 + (43 - 6) / 2);
     EXPECT_EQ(imgNoArt.width, 480);
-    EXPECT_LE(volumeKnobY + imgVolumeKnob.height, 640);
+    EXPECT_LE(layoutMetrics.volumeKnobY + imgVolumeKnob.height, 640);
 }
 
 TEST_F(GeneratedSkinTest, KeyedPicturesCarryTheirKeyTopLeft)
@@ -212,15 +213,47 @@ TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
     for (const Image* label : { &imgQuestionMark, &imgOkLabel, &imgCancelLabel, &imgQuitLabelLight, &imgQuitLabel,
              &imgEllipsisLabel, &imgNowPlayingLabel }) {
         EXPECT_GT(label->width, 0);
-        EXPECT_LE(label->height, 2 * buttonHeight);
+        EXPECT_LE(label->height, 2 * layoutMetrics.buttonHeight);
     }
     // Dark labels are keyed on their light background, light ones on black.
     EXPECT_EQ(imgOkLabel.pixels[0], 0xCE59);
     EXPECT_EQ(imgQuitLabelLight.pixels[0], 0);
-    EXPECT_EQ(imgNowPlayingLabel.width, buttonWidth - 4);
-    EXPECT_LE(imgNowPlayingLabel.height, buttonHeight);
-    EXPECT_LE(imgQuitLabel.width, buttonWidth);
-    EXPECT_EQ(quitLabelX, outerRightButtonX + (buttonWidth - imgQuitLabel.width) / 2);
+    EXPECT_EQ(imgNowPlayingLabel.width, layoutMetrics.buttonWidth - 4);
+    EXPECT_LE(imgNowPlayingLabel.height, layoutMetrics.buttonHeight);
+    EXPECT_LE(imgQuitLabel.width, layoutMetrics.buttonWidth);
+    EXPECT_EQ(layoutMetrics.quitLabelX, layoutMetrics.outerRightButtonX + (layoutMetrics.buttonWidth - imgQuitLabel.width) / 2);
     screen = Screen();
     std::filesystem::remove_all(folder);
+}
+
+// A skin and language file copied from a phone's card keep the case they
+// were written in: "GFX/PPLAY.PNG", "Lang.INI". Every picture still loads.
+TEST_F(GeneratedSkinTest, NamesInAnyCaseAreFound)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "kiv-case-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    fs::create_directories(folder / "GFX");
+    for (const auto& entry : fs::directory_iterator(BuildDir() + "/bin/gfx")) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), folder / "GFX" / name);
+    }
+    {
+        std::ofstream lang(folder / "Lang.INI", std::ios::binary);
+        for (char16_t c : std::u16string(u"\uFEFFs_Quit=Beenden\r\n"))
+            lang.put(char(c & 0xFF)).put(char(c >> 8));
+    }
+    setenv("KIV_HOME", folder.c_str(), 1);
+    EXPECT_EQ(SkinFilePath("pplay.png"), Wide((folder / "GFX" / "PPLAY.PNG").string()));
+    Load(240, 320);
+    for (Image* image : SkinPictures())
+        EXPECT_GT(image->width * image->height, 0);
+    screen.width = 240;
+    screen.height = 320;
+    LoadLanguage();
+    EXPECT_EQ(languageStrings.quit, u"Beenden");
+    screen = Screen();
+    fs::remove_all(folder);
 }

@@ -1,6 +1,5 @@
 #include "render/LanguagePictures.h"
 #include "render/Layout.h"
-#include "media/ArtHooks.h"
 #include "media/NowPlayingArt.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
@@ -26,7 +25,7 @@ protected:
     void TearDown() override
     {
         settings = Settings();
-        folderRowHeight = 28;
+        layoutMetrics.folderRowHeight = 28;
         imgButton = Image();
     }
 };
@@ -60,22 +59,22 @@ TEST_F(LayoutTest, SizeClassesOfTheCommonDisplays)
         settings.fullScreenAlbum = c.fullScreenAlbum;
         SetUpSizeClass(c.width, c.height, 0);
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " full " << c.fullScreenAlbum);
-        EXPECT_EQ(scale, c.scale);
-        EXPECT_EQ(hiRes, c.scale == 2 ? 1 : 0);
-        EXPECT_EQ(layoutWidth, c.layoutWidth);
-        EXPECT_EQ(layoutHeight, c.layoutHeight);
-        EXPECT_EQ(artSize, c.artSize);
-        EXPECT_EQ(listRowHeight, c.listRowHeight);
-        EXPECT_EQ(listPageRows, c.listPageRows);
-        EXPECT_EQ(browserArtSize, c.browserArtSize);
-        EXPECT_EQ(browserSideWidth, c.browserArtSize / 2 - 12);
-        EXPECT_EQ(square320, c.square320);
-        EXPECT_EQ(folderRowHeight, 28 * c.scale);
-        EXPECT_EQ(smallArtSize, 33 * c.scale);
-        EXPECT_EQ(textSize, 13 * c.scale);
-        EXPECT_EQ(captionTextSize, 15 * c.scale);
-        EXPECT_EQ(tapZoneLeftX, c.layoutWidth / 3);
-        EXPECT_EQ(tapZoneBottomY, c.layoutHeight - c.layoutHeight / 3);
+        EXPECT_EQ(layoutMetrics.scale, c.scale);
+        EXPECT_EQ(layoutMetrics.hiRes, c.scale == 2 ? 1 : 0);
+        EXPECT_EQ(layoutMetrics.layoutWidth, c.layoutWidth);
+        EXPECT_EQ(layoutMetrics.layoutHeight, c.layoutHeight);
+        EXPECT_EQ(layoutMetrics.artSize, c.artSize);
+        EXPECT_EQ(layoutMetrics.listRowHeight, c.listRowHeight);
+        EXPECT_EQ(layoutMetrics.listPageRows, c.listPageRows);
+        EXPECT_EQ(layoutMetrics.browserArtSize, c.browserArtSize);
+        EXPECT_EQ(layoutMetrics.browserSideWidth, c.browserArtSize / 2 - 12);
+        EXPECT_EQ(layoutMetrics.square320, c.square320);
+        EXPECT_EQ(layoutMetrics.folderRowHeight, 28 * c.scale);
+        EXPECT_EQ(layoutMetrics.smallArtSize, 33 * c.scale);
+        EXPECT_EQ(layoutMetrics.textSize, 13 * c.scale);
+        EXPECT_EQ(layoutMetrics.captionTextSize, 15 * c.scale);
+        EXPECT_EQ(layoutMetrics.tapZoneLeftX, c.layoutWidth / 3);
+        EXPECT_EQ(layoutMetrics.tapZoneBottomY, c.layoutHeight - c.layoutHeight / 3);
     }
 }
 
@@ -97,15 +96,15 @@ TEST_F(LayoutTest, QuarterTurnsExchangeTheSizes)
         { 0, 240, 320, 240, 320 },
     };
     for (const Step& step : steps) {
-        drawRotation = step.drawRotation;
+        layoutMetrics.drawRotation = step.drawRotation;
         ComputeLayout();
-        EXPECT_EQ(screenWidth, step.screenWidth) << step.drawRotation;
-        EXPECT_EQ(screenHeight, step.screenHeight);
-        EXPECT_EQ(layoutWidth, step.layoutWidth);
-        EXPECT_EQ(layoutHeight, step.layoutHeight);
-        EXPECT_EQ(layoutRotation, step.drawRotation);
-        EXPECT_EQ(bottomBandY, step.layoutHeight - 50);
-        EXPECT_EQ(statusIconX, step.layoutWidth - 22);
+        EXPECT_EQ(layoutMetrics.screenWidth, step.screenWidth) << step.drawRotation;
+        EXPECT_EQ(layoutMetrics.screenHeight, step.screenHeight);
+        EXPECT_EQ(layoutMetrics.layoutWidth, step.layoutWidth);
+        EXPECT_EQ(layoutMetrics.layoutHeight, step.layoutHeight);
+        EXPECT_EQ(layoutMetrics.layoutRotation, step.drawRotation);
+        EXPECT_EQ(layoutMetrics.bottomBandY, step.layoutHeight - 50);
+        EXPECT_EQ(layoutMetrics.statusIconX, step.layoutWidth - 22);
     }
 }
 
@@ -113,20 +112,20 @@ TEST_F(LayoutTest, StartingTurnedLaysOutTheCurrentOrientation)
 {
     // A 320 x 240 panel turned by a quarter: the mode reads 320 x 240.
     SetUpSizeClass(320, 240, 1);
-    EXPECT_EQ(displayRotation, 1);
-    EXPECT_EQ(layoutRotation, 1);
-    EXPECT_EQ(drawRotation, 0);
-    EXPECT_EQ(screenWidth, 240);
-    EXPECT_EQ(screenHeight, 320);
+    EXPECT_EQ(layoutMetrics.displayRotation, 1);
+    EXPECT_EQ(layoutMetrics.layoutRotation, 1);
+    EXPECT_EQ(layoutMetrics.drawRotation, 0);
+    EXPECT_EQ(layoutMetrics.screenWidth, 240);
+    EXPECT_EQ(layoutMetrics.screenHeight, 320);
     ComputeLayout();
-    EXPECT_EQ(screenWidth, 320);
-    EXPECT_EQ(screenHeight, 240);
-    EXPECT_EQ(layoutRotation, 0);
+    EXPECT_EQ(layoutMetrics.screenWidth, 320);
+    EXPECT_EQ(layoutMetrics.screenHeight, 240);
+    EXPECT_EQ(layoutMetrics.layoutRotation, 0);
     // A half turn is no quarter: nothing is exchanged.
     SetUpSizeClass(240, 320, 2);
-    EXPECT_EQ(drawRotation, 2);
+    EXPECT_EQ(layoutMetrics.drawRotation, 2);
     ComputeLayout();
-    EXPECT_EQ(screenWidth, 240);
+    EXPECT_EQ(layoutMetrics.screenWidth, 240);
 }
 
 TEST_F(LayoutTest, ButtonMetricsFollowTheButtonPicture)
@@ -134,26 +133,26 @@ TEST_F(LayoutTest, ButtonMetricsFollowTheButtonPicture)
     SetUpSizeClass(240, 320, 0);
     imgButton.width = 192;
     imgButton.height = 36;
-    buttonWidth = imgButton.width / 3;
-    buttonHeight = imgButton.height;
+    layoutMetrics.buttonWidth = imgButton.width / 3;
+    layoutMetrics.buttonHeight = imgButton.height;
     ComputeLayout();
-    EXPECT_EQ(buttonWidth, 64);
-    EXPECT_EQ(outerLeftButtonX, 10);
-    EXPECT_EQ(innerLeftButtonX, 30);
-    EXPECT_EQ(middleButtonX, 88);
-    EXPECT_EQ(innerRightButtonX, 146);
-    EXPECT_EQ(outerRightButtonX, 166);
-    EXPECT_EQ(buttonRowY, 276);
+    EXPECT_EQ(layoutMetrics.buttonWidth, 64);
+    EXPECT_EQ(layoutMetrics.outerLeftButtonX, 10);
+    EXPECT_EQ(layoutMetrics.innerLeftButtonX, 30);
+    EXPECT_EQ(layoutMetrics.middleButtonX, 88);
+    EXPECT_EQ(layoutMetrics.innerRightButtonX, 146);
+    EXPECT_EQ(layoutMetrics.outerRightButtonX, 166);
+    EXPECT_EQ(layoutMetrics.buttonRowY, 276);
     // Labels without pictures centre as 0 x 0.
-    EXPECT_EQ(okLabelX, 30 + 32);
-    EXPECT_EQ(quitLabelX, 166 + 32);
-    EXPECT_EQ(quitLabelY, 276 + 18);
+    EXPECT_EQ(layoutMetrics.okLabelX, 30 + 32);
+    EXPECT_EQ(layoutMetrics.quitLabelX, 166 + 32);
+    EXPECT_EQ(layoutMetrics.quitLabelY, 276 + 18);
 
     SetUpSizeClass(480, 640, 0);
     ComputeLayout();
-    EXPECT_EQ(controlsY, 540);
-    EXPECT_EQ(nowPlayingLabelX, 2 * 88 + 64);
-    EXPECT_EQ(okLabelY, 2 * 276 + 36);
+    EXPECT_EQ(layoutMetrics.controlsY, 540);
+    EXPECT_EQ(layoutMetrics.nowPlayingLabelX, 2 * 88 + 64);
+    EXPECT_EQ(layoutMetrics.okLabelY, 2 * 276 + 36);
 }
 
 TEST_F(LayoutTest, TheArtIsPlacedOnTheControlBand)
@@ -163,19 +162,19 @@ TEST_F(LayoutTest, TheArtIsPlacedOnTheControlBand)
     imgControlBand.height = 50;
     imgNoArt.width = imgNoArt.height = 240;
     ComputeLayout(LayoutPictures {}); // no art loaded
-    EXPECT_EQ(artX, 0);
-    EXPECT_EQ(artY, 30);
-    EXPECT_EQ(reflectionY, 270);
+    EXPECT_EQ(layoutMetrics.artX, 0);
+    EXPECT_EQ(layoutMetrics.artY, 30);
+    EXPECT_EQ(layoutMetrics.reflectionY, 270);
     Image art;
     art.width = 200;
     art.height = 300; // taller than there is room for
     LayoutPictures shown;
     shown.art = &art;
     ComputeLayout(shown);
-    EXPECT_EQ(artX, 20);
-    EXPECT_EQ(artY, 0);
-    EXPECT_EQ(reflectionY, 300);
-    EXPECT_EQ(artSize, 240);
+    EXPECT_EQ(layoutMetrics.artX, 20);
+    EXPECT_EQ(layoutMetrics.artY, 0);
+    EXPECT_EQ(layoutMetrics.reflectionY, 300);
+    EXPECT_EQ(layoutMetrics.artSize, 240);
     imgNoArt = Image();
     imgControlBand = Image();
 }

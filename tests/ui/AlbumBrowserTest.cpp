@@ -66,15 +66,15 @@ TEST_F(AlbumBrowserTest, EnteringAndLeavingTurnThroughTheirAngles)
         EnterAlbumBrowser(c.rotation);
         EXPECT_EQ(LastTurnAngles(), c.in);
         EXPECT_EQ(Presents() - before, 6);
-        EXPECT_EQ(drawRotation, c.rotation);
-        EXPECT_EQ(screenWidth, 320); // the frame is turned
+        EXPECT_EQ(layoutMetrics.drawRotation, c.rotation);
+        EXPECT_EQ(layoutMetrics.screenWidth, 320); // the frame is turned
         EXPECT_EQ(centreAlbumIndex, 1);
         EXPECT_FALSE(uiState.controlsShown);
         LeaveAlbumBrowser();
         EXPECT_EQ(LastTurnAngles(), c.out);
         EXPECT_EQ(viewMode, NowPlaying);
-        EXPECT_EQ(drawRotation, 0);
-        EXPECT_EQ(screenWidth, 240);
+        EXPECT_EQ(layoutMetrics.drawRotation, 0);
+        EXPECT_EQ(layoutMetrics.screenWidth, 240);
         EXPECT_TRUE(uiState.controlsShown);
     }
 }
@@ -98,7 +98,7 @@ TEST_F(AlbumBrowserTest, SideTapsBeforeTheSecondPreloadTickAreRefused)
 {
     SetUpBrowser(4, 2);
     EnterAlbumBrowser(4);
-    const int leftX = 5, rightX = layoutWidth - 5, y = layoutHeight / 2;
+    const int leftX = 5, rightX = layoutMetrics.layoutWidth - 5, y = layoutMetrics.layoutHeight / 2;
     Tap(leftX, y);
     Tap(rightX, y);
     EXPECT_EQ(centreAlbumIndex, 2);
@@ -112,12 +112,12 @@ TEST_F(AlbumBrowserTest, SideTapsBeforeTheSecondPreloadTickAreRefused)
     EXPECT_EQ(centreAlbumIndex, 1);
     EXPECT_EQ(Presents() - before, 6);
     EXPECT_EQ(PacedFrameCount() - paced, 6u);
-    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[1]);
+    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, libraryLists.albumList[1]);
     Tap(rightX, y);
     Tap(rightX, y);
     EXPECT_EQ(centreAlbumIndex, 3);
-    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[3]);
-    EXPECT_EQ(albumRing.Slot(LeftSlot).folder, albumList[2]);
+    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, libraryLists.albumList[3]);
+    EXPECT_EQ(albumRing.Slot(LeftSlot).folder, libraryLists.albumList[2]);
     EXPECT_EQ(albumRing.Slot(FarRightSlot).shaped.width, 0); // past the end
 }
 
@@ -146,7 +146,7 @@ TEST_F(AlbumBrowserTest, AFlipToTheBackShows18FramesOf14Paced)
     const int before = Presents();
     const uint32_t paced = PacedFrameCount();
     const uint64_t start = clock.NowMs();
-    Tap(layoutWidth / 2, layoutHeight / 2);
+    Tap(layoutMetrics.layoutWidth / 2, layoutMetrics.layoutHeight / 2);
     EXPECT_TRUE(albumBrowser.backSideShown);
     EXPECT_EQ(Presents() - before, 18);
     EXPECT_EQ(PacedFrameCount() - paced, 14u);
@@ -156,12 +156,12 @@ TEST_F(AlbumBrowserTest, AFlipToTheBackShows18FramesOf14Paced)
     Redraw(1);
 
     // A row of the back held long enough plays that track of the album.
-    const int rowY = albumBrowser.backScroll + 10 + (3 * listRowHeight + listRowHeight / 2) / scale;
-    Tap(layoutWidth / 2, rowY, 60);
-    EXPECT_EQ(currentTrack, albumBrowser.backTracks[1]);
+    const int rowY = albumBrowser.backScroll + 10 + (3 * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale;
+    Tap(layoutMetrics.layoutWidth / 2, rowY, 60);
+    EXPECT_EQ(playPosition.currentTrack, albumBrowser.backTracks[1]);
 
     // A tap outside the back's column flips back to the cover.
-    Tap(3, layoutHeight / 2);
+    Tap(3, layoutMetrics.layoutHeight / 2);
     EXPECT_FALSE(albumBrowser.backSideShown);
 }
 
@@ -170,7 +170,7 @@ TEST_F(AlbumBrowserTest, LeavingAfterBrowsingAwayFadesOutOnce)
     SetUpBrowser(4, 1);
     // How many frames one fade-out presents.
     int before = Presents();
-    FadeOut(screen, hiRes ? 3 : 1);
+    FadeOut(screen, layoutMetrics.hiRes ? 3 : 1);
     const int fadeFrames = Presents() - before;
     ASSERT_GT(fadeFrames, 0);
 
@@ -184,7 +184,7 @@ TEST_F(AlbumBrowserTest, LeavingAfterBrowsingAwayFadesOutOnce)
     before = Presents();
     LeaveAlbumBrowser();
     EXPECT_EQ(Presents() - before, 6 + fadeFrames);
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[1]); // nothing was started
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[1]); // nothing was started
 }
 
 TEST_F(AlbumBrowserTest, AnAlbumChangeWhileBrowsingBringsTheBrowserAlong)
@@ -192,13 +192,13 @@ TEST_F(AlbumBrowserTest, AnAlbumChangeWhileBrowsingBringsTheBrowserAlong)
     SetUpBrowser(4, 2);
     EnterReady(4);
     PreviousAlbum();
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[1]);
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[1]);
     EXPECT_EQ(centreAlbumIndex, 1);
-    EXPECT_EQ(playingAlbumIndex, 1);
+    EXPECT_EQ(playPosition.playingAlbumIndex, 1);
     NextAlbum();
     NextAlbum();
     EXPECT_EQ(centreAlbumIndex, 3);
-    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[3]);
+    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, libraryLists.albumList[3]);
 }
 
 TEST_F(AlbumBrowserTest, AnAlbumFarAwayIsReachedWithoutSteppingThroughEveryAlbum)
@@ -208,12 +208,12 @@ TEST_F(AlbumBrowserTest, AnAlbumFarAwayIsReachedWithoutSteppingThroughEveryAlbum
     // From the first album the previous album wraps round to the last.
     const int before = Presents();
     PreviousAlbum();
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[5]);
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[5]);
     EXPECT_EQ(centreAlbumIndex, 5);
-    EXPECT_EQ(playingAlbumIndex, 5);
-    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, albumList[5]);
-    EXPECT_EQ(albumRing.Slot(LeftSlot).folder, albumList[4]);
-    EXPECT_EQ(albumRing.Slot(FarLeftSlot).folder, albumList[3]);
+    EXPECT_EQ(playPosition.playingAlbumIndex, 5);
+    EXPECT_EQ(albumRing.Slot(CentreSlot).folder, libraryLists.albumList[5]);
+    EXPECT_EQ(albumRing.Slot(LeftSlot).folder, libraryLists.albumList[4]);
+    EXPECT_EQ(albumRing.Slot(FarLeftSlot).folder, libraryLists.albumList[3]);
     EXPECT_EQ(albumRing.Slot(RightSlot).shaped.width, 0);
     EXPECT_LT(Presents() - before, 3 * 5); // not five quick steps
     BrowsePrevious(true);
@@ -232,15 +232,15 @@ TEST_F(AlbumBrowserTest, AVerticalSwipeAtTheTurnedSidesLeavesTheBrowser)
         bool leaves;
     };
     const Case cases[] = {
-        { layoutWidth / 2, 110, false },
+        { layoutMetrics.layoutWidth / 2, 110, false },
         { 30, -110, false },
         { 30, 110, true },
-        { layoutWidth - 30, -110, true },
+        { layoutMetrics.layoutWidth - 30, -110, true },
     };
     for (const Case& c : cases) {
         if (viewMode != AlbumBrowser)
             EnterReady(4);
-        const int y0 = c.dy > 0 ? 20 : layoutHeight - 20;
+        const int y0 = c.dy > 0 ? 20 : layoutMetrics.layoutHeight - 20;
         Down(c.x, y0);
         for (int k = 1; k <= 11; ++k)
             Move(c.x, y0 + c.dy * k / 11, 10);
@@ -262,7 +262,7 @@ protected:
 
 TEST_F(TransitionTest, ARowTapSlidesTheNowPlayingScreenInToRestAtZero)
 {
-    const int y = 50 + (listRowHeight + listRowHeight / 2) / scale;
+    const int y = 50 + (layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale;
     const int before = display->presentCount;
     Down(40, y);
     Up(40, y, 80);
@@ -282,9 +282,9 @@ TEST_F(TransitionTest, ASlideOnASlowMachineSkipsToItsEnd)
 {
     // Every frame takes 150 ms to show.
     display->onFrame = [this](MemoryDisplay&) { clock.Advance(150); };
-    trackLoaded = true;
+    playback.trackLoaded = true;
     const uint64_t start = clock.NowMs();
-    const int x = middleButtonX + buttonWidth / 2, y = buttonRowY + buttonHeight / 2;
+    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, NowPlaying);
@@ -300,29 +300,29 @@ TEST_F(TransitionTest, TheNowPlayingCornerFlipsBetweenArtAndTrackList)
     LoadDemoArt(true);
     Redraw(2);
     const int before = display->presentCount;
-    Down(layoutWidth - 10, 25);
-    Up(layoutWidth - 10, 25);
+    Down(layoutMetrics.layoutWidth - 10, 25);
+    Up(layoutMetrics.layoutWidth - 10, 25);
     EXPECT_TRUE(uiState.trackListShown);
     EXPECT_EQ(display->presentCount - before, 18);
     EXPECT_LT(touchState.lists[NowPlayingList].lowest, 0); // 12 rows scroll
-    Down(layoutWidth - 10, 25);
-    Up(layoutWidth - 10, 25);
+    Down(layoutMetrics.layoutWidth - 10, 25);
+    Up(layoutMetrics.layoutWidth - 10, 25);
     EXPECT_FALSE(uiState.trackListShown);
 }
 
 TEST_F(TransitionTest, TheListBarBackButtonSlidesTheFolderBrowserIn)
 {
-    const int x = outerLeftButtonX + buttonWidth / 2, y = buttonRowY + buttonHeight / 2;
+    const int x = layoutMetrics.outerLeftButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, FolderBrowser);
     EXPECT_EQ(LastSlide().lastAX, 0);
-    EXPECT_GE(folderEntries.size(), 3u); // the root and its two albums
+    EXPECT_GE(libraryLists.folderEntries.size(), 3u); // the root and its two albums
     // Up one level from the root's page.
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, FolderBrowser);
-    EXPECT_EQ(browseFolder, ParentFolder(scanRoot));
+    EXPECT_EQ(libraryLists.browseFolder, ParentFolder(libraryLists.scanRoot));
 }
 
 } // namespace

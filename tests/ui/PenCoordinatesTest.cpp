@@ -33,29 +33,29 @@ TEST(PenToLayoutTest, TheDrawingFrameTurnsPenPointsBack)
         { 4, true, 4, 10, 20, 10, 20 },
         { 1, true, 4, 10, 20, 320 - 10, 240 - 20 },
     };
-    const int32_t savedW = layoutWidth, savedH = layoutHeight, savedDisplay = displayRotation,
-                  savedDraw = drawRotation;
+    const int32_t savedW = layoutMetrics.layoutWidth, savedH = layoutMetrics.layoutHeight, savedDisplay = layoutMetrics.displayRotation,
+                  savedDraw = layoutMetrics.drawRotation;
     const uint8_t savedView = viewMode;
-    const bool savedSquare = square320;
-    square320 = false;
+    const bool savedSquare = layoutMetrics.square320;
+    layoutMetrics.square320 = false;
     for (const Case& c : cases) {
-        displayRotation = c.displayRotation;
-        drawRotation = c.drawRotation;
+        layoutMetrics.displayRotation = c.displayRotation;
+        layoutMetrics.drawRotation = c.drawRotation;
         viewMode = c.browser ? AlbumBrowser : NowPlaying;
         const bool turned = c.browser;
-        layoutWidth = turned ? 320 : 240;
-        layoutHeight = turned ? 240 : 320;
+        layoutMetrics.layoutWidth = turned ? 320 : 240;
+        layoutMetrics.layoutHeight = turned ? 240 : 320;
         int x = c.x, y = c.y;
         PenToLayout(x, y);
         EXPECT_EQ(x, c.wantX) << c.displayRotation << " " << c.browser << " " << c.drawRotation;
         EXPECT_EQ(y, c.wantY) << c.displayRotation << " " << c.browser << " " << c.drawRotation;
     }
-    layoutWidth = savedW;
-    layoutHeight = savedH;
-    displayRotation = savedDisplay;
-    drawRotation = savedDraw;
+    layoutMetrics.layoutWidth = savedW;
+    layoutMetrics.layoutHeight = savedH;
+    layoutMetrics.displayRotation = savedDisplay;
+    layoutMetrics.drawRotation = savedDraw;
     viewMode = savedView;
-    square320 = savedSquare;
+    layoutMetrics.square320 = savedSquare;
 }
 
 class PenScaleTest : public TouchTest, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -68,8 +68,8 @@ TEST_P(PenScaleTest, TheSameButtonGivesTheSameActionAtEverySize)
 {
     viewMode = MusicList;
     Redraw(1);
-    const int px = (outerRightButtonX + buttonWidth / 2) * scale;
-    const int py = (buttonRowY + buttonHeight / 2) * scale;
+    const int px = (layoutMetrics.outerRightButtonX + layoutMetrics.buttonWidth / 2) * layoutMetrics.scale;
+    const int py = (layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2) * layoutMetrics.scale;
     const PenPoint pen = PhysicalToPen(px, py, screen.width, screen.height);
     int x = pen.x, y = pen.y;
     PenToLayout(x, y);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PenScaleTest,
 TEST_F(TouchTest, OnA320SquareScreenPenPointsGrowByAThird)
 {
     SetUpTouch(320, 320);
-    ASSERT_TRUE(square320);
+    ASSERT_TRUE(layoutMetrics.square320);
     viewMode = MusicList;
     int x = 300, y = 300;
     PenToLayout(x, y);

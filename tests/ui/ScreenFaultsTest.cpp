@@ -41,10 +41,10 @@ protected:
 
     void ShowTracks(std::initializer_list<const char*> names)
     {
-        shownTracks.clear();
+        libraryLists.shownTracks.clear();
         for (const char* name : names)
-            shownTracks.push_back(u"/home/user/Music/The Quiet Harbour/" + Wide(name));
-        trackListTitle = u"/home/user/Music/The Quiet Harbour (" + Wide(std::to_string(names.size())) + u")";
+            libraryLists.shownTracks.push_back(u"/home/user/Music/The Quiet Harbour/" + Wide(name));
+        libraryLists.trackListTitle = u"/home/user/Music/The Quiet Harbour (" + Wide(std::to_string(names.size())) + u")";
         RenderListTitle();
         InvalidateRowRing();
         viewMode = MusicList;
@@ -91,12 +91,12 @@ TEST_P(ScreenFaultsTest, ALongTitleStaysInsideTheTopPanel)
     uiState.detailsShown = true;
     Redraw(12);
     Shoot("long-title");
-    const int s = scale, T = imgInfoBand.height;
+    const int s = layoutMetrics.scale, T = imgInfoBand.height;
     EXPECT_LE(imgArtistText.height + imgTitleText.height + imgAlbumText.height, T);
     EXPECT_GT(imgTitleText.height, 0);
     // The album browser's one line of it fits across the long side.
     EXPECT_LE(imgTitleTextFull.width, std::max(screen.width, screen.height) - 20 * s);
-    EXPECT_EQ(imgTitleTextFull.height, textSize);
+    EXPECT_EQ(imgTitleTextFull.height, layoutMetrics.textSize);
 }
 
 TEST_P(ScreenFaultsTest, LongRowsEndInsideTheScreen)
@@ -107,9 +107,9 @@ TEST_P(ScreenFaultsTest, LongRowsEndInsideTheScreen)
     Redraw(12);
     Shoot("long-rows");
     // The first row's text keeps a margin at the right edge.
-    const int s = scale, R = listRowHeight;
-    const int top = 52 * s, right = screenWidth - 3 * s; // below the header band
-    EXPECT_EQ(RowsNotAll(top, top + R, right, screenWidth, 0xFFFF), 0);
+    const int s = layoutMetrics.scale, R = layoutMetrics.listRowHeight;
+    const int top = 52 * s, right = layoutMetrics.screenWidth - 3 * s; // below the header band
+    EXPECT_EQ(RowsNotAll(top, top + R, right, layoutMetrics.screenWidth, 0xFFFF), 0);
 }
 
 TEST_P(ScreenFaultsTest, TheScrolledTrackListStaysBelowTheTopPanel)
@@ -119,12 +119,12 @@ TEST_P(ScreenFaultsTest, TheScrolledTrackListStaysBelowTheTopPanel)
     viewMode = NowPlaying;
     uiState.trackListShown = true;
     BuildTrackListPicture();
-    uiState.trackListScroll = -3 * listRowHeight / scale - 10;
+    uiState.trackListScroll = -3 * layoutMetrics.listRowHeight / layoutMetrics.scale - 10;
     Redraw(12);
     Shoot("track-list-scrolled");
     // The status bar over black: nothing of the list's white rows shows
     // through it between the operator text and the clock.
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     int lightPixels = 0;
     for (int y = 0; y < 16 * s; ++y)
         for (int x = 80 * s; x < 100 * s; ++x)
@@ -144,9 +144,9 @@ TEST_P(ScreenFaultsTest, AListSlideCarriesOnlyTheRowsOnWhite)
     display->frames.clear();
     CaptureListScreen();
     viewMode = FolderBrowser;
-    browseFolder = Wide(root);
+    libraryLists.browseFolder = Wide(root);
     ListFolderEntries();
-    SlideScreens({ &imgFolderPage, -screenHeight / 2 }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed,
+    SlideScreens({ &imgFolderPage, -layoutMetrics.screenHeight / 2 }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed,
         FollowNone);
     ASSERT_GE(display->frames.size(), 5u);
     const std::vector<uint16_t>& middle = display->frames[4];
@@ -157,12 +157,12 @@ TEST_P(ScreenFaultsTest, AListSlideCarriesOnlyTheRowsOnWhite)
     // The snapshot is the rows on white: where the status bar, the list
     // bar and the version banner stand on the live screen it is the page's
     // white, so none of them slides with it.
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     auto snapshotAt = [&](int x, int y) { return imgListSnapshot.pixels[size_t(y) * size_t(w) + size_t(x)]; };
     EXPECT_EQ(snapshotAt(w / 2, 4 * s), 0xFFFF);
     EXPECT_EQ(snapshotAt(w / 2, h - 20 * s), 0xFFFF);
     int bannerInk = 0;
-    for (int y = s * bannerY; y < h; ++y)
+    for (int y = s * layoutMetrics.bannerY; y < h; ++y)
         for (int x = 0; x < w / 3; ++x)
             bannerInk += snapshotAt(x, y) != 0xFFFF;
     EXPECT_EQ(bannerInk, 0);
@@ -170,22 +170,22 @@ TEST_P(ScreenFaultsTest, AListSlideCarriesOnlyTheRowsOnWhite)
 
 TEST_P(ScreenFaultsTest, EnteringAFolderFromTheRootGivesASingleSlash)
 {
-    browseFolder = savedBrowseFolder = u"/";
+    libraryLists.browseFolder = libraryLists.savedBrowseFolder = u"/";
     ListFolderEntries();
     viewMode = FolderBrowser;
-    auto tmp = std::find(folderEntries.begin(), folderEntries.end(), WideString(u"/usr"));
-    ASSERT_NE(tmp, folderEntries.end());
-    const int i = int(tmp - folderEntries.begin());
-    const int s = scale, Rf = folderRowHeight;
+    auto tmp = std::find(libraryLists.folderEntries.begin(), libraryLists.folderEntries.end(), WideString(u"/usr"));
+    ASSERT_NE(tmp, libraryLists.folderEntries.end());
+    const int i = int(tmp - libraryLists.folderEntries.begin());
+    const int s = layoutMetrics.scale, Rf = layoutMetrics.folderRowHeight;
     // The row a little below the header, whatever the root holds above it.
     uiState.listScroll = 100 - 25 - i * Rf / s;
     Redraw(12);
     const int y = uiState.listScroll + 25 + (i * Rf + Rf / 4) / s;
-    Down(layoutWidth - 20, y);
-    Up(layoutWidth - 20, y, 120);
+    Down(layoutMetrics.layoutWidth - 20, y);
+    Up(layoutMetrics.layoutWidth - 20, y, 120);
     Redraw(12);
     Shoot("root-folder");
-    EXPECT_EQ(browseFolder, u"/usr");
+    EXPECT_EQ(libraryLists.browseFolder, u"/usr");
 }
 
 TEST_P(ScreenFaultsTest, NoModemLeavesTheOperatorAreaEmptyAndTheSoundOn)
@@ -197,8 +197,8 @@ TEST_P(ScreenFaultsTest, NoModemLeavesTheOperatorAreaEmptyAndTheSoundOn)
     ShowTracks({ kTwelveTracks[0], kTwelveTracks[1], kTwelveTracks[2] });
     Redraw(12);
     Shoot("no-modem");
-    EXPECT_EQ(statusIcons[0], 2) << "sound on";
-    EXPECT_EQ(CountOf(0, 0, 60 * scale, 16 * scale, 0xFFFF) + CountOf(0, 0, 60 * scale, 16 * scale, 0xFFDF), 0)
+    EXPECT_EQ(statusValues.statusIcons[0], 2) << "sound on";
+    EXPECT_EQ(CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFFF) + CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFDF), 0)
         << "no operator text";
 }
 
@@ -213,7 +213,7 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
     const Case cases[] = { { "/nonexistent", "missing-folder", languageStrings.noFolder },
         { empty, "empty-folder", languageStrings.noMusic } };
     for (const Case& c : cases) {
-        scanRoot = browseFolder = Wide(c.folder);
+        libraryLists.scanRoot = libraryLists.browseFolder = Wide(c.folder);
         ScanLibrary();
         ShowScanAsList();
         RenderListTitle();
@@ -221,12 +221,12 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
         Redraw(12);
         Shoot(c.shot);
         // The words stand in the rows' area, dark on the white page.
-        const int s = scale;
+        const int s = layoutMetrics.scale;
         EXPECT_GT(imgEmptyListText.height, 0) << c.folder;
-        const int area = screenWidth * 3 * listRowHeight;
-        EXPECT_LT(CountOf(0, 52 * s, screenWidth, 52 * s + 3 * listRowHeight, 0xFFFF), area) << c.folder;
+        const int area = layoutMetrics.screenWidth * 3 * layoutMetrics.listRowHeight;
+        EXPECT_LT(CountOf(0, 52 * s, layoutMetrics.screenWidth, 52 * s + 3 * layoutMetrics.listRowHeight, 0xFFFF), area) << c.folder;
         Image expected;
-        ASSERT_TRUE(RenderText(expected, &screen, captionTextSize, 700, 0x0A0A0A, c.words,
+        ASSERT_TRUE(RenderText(expected, &screen, layoutMetrics.captionTextSize, 700, 0x0A0A0A, c.words,
             DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, 0xFFFFFF, 2));
         EXPECT_EQ(expected.height, imgEmptyListText.height) << c.folder;
         DestroyImage(expected);
@@ -238,7 +238,7 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
 // and moves on a frame at a time, at most every 80 ms.
 TEST_P(ScreenFaultsTest, LongWorkShowsTheSpinnerAfter150Milliseconds)
 {
-    browseFolder = Wide(root);
+    libraryLists.browseFolder = Wide(root);
     ListFolderEntries();
     viewMode = FolderBrowser;
     Redraw(12);

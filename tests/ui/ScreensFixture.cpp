@@ -1,4 +1,5 @@
 #include "render/LanguagePictures.h"
+#include "app/RunState.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
@@ -14,7 +15,7 @@
 #include "platform/display/Display.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/SharedMediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -56,8 +57,8 @@ Image* const kTextPictures[] = {
     &imgQuitLabel,
     &imgNowPlayingLabel,
     &imgEllipsisLabel,
-    &imgOperatorText,
-    &imgClockText,
+    &statusValues.imgOperatorText,
+    &statusValues.imgClockText,
     &imgArtistText,
     &imgTitleText,
     &imgTitleTextFull,
@@ -75,7 +76,7 @@ Image* const kTextPictures[] = {
 
 void RenderStatusText(Image& picture, const char16_t* text)
 {
-    RenderText(picture, &screen, textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
+    RenderText(picture, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
 }
 
 // A cover that looks like one: a diagonal two-colour gradient with rings.
@@ -144,11 +145,8 @@ SolidPicture::~SolidPicture()
 
 void ScreensTest::SetUpScreens(int width, int height)
 {
-    settings = Settings();
+    ResetRunState();
     settings.musicVolume = 70;
-    uiState = UiState();
-    viewMode = MusicList;
-    rowRing = RowRing();
     setenv("KIV_HOME", (BuildDir() + "/bin").c_str(), 1);
 
     GetDisplayOptions().width = width;
@@ -168,19 +166,19 @@ void ScreensTest::SetUpScreens(int width, int height)
     RenderLanguagePictures();
     ComputeLayout(ShownLayoutPictures());
 
-    batteryPercent = 80;
-    chargerState = 0;
-    batteryPulse = 28;
-    batteryFillColour = Rgb565(230, 230, 230);
-    signalBars = 4;
-    networkTextX = 21;
-    statusIcons[0] = 2;
-    statusIcons[1] = 4;
-    statusIcons[2] = 5;
-    statusIcons[3] = 0;
-    statusIcons[4] = 7;
-    RenderStatusText(imgOperatorText, u"kiv mobile");
-    RenderStatusText(imgClockText, u"12:34");
+    statusValues.batteryPercent = 80;
+    statusValues.chargerState = 0;
+    statusValues.batteryPulse = 28;
+    statusValues.batteryFillColour = Rgb565(230, 230, 230);
+    statusValues.signalBars = 4;
+    statusValues.networkTextX = 21;
+    statusValues.statusIcons[0] = 2;
+    statusValues.statusIcons[1] = 4;
+    statusValues.statusIcons[2] = 5;
+    statusValues.statusIcons[3] = 0;
+    statusValues.statusIcons[4] = 7;
+    RenderStatusText(statusValues.imgOperatorText, u"kiv mobile");
+    RenderStatusText(statusValues.imgClockText, u"12:34");
 }
 
 void ScreensTest::TearDown()
@@ -191,25 +189,9 @@ void ScreensTest::TearDown()
         DestroyImage(*image);
     for (Image& row : rowRing.imgRowText)
         DestroyImage(row);
-    rowRing = RowRing();
-    nowPlayingArt.artLoaded = false;
-    shownTracks.clear();
-    folderEntries.clear();
-    albumTracks.clear();
-    browseFolder.clear();
-    trackListTitle.clear();
-    currentRow = -1;
-    trackLoaded = false;
-    paused = false;
-    durationSeconds = 0;
-    positionSeconds = 0;
     CloseScreen(screen);
     SetDisplayOpener({});
-    playerListeners.Clear();
-    libraryListeners.Clear();
-    artListeners.Clear();
-    uiState = UiState();
-    viewMode = MusicList;
+    ResetRunState();
     unsetenv("KIV_HOME");
 }
 
@@ -263,27 +245,27 @@ void ScreensTest::LoadDemoTrack(int count, int row)
     std::filesystem::path folder = std::filesystem::path(::testing::TempDir())
         / ("kiv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width) + "-" + std::to_string(count));
     std::filesystem::create_directories(folder);
-    albumTracks.clear();
+    playPosition.albumTracks.clear();
     for (int i = 0; i < count; ++i) {
         std::filesystem::path path = folder / (std::string(kTitles[i % 12]) + ".wav");
         if (!std::filesystem::exists(path))
             WriteWave(path, seconds[i % 12]);
-        albumTracks.push_back(Wide(path.string()));
+        playPosition.albumTracks.push_back(Wide(path.string()));
     }
-    currentRow = row;
+    playPosition.currentRow = row;
 
-    RenderTrackText(imgArtistText, u"The Quiet Harbour", DtCenter | DtWordBreak, true, -70 * scale);
-    RenderTrackText(imgTitleText, Wide(kTitles[row % 12]), DtCenter | DtWordBreak, true, -70 * scale);
+    RenderTrackText(imgArtistText, u"The Quiet Harbour", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
+    RenderTrackText(imgTitleText, Wide(kTitles[row % 12]), DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
     RenderTrackText(imgTitleTextFull, Wide(kTitles[row % 12]), DtSingleLine, false, 0);
-    RenderTrackText(imgAlbumText, u"Lanterns on the Water", DtCenter | DtWordBreak, true, -70 * scale);
+    RenderTrackText(imgAlbumText, u"Lanterns on the Water", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
     RenderTrackText(
         imgTrackCountText, Wide(std::to_string(row + 1) + " of " + std::to_string(count)), DtSingleLine, false, 0);
     CentreTrackTexts();
     const int duration = seconds[row % 12];
-    trackLoaded = true;
-    paused = false;
-    durationSeconds = duration;
-    positionSeconds = 83;
+    playback.trackLoaded = true;
+    playback.paused = false;
+    playback.durationSeconds = duration;
+    playback.positionSeconds = 83;
     ComputeLayout(ShownLayoutPictures());
     UpdateTimeTexts(83);
 }
@@ -293,16 +275,16 @@ void ScreensTest::LoadDemoArt(bool withCover)
     NowPlayingArt& art = nowPlayingArt;
     art.artLoaded = withCover;
     if (withCover) {
-        MakeCover(art.imgArt, artSize);
-        ScaleImage(art.imgArtSmall, art.imgArt, smallArtSize, smallArtSize, false);
+        MakeCover(art.imgArt, layoutMetrics.artSize);
+        ScaleImage(art.imgArtSmall, art.imgArt, layoutMetrics.smallArtSize, layoutMetrics.smallArtSize, false);
         ReflectImage(art.imgArtReflection, art.imgArt, 0);
     } else {
         ReflectImage(art.imgArtReflection, imgNoArt, 0);
     }
     ComputeLayout(ShownLayoutPictures());
-    art.artX = artX;
-    art.artY = artY;
-    art.reflectionY = reflectionY;
+    art.artX = layoutMetrics.artX;
+    art.artY = layoutMetrics.artY;
+    art.reflectionY = layoutMetrics.reflectionY;
     UpdateTimeTexts(83);
 }
 

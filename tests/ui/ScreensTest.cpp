@@ -76,7 +76,7 @@ TEST_P(ScreensSizesTest, DetailsAndControlsFade)
 
 TEST_P(ScreensSizesTest, VolumeFillAndKnob)
 {
-    const int s = scale;
+    const int s = layoutMetrics.scale;
     const int barWidth = imgVolumeBarOn.width;
     ASSERT_GT(barWidth, 0);
     uiState.controlsAlpha = 32;
@@ -87,16 +87,16 @@ TEST_P(ScreensSizesTest, VolumeFillAndKnob)
         return Frame();
     };
     auto knobAt = [&](int fill) {
-        return s == 2 ? 2 * (volumeBarX + fill - imgVolumeKnob.width / 4) : volumeBarX + fill - imgVolumeKnob.width / 2;
+        return s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4) : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
     };
     std::vector<uint16_t> empty = draw(0);
     EXPECT_EQ(uiState.volumeKnobPixelX, knobAt(0)) << "centred on the bar's left end";
     std::vector<uint16_t> full = draw(100);
     EXPECT_EQ(uiState.volumeKnobPixelX, knobAt(barWidth));
     // Right of the knob at 0 the bar is empty; at 100 it is filled all along.
-    int y = s * volumeBarY + s * imgVolumeBarOn.height / 2;
+    int y = s * layoutMetrics.volumeBarY + s * imgVolumeBarOn.height / 2;
     int from = knobAt(0) + imgVolumeKnob.width;
-    int to = s * (volumeBarX + barWidth) - imgVolumeKnob.width;
+    int to = s * (layoutMetrics.volumeBarX + barWidth) - imgVolumeKnob.width;
     ASSERT_LT(from, to);
     EXPECT_EQ(Differences(empty, full, from, y, to, y + 1), to - from);
     draw(50);
@@ -106,15 +106,15 @@ TEST_P(ScreensSizesTest, VolumeFillAndKnob)
 TEST_P(ScreensSizesTest, TrackListPictureHoldsEveryRowAndCutsLongTitles)
 {
     namespace fs = std::filesystem;
-    const int R = listRowHeight;
+    const int R = layoutMetrics.listRowHeight;
     fs::path folder = fs::path(::testing::TempDir()) / ("kiv-cut-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width));
     fs::create_directories(folder);
     auto build = [&](const std::string& secondTitle) {
-        albumTracks.clear();
+        playPosition.albumTracks.clear();
         for (int i = 0; i < 20; ++i) {
             std::string name = i == 1 ? secondTitle : i == 2 ? std::string() : "Track " + std::to_string(i + 1);
             // A file name of just the extension gives an empty title.
-            albumTracks.push_back(Wide((folder / (name + ".mp3")).string()));
+            playPosition.albumTracks.push_back(Wide((folder / (name + ".mp3")).string()));
         }
         BuildTrackListPicture();
         std::vector<uint16_t> pixels(
@@ -132,14 +132,14 @@ TEST_P(ScreensSizesTest, TrackListPictureHoldsEveryRowAndCutsLongTitles)
     auto differences = [&](int y1, int y2) {
         int count = 0;
         for (int y = y1; y < y2; ++y)
-            for (int x = 35 * scale; x < imgTrackList.width - 40 * scale; ++x)
+            for (int x = 35 * layoutMetrics.scale; x < imgTrackList.width - 40 * layoutMetrics.scale; ++x)
                 count
                     += shortTitle[size_t(y) * imgTrackList.width + x] != longTitle[size_t(y) * imgTrackList.width + x];
         return count;
     };
     EXPECT_GT(differences(R, 2 * R), 0);
     // The title starts (R/2 - 30s)/2 above its band and keeps 30s rows.
-    int cut = R + 6 + (R / 2 - 30 * scale) / 2 + 30 * scale;
+    int cut = R + 6 + (R / 2 - 30 * layoutMetrics.scale) / 2 + 30 * layoutMetrics.scale;
     EXPECT_EQ(differences(cut, 3 * R), 0) << "nothing of the long title below its first 30 rows";
 }
 
@@ -156,27 +156,27 @@ TEST_P(ScreensSizesTest, UnknownViewPresentsWithoutDrawing)
 
 TEST_P(ScreensSizesTest, TrackRowsMoveTheRing)
 {
-    const int R = listRowHeight;
-    shownTracks.clear();
+    const int R = layoutMetrics.listRowHeight;
+    libraryLists.shownTracks.clear();
     for (int i = 0; i < 30; ++i)
-        shownTracks.push_back(u"/music/Album/" + Wide(std::to_string(i + 1)) + u" Song.mp3");
+        libraryLists.shownTracks.push_back(u"/music/Album/" + Wide(std::to_string(i + 1)) + u" Song.mp3");
     InvalidateRowRing();
     const int q = rowRing.ringSize;
-    EXPECT_EQ(q, listPageRows);
+    EXPECT_EQ(q, layoutMetrics.listPageRows);
     DrawTrackRows(0);
     EXPECT_EQ(rowRing.ringFirstRow, 0);
     DrawTrackRows(-R - R / 2);
     EXPECT_EQ(rowRing.ringFirstRow, 1);
     // Pushed past the end: the last window stays and the rows move up together.
-    DrawTrackRows(-R * (30 - q) - 40 * scale);
+    DrawTrackRows(-R * (30 - q) - 40 * layoutMetrics.scale);
     EXPECT_EQ(rowRing.ringFirstRow, 30 - q);
-    DrawTrackRows(-R * (30 - q) - 80 * scale);
+    DrawTrackRows(-R * (30 - q) - 80 * layoutMetrics.scale);
     EXPECT_EQ(rowRing.ringFirstRow, 30 - q);
     // Pulled down past the top keeps what it has.
     DrawTrackRows(40);
     EXPECT_EQ(rowRing.ringFirstRow, 30 - q);
 
-    shownTracks.resize(5);
+    libraryLists.shownTracks.resize(5);
     InvalidateRowRing();
     EXPECT_EQ(rowRing.ringSize, 5);
     DrawTrackRows(0);
@@ -186,22 +186,22 @@ TEST_P(ScreensSizesTest, TrackRowsMoveTheRing)
 TEST_P(ScreensSizesTest, MiddleButtonOnlyWithATrack)
 {
     uiState.listBarAlpha = 32;
-    trackLoaded = false;
+    playback.trackLoaded = false;
     FillBackBuffer(0);
     DrawListBar(0);
     std::vector<uint16_t> without = Frame();
-    trackLoaded = true;
+    playback.trackLoaded = true;
     FillBackBuffer(0);
     DrawListBar(0);
     std::vector<uint16_t> with = Frame();
-    const int s = scale;
-    int x1 = s * middleButtonX, x2 = s * (middleButtonX + buttonWidth);
-    int y1 = s * buttonRowY, y2 = std::min(screen.height, s * (buttonRowY + buttonHeight));
+    const int s = layoutMetrics.scale;
+    int x1 = s * layoutMetrics.middleButtonX, x2 = s * (layoutMetrics.middleButtonX + layoutMetrics.buttonWidth);
+    int y1 = s * layoutMetrics.buttonRowY, y2 = std::min(screen.height, s * (layoutMetrics.buttonRowY + layoutMetrics.buttonHeight));
     EXPECT_GT(Differences(without, with, x1, y1, x2, y2), (x2 - x1) * (y2 - y1) / 4);
     EXPECT_EQ(Differences(without, with, 0, 0, screen.width, screen.height), Differences(without, with, x1, y1, x2, y2))
         << "the left and right buttons are drawn either way";
-    EXPECT_GT(Differences(std::vector<uint16_t>(without.size(), 0), without, s * outerRightButtonX, y1,
-                  s * (outerRightButtonX + buttonWidth), y2),
+    EXPECT_GT(Differences(std::vector<uint16_t>(without.size(), 0), without, s * layoutMetrics.outerRightButtonX, y1,
+                  s * (layoutMetrics.outerRightButtonX + layoutMetrics.buttonWidth), y2),
         0);
 }
 
@@ -216,12 +216,12 @@ TEST_P(ScreensSizesTest, BannerDriftsAway)
     std::vector<uint16_t> atEdge = Frame();
     for (int frame = 61; frame < 300; ++frame)
         DrawListScreen();
-    EXPECT_EQ(uiState.tickerX, -layoutWidth / 2.0);
-    ASSERT_LT(imgBannerText.width, layoutWidth / 2 * scale) << "the banner is gone by then";
+    EXPECT_EQ(uiState.tickerX, -layoutMetrics.layoutWidth / 2.0);
+    ASSERT_LT(imgBannerText.width, layoutMetrics.layoutWidth / 2 * layoutMetrics.scale) << "the banner is gone by then";
     FillBackBuffer(0);
     DrawListScreen();
     std::vector<uint16_t> gone = Frame();
-    int y = scale * bannerY;
+    int y = layoutMetrics.scale * layoutMetrics.bannerY;
     EXPECT_GT(Differences(atEdge, gone, 0, y, imgBannerText.width, y + imgBannerText.height), 0);
 }
 

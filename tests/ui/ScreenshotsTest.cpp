@@ -41,10 +41,10 @@ protected:
             "11 Open Water.mp3",
             "12 Last Ferry Home.mp3",
         };
-        shownTracks.clear();
+        libraryLists.shownTracks.clear();
         for (const char* name : kNames)
-            shownTracks.push_back(u"/home/user/Music/The Quiet Harbour/" + Wide(name));
-        trackListTitle = u"/home/user/Music/The Quiet Harbour (12)";
+            libraryLists.shownTracks.push_back(u"/home/user/Music/The Quiet Harbour/" + Wide(name));
+        libraryLists.trackListTitle = u"/home/user/Music/The Quiet Harbour (12)";
         RenderListTitle();
         InvalidateRowRing();
         viewMode = MusicList;
@@ -57,7 +57,7 @@ protected:
         for (const char* sub : { "Ambient/Eno", "Jazz Standards/Quartets", "Rock", "Singer-Songwriter/Early",
                  "Soundtracks", "Spoken Word" })
             fs::create_directories(music / sub);
-        browseFolder = Wide(music.string());
+        libraryLists.browseFolder = Wide(music.string());
         ListFolderEntries();
         BuildFolderPage();
         viewMode = FolderBrowser;

@@ -39,36 +39,16 @@ void TouchTest::SetUpTouch(int width, int height)
     // own (after the screens set up: fontconfig reads its configuration
     // from the same place).
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    touchState = TouchState();
-    albumBrowser = AlbumBrowserState();
-    albumRing = AlbumRing();
-    centreAlbum = -1;
-    centreAlbumIndex = 0;
 }
 
 void TouchTest::TearDown()
 {
-    if (drawRotation != 0) {
-        drawRotation = 0;
+    if (layoutMetrics.drawRotation != 0) {
+        layoutMetrics.drawRotation = 0;
         ComputeLayout(ShownLayoutPictures());
     }
-    displayRotation = 0;
-    for (ArtSlot& slot : albumRing.slots) {
-        DestroyImage(slot.cover);
-        DestroyImage(slot.shaped);
-    }
-    albumRing = AlbumRing();
     DestroyImage(imgAlbumBack);
-    playList.clear();
-    albumList.clear();
-    scanTracks.clear();
-    albumFolders.clear();
-    currentTrack.clear();
-    currentIndex = 0;
-    playingAlbumIndex = 0;
-    touchState = TouchState();
-    albumBrowser = AlbumBrowserState();
-    ScreensTest::TearDown();
+    ScreensTest::TearDown(); // every record back to its start
     SetMessageLoop(nullptr);
     SetClock(nullptr);
     unsetenv("XDG_CONFIG_HOME");
@@ -107,9 +87,9 @@ void TouchTest::MakeLibrary(int albums, int tracks)
             std::ofstream(folder / name).put('\0');
         }
     }
-    scanRoot = Wide(music.string());
-    browseFolder = scanRoot;
-    savedBrowseFolder = scanRoot;
+    libraryLists.scanRoot = Wide(music.string());
+    libraryLists.browseFolder = libraryLists.scanRoot;
+    libraryLists.savedBrowseFolder = libraryLists.scanRoot;
     ScanLibrary();
     ShowScanAsList();
     AdoptScan();
@@ -119,10 +99,10 @@ void TouchTest::PlayAlbumTrack(int album, int track)
 {
     int index = 0;
     for (int a = 0; a < album; ++a)
-        index += albumTrackCounts[size_t(a)];
+        index += libraryLists.albumTrackCounts[size_t(a)];
     MoveCurrentTrack(index + track);
     RebuildAlbumTracks(RowChoice::FindCurrent);
-    trackLoaded = true;
+    playback.trackLoaded = true;
     viewMode = NowPlaying;
 }
 

@@ -32,11 +32,11 @@ protected:
         SetUpTouch(240, 320);
         MakeLibrary(3, 12); // 36 rows: far more than the screen holds
         viewMode = MusicList;
-        ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+        ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
         Redraw(1);
     }
     // The middle of row `row` of the track list screen, in layout units.
-    int RowY(int row) const { return 50 + (row * listRowHeight + listRowHeight / 2) / scale; }
+    int RowY(int row) const { return 50 + (row * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale; }
 };
 
 TEST_F(TouchListTest, ARowOpensOnlyOnATapHeldLongerThan50Milliseconds)
@@ -66,7 +66,7 @@ TEST_F(TouchListTest, ARowOpensOnlyOnATapHeldLongerThan50Milliseconds)
         }
         EXPECT_EQ(viewMode == NowPlaying, c.opens) << c.held << " ms, moved " << c.moveBy;
         if (c.opens) {
-            EXPECT_EQ(currentTrack, shownTracks[1]);
+            EXPECT_EQ(playPosition.currentTrack, libraryLists.shownTracks[1]);
         }
         EXPECT_FALSE(uiState.listRowHeld);
         EXPECT_FALSE(touchState.dragging);
@@ -84,7 +84,7 @@ TEST_F(TouchListTest, AFlingRunsPastTheEndTurnsBackAndIsCaughtExactlyThere)
     for (int tick = 0; tick < 200 && touchState.velY != 0; ++tick) {
         KineticStep();
         offsets.push_back(uiState.listScroll);
-        EXPECT_GE(uiState.listScroll, limits.lowest - layoutHeight / 4);
+        EXPECT_GE(uiState.listScroll, limits.lowest - layoutMetrics.layoutHeight / 4);
     }
     ASSERT_GE(offsets.size(), 3u);
     EXPECT_EQ(offsets[0], -360);
@@ -138,7 +138,7 @@ TEST_F(TouchListTest, ASlowReleaseCarriesNothingOnAndAQuickOneFlings)
 
 TEST_F(TouchListTest, AShortListCannotBeDraggedOrFlung)
 {
-    shownTracks.resize(3);
+    libraryLists.shownTracks.resize(3);
     ComputeListLimits(TrackListScreen, 3);
     EXPECT_EQ(touchState.lists[TrackListScreen].lowest, 0);
     Down(30, 200);
@@ -157,7 +157,7 @@ TEST_F(TouchListTest, AHeldRowFollowsTheFingerUntilItMovesTenUnits)
     Down(30, y);
     ASSERT_TRUE(uiState.listRowHeld);
     const PixelRect first = uiState.listRowRect;
-    EXPECT_EQ(first.bottom - first.top, listRowHeight);
+    EXPECT_EQ(first.bottom - first.top, layoutMetrics.listRowHeight);
     Move(30, y + 5);
     EXPECT_TRUE(uiState.listRowHeld);
     Move(30, y + 12);
@@ -167,32 +167,32 @@ TEST_F(TouchListTest, AHeldRowFollowsTheFingerUntilItMovesTenUnits)
 
 TEST_F(TouchListTest, TheListBarQuitButtonOpensTheDialogAndCancelClosesIt)
 {
-    const int y = buttonRowY + buttonHeight / 2;
-    Down(outerRightButtonX + buttonWidth / 2, y);
+    const int y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
+    Down(layoutMetrics.outerRightButtonX + layoutMetrics.buttonWidth / 2, y);
     EXPECT_TRUE(uiState.barRightPressed);
-    Up(outerRightButtonX + buttonWidth / 2, y);
+    Up(layoutMetrics.outerRightButtonX + layoutMetrics.buttonWidth / 2, y);
     EXPECT_EQ(uiState.dialogKind, 3);
     EXPECT_FALSE(uiState.barRightPressed);
-    Down(innerRightButtonX + 2, y);
+    Down(layoutMetrics.innerRightButtonX + 2, y);
     EXPECT_TRUE(uiState.cancelPressed);
-    Up(innerRightButtonX + 2, y);
+    Up(layoutMetrics.innerRightButtonX + 2, y);
     EXPECT_EQ(uiState.dialogKind, 0);
     // A press released outside its button does nothing but clear it.
-    Down(outerRightButtonX + 2, y);
-    Up(outerRightButtonX + 2, y - 2 * buttonHeight);
+    Down(layoutMetrics.outerRightButtonX + 2, y);
+    Up(layoutMetrics.outerRightButtonX + 2, y - 2 * layoutMetrics.buttonHeight);
     EXPECT_EQ(uiState.dialogKind, 0);
     EXPECT_FALSE(uiState.barRightPressed);
 }
 
 TEST_F(TouchListTest, TheMiddleBarButtonSlidesToNowPlayingOnlyWhileATrackIsLoaded)
 {
-    const int x = middleButtonX + buttonWidth / 2, y = buttonRowY + buttonHeight / 2;
-    trackLoaded = false;
+    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
+    playback.trackLoaded = false;
     Down(x, y);
     EXPECT_FALSE(uiState.barMiddlePressed);
     Up(x, y);
     EXPECT_EQ(viewMode, MusicList);
-    trackLoaded = true;
+    playback.trackLoaded = true;
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, NowPlaying);
@@ -203,7 +203,7 @@ TEST_F(TouchListTest, ADragBeyondTheEndsFollowsTheFingerUpToAQuarterOfTheScreen)
     Down(30, 60);
     for (int y = 80; y <= 260; y += 20)
         Move(30, y);
-    EXPECT_EQ(uiState.listScroll, layoutHeight / 4);
+    EXPECT_EQ(uiState.listScroll, layoutMetrics.layoutHeight / 4);
     Up(30, 260, 300);
     for (int tick = 0; tick < 100 && touchState.velY != 0; ++tick)
         KineticStep();
@@ -214,15 +214,15 @@ TEST_F(TouchListTest, AFolderRowTapChoosesTheFolderAndItsTrackListSlidesIn)
 {
     viewMode = FolderBrowser;
     ListFolderEntries();
-    ASSERT_EQ(folderEntries.size(), 4u); // the root and its three albums
-    const int Rf = folderRowHeight;
-    const int y = 25 + (2 * Rf + Rf / 2) / scale; // the second album
+    ASSERT_EQ(libraryLists.folderEntries.size(), 4u); // the root and its three albums
+    const int Rf = layoutMetrics.folderRowHeight;
+    const int y = 25 + (2 * Rf + Rf / 2) / layoutMetrics.scale; // the second album
     Down(30, y);
     EXPECT_TRUE(uiState.folderRowHeld);
     Up(30, y, 80);
     EXPECT_EQ(viewMode, MusicList);
-    EXPECT_EQ(Utf8(scanRoot), root + "/Music/Evening Radio");
-    EXPECT_EQ(shownTracks.size(), 12u);
+    EXPECT_EQ(Utf8(libraryLists.scanRoot), root + "/Music/Evening Radio");
+    EXPECT_EQ(libraryLists.shownTracks.size(), 12u);
     EXPECT_EQ(LastSlide().lastBX, 0);
     EXPECT_FALSE(uiState.folderRowHeld);
 }
@@ -235,26 +235,26 @@ protected:
         MakeLibrary(4, 3);
         PlayAlbumTrack(1, 0);
         LoadDemoArt(true);
-        durationSeconds = 200;
+        playback.durationSeconds = 200;
         Redraw(8);
     }
-    int KnobGripX() const { return uiState.volumeKnobPixelX / scale + 2; }
-    int KnobGripY() const { return volumeKnobY / scale + 2; }
+    int KnobGripX() const { return uiState.volumeKnobPixelX / layoutMetrics.scale + 2; }
+    int KnobGripY() const { return layoutMetrics.volumeKnobY / layoutMetrics.scale + 2; }
 };
 
 TEST_F(TouchNowPlayingTest, TheVolumeKnobFollowsTheFingerButNotAboveItsTop)
 {
     Down(KnobGripX(), KnobGripY());
     ASSERT_TRUE(touchState.volumeDragging);
-    Move(volumeBarX - 30, KnobGripY());
+    Move(layoutMetrics.volumeBarX - 30, KnobGripY());
     EXPECT_EQ(settings.musicVolume, 0);
-    Move(volumeBarX + imgVolumeBarOn.width + 30, KnobGripY());
+    Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width + 30, KnobGripY());
     EXPECT_EQ(settings.musicVolume, 100);
-    Move(volumeBarX + imgVolumeBarOn.width / 2, volumeKnobY / scale - 1); // above the knob: frozen
+    Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2, layoutMetrics.volumeKnobY / layoutMetrics.scale - 1); // above the knob: frozen
     EXPECT_EQ(settings.musicVolume, 100);
-    Move(volumeBarX + imgVolumeBarOn.width / 2, KnobGripY());
+    Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2, KnobGripY());
     EXPECT_EQ(settings.musicVolume, imgVolumeBarOn.width / 2 * 100 / imgVolumeBarOn.width);
-    Up(volumeBarX + imgVolumeBarOn.width / 2, KnobGripY());
+    Up(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2, KnobGripY());
     EXPECT_FALSE(touchState.volumeDragging);
 }
 
@@ -263,49 +263,49 @@ TEST_F(TouchNowPlayingTest, TheSeekKnobKeepsItsTargetOutsideItsBandAndSeeksOnlyO
     uiState.detailsShown = true;
     Redraw(8);
     const int kh = imgPositionKnob.height;
-    const int bandY = positionKnobY / scale + kh / (2 * scale);
+    const int bandY = layoutMetrics.positionKnobY / layoutMetrics.scale + kh / (2 * layoutMetrics.scale);
     Down(uiState.positionKnobX + 1, bandY);
     ASSERT_TRUE(uiState.seekDragging);
     const int barWidth = imgPositionBarOn.width;
-    Move(positionBarX + barWidth / 2, bandY);
-    const int target = barWidth / 2 * durationSeconds / barWidth;
-    EXPECT_EQ(resumePosition, target);
-    Move(positionBarX + barWidth, (positionKnobY + 2 * kh) / scale + 5); // outside the band
-    EXPECT_EQ(resumePosition, target);
-    Up(positionBarX + barWidth, (positionKnobY + 2 * kh) / scale + 5);
+    Move(layoutMetrics.positionBarX + barWidth / 2, bandY);
+    const int target = barWidth / 2 * playback.durationSeconds / barWidth;
+    EXPECT_EQ(playback.resumePosition, target);
+    Move(layoutMetrics.positionBarX + barWidth, (layoutMetrics.positionKnobY + 2 * kh) / layoutMetrics.scale + 5); // outside the band
+    EXPECT_EQ(playback.resumePosition, target);
+    Up(layoutMetrics.positionBarX + barWidth, (layoutMetrics.positionKnobY + 2 * kh) / layoutMetrics.scale + 5);
     EXPECT_FALSE(uiState.seekDragging);
-    EXPECT_FALSE(restorePositionPending);
+    EXPECT_FALSE(playback.restorePositionPending);
 
     // A knob touched and let go seeks to where it stands; dragged back to
     // the start, it seeks to 0, not to the last drag's target.
-    positionSeconds = 83;
+    playback.positionSeconds = 83;
     Redraw(1);
     Down(uiState.positionKnobX + 1, bandY);
     Up(uiState.positionKnobX + 1, bandY);
-    EXPECT_EQ(resumePosition, 83);
-    EXPECT_TRUE(restorePositionPending);
+    EXPECT_EQ(playback.resumePosition, 83);
+    EXPECT_TRUE(playback.restorePositionPending);
     Redraw(1);
     Down(uiState.positionKnobX + 1, bandY);
-    Move(positionBarX, bandY);
-    Up(positionBarX, bandY);
-    EXPECT_EQ(resumePosition, 0);
-    EXPECT_EQ(positionSeconds, 0);
+    Move(layoutMetrics.positionBarX, bandY);
+    Up(layoutMetrics.positionBarX, bandY);
+    EXPECT_EQ(playback.resumePosition, 0);
+    EXPECT_EQ(playback.positionSeconds, 0);
 }
 
 TEST_F(TouchNowPlayingTest, AHorizontalSwipeChangesAlbumAfterEvery100Pixels)
 {
-    const WideString start = ParentFolder(currentTrack);
-    ASSERT_EQ(start, albumList[1]);
-    const int y = layoutHeight - 80;
+    const WideString start = ParentFolder(playPosition.currentTrack);
+    ASSERT_EQ(start, libraryLists.albumList[1]);
+    const int y = layoutMetrics.layoutHeight - 80;
     Down(200, y);
     for (int x = 190; x >= 100; x -= 10)
         Move(x, y, 10); // 100 units: not yet more than 100
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[1]);
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[1]);
     Move(99, y, 10);
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[2]);
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[2]);
     for (int x = 89; x >= -11; x -= 10)
         Move(x, y, 10);
-    EXPECT_EQ(ParentFolder(currentTrack), albumList[3]);
+    EXPECT_EQ(ParentFolder(playPosition.currentTrack), libraryLists.albumList[3]);
     Up(-11, y);
     EXPECT_EQ(viewMode, NowPlaying);
 }
@@ -321,17 +321,17 @@ TEST_F(TouchNowPlayingTest, AVerticalSwipeAtASideTurnsIntoTheBrowserAndInTheMidd
     const Case cases[] = {
         { 20, 110, AlbumBrowser, 1 },
         { 20, -110, AlbumBrowser, 4 },
-        { layoutWidth - 20, 110, AlbumBrowser, 4 },
-        { layoutWidth - 20, -110, AlbumBrowser, 1 },
-        { layoutWidth / 2, 110, NowPlaying, 0 },
+        { layoutMetrics.layoutWidth - 20, 110, AlbumBrowser, 4 },
+        { layoutMetrics.layoutWidth - 20, -110, AlbumBrowser, 1 },
+        { layoutMetrics.layoutWidth / 2, 110, NowPlaying, 0 },
     };
     for (const Case& c : cases) {
-        const int y0 = c.dy > 0 ? 60 : layoutHeight - 60;
+        const int y0 = c.dy > 0 ? 60 : layoutMetrics.layoutHeight - 60;
         Down(c.x, y0);
         for (int k = 1; k <= 11; ++k)
             Move(c.x, y0 + c.dy * k / 11, 10);
         EXPECT_EQ(viewMode, c.view) << c.x << " " << c.dy;
-        EXPECT_EQ(drawRotation, c.rotation);
+        EXPECT_EQ(layoutMetrics.drawRotation, c.rotation);
         Up(c.x, y0 + c.dy);
         if (viewMode == AlbumBrowser)
             LeaveAlbumBrowser();

@@ -54,17 +54,18 @@ protected:
         playerHost.player = std::make_unique<SimEngine>();
         active = this;
 
-        MainWindowRoutes& routes = GetMainWindowRoutes();
-        routes.timer = [](WParam id) { active->OnTimer(uint32_t(id)); };
-        routes.command = [](WParam code, LParam) { HandlePlayerCommand(uint32_t(code)); };
-        routes.pen = [](uint32_t message, WParam wParam, LParam lParam) {
-            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
+        // The program's own window procedure; OK in the quit dialog starts
+        // the quit timer, which this tour takes as the end instead of
+        // closing the program.
+        loop->onSetTimer = [](uint32_t, uint32_t id, uint32_t) {
+            if (id == TimerQuit)
+                active->quitAsked = true;
         };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
 
-        scanRoot = Wide(music);
-        browseFolder = savedBrowseFolder = scanRoot;
+        libraryLists.scanRoot = Wide(music);
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder = libraryLists.scanRoot;
         ScanLibrary();
         ShowScanAsList();
         viewMode = MusicList;
@@ -75,25 +76,13 @@ protected:
     {
         StopUiTick();
         UnregisterWindowProc(MainWindowId);
-        GetMainWindowRoutes() = MainWindowRoutes();
+        loop->onSetTimer = {};
+        KillTimer(MainWindowId, TimerQuit);
         ResetMainWindow();
         playerHost.player.reset();
         active = nullptr;
         TouchTest::TearDown();
         std::filesystem::remove_all(tourFolder);
-    }
-
-    void OnTimer(uint32_t id)
-    {
-        if (id == TimerUiTick)
-            UiTick();
-        else if (id == TimerAlbumPreload)
-            PreloadTick();
-        else if (id == TimerQuit) {
-            KillTimer(MainWindowId, TimerQuit);
-            quitAsked = true;
-        } else
-            HandlePlayerTimer(id);
     }
 
     // ScriptHost
@@ -105,22 +94,22 @@ protected:
     // pictures are saved the way up they are seen.
     bool SaveShot(const std::string& path) override
     {
-        if (viewMode != AlbumBrowser || (drawRotation != 1 && drawRotation != 4))
+        if (viewMode != AlbumBrowser || (layoutMetrics.drawRotation != 1 && layoutMetrics.drawRotation != 4))
             return display->SavePng(shots + "/" + path);
         const int w = screen.width, h = screen.height;
         std::vector<uint16_t> upright(size_t(w) * size_t(h));
         for (int y = 0; y < w; ++y) {
             for (int x = 0; x < h; ++x) {
-                const int px = drawRotation == 1 ? y : w - 1 - y;
-                const int py = drawRotation == 1 ? h - 1 - x : x;
+                const int px = layoutMetrics.drawRotation == 1 ? y : w - 1 - y;
+                const int py = layoutMetrics.drawRotation == 1 ? h - 1 - x : x;
                 upright[size_t(y) * size_t(h) + size_t(x)] = display->PixelAt(px, py);
             }
         }
         return WriteRgb565Png(shots + "/" + path, upright.data(), h, w, h * 2);
     }
     uint8_t CurrentView() override { return viewMode; }
-    bool Paused() override { return paused; }
-    bool TrackLoaded() override { return trackLoaded; }
+    bool Paused() override { return playback.paused; }
+    bool TrackLoaded() override { return playback.trackLoaded; }
     WideString Title() override { return {}; }
     void PenPoint(int& x, int& y) override
     {

@@ -81,18 +81,11 @@ protected:
         engine = new SimEngine();
         playerHost.player.reset(engine);
 
-        GetMainWindowRoutes().timer = [](WParam id) {
-            if (id == TimerUiTick)
-                UiTick();
-        };
-        GetMainWindowRoutes().pen = [](uint32_t message, WParam wParam, LParam lParam) {
-            OnPenMessage(message, uintptr_t(wParam), intptr_t(lParam));
-        };
         RegisterWindowProc(MainWindowId, MainWindowProc);
         EnableMainWindow(true);
         ShowMainWindow(SW_SHOW);
         viewMode = MusicList;
-        ComputeListLimits(TrackListScreen, int(shownTracks.size()));
+        ComputeListLimits(TrackListScreen, int(libraryLists.shownTracks.size()));
         StartUiTick();
         ASSERT_TRUE(FindWindow()) << "no window named KIV";
     }
@@ -102,14 +95,9 @@ protected:
         if (windowOpen) {
             StopUiTick();
             UnregisterWindowProc(MainWindowId);
-            GetMainWindowRoutes() = MainWindowRoutes();
             ResetMainWindow();
             playerHost.player.reset();
-            touchState = TouchState();
-            playList.clear();
-            albumList.clear();
-            scanTracks.clear();
-            ScreensTest::TearDown();
+            ScreensTest::TearDown(); // every record back to its start
             std::filesystem::remove_all(folder);
         }
         if (xvfb > 0) {
@@ -176,8 +164,8 @@ protected:
             std::snprintf(file, sizeof file, "%02d Song.mp3", t);
             std::ofstream(album / file).put('\0');
         }
-        scanRoot = Wide((fs::path(folder) / "Music").string());
-        browseFolder = savedBrowseFolder = scanRoot;
+        libraryLists.scanRoot = Wide((fs::path(folder) / "Music").string());
+        libraryLists.browseFolder = libraryLists.savedBrowseFolder = libraryLists.scanRoot;
         ScanLibrary();
         ShowScanAsList();
     }
@@ -258,11 +246,11 @@ TEST_F(XvfbTouchTest, ClicksAndDragsInTheRealWindow)
 
     // A click held on a row starts that track and the now-playing screen.
     const int y = 150;
-    const size_t row = size_t((y - uiState.listScroll - 50) * scale / listRowHeight);
-    ASSERT_LT(row, shownTracks.size());
+    const size_t row = size_t((y - uiState.listScroll - 50) * layoutMetrics.scale / layoutMetrics.listRowHeight);
+    ASSERT_LT(row, libraryLists.shownTracks.size());
     EXPECT_TRUE(Drive(At(120, y) + " mousedown 1 sleep 0.2 mouseup 1", [&] { return viewMode == NowPlaying; }));
-    EXPECT_TRUE(trackLoaded);
-    EXPECT_EQ(currentTrack, shownTracks[row]);
+    EXPECT_TRUE(playback.trackLoaded);
+    EXPECT_EQ(playPosition.currentTrack, libraryLists.shownTracks[row]);
     bool played = false;
     for (const std::string& call : engine->calls)
         played = played || call == "play";

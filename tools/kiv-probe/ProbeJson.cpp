@@ -1,6 +1,6 @@
 #include "ProbeJson.h"
 
-#include "media/ArtHooks.h"
+#include "media/ArtFiles.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
 

@@ -4,6 +4,7 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -79,8 +80,19 @@ void CurrentDisplaySize(int32_t& width, int32_t& height)
     FrameBufferSize(options.frameBufferPath, width, height);
 }
 
+namespace {
+std::atomic<int32_t> sensorRotation { -1 };
+} // namespace
+
+void ReportDisplayRotation(int32_t rotation)
+{
+    sensorRotation.store(rotation);
+}
+
 int32_t CurrentDisplayRotation()
 {
+    if (int32_t reported = sensorRotation.load(); reported >= 0)
+        return reported;
     const DisplayOptions& options = GetDisplayOptions();
     if (options.rotationGiven || options.headless || Opener())
         return options.rotation;

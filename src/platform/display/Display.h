@@ -85,8 +85,11 @@ void NoteDisplayFailure(const std::string& reason);
 // before a back end opens: the --display size for a window, or the frame
 // buffer's size when the program will run on one.
 void CurrentDisplaySize(int32_t& width, int32_t& height);
-// The rotation the display reports (0, 1, 2, 4): --rotate, else the frame
-// buffer console's rotation, else 0.
+// The rotation the display reports (0, 1, 2, 4): the one the orientation
+// sensor reported last, else --rotate, else the frame buffer console's
+// rotation, else 0.
 int32_t CurrentDisplayRotation();
+// From any thread: the orientation sensor's word (a code as above).
+void ReportDisplayRotation(int32_t rotation);
 
 } // namespace kiv

@@ -13,6 +13,18 @@ namespace kiv {
 
 namespace {
 
+// Tests' watches over reads and writes; empty in the program.
+RegistryReadWatch& ReadWatch()
+{
+    static RegistryReadWatch watch;
+    return watch;
+}
+RegistryWriteWatch& WriteWatch()
+{
+    static RegistryWriteWatch watch;
+    return watch;
+}
+
 enum HiveIndex { ClassesRoot, CurrentUser, LocalMachine, HiveCount };
 
 const char* const kRootNames[HiveCount] = { "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE" };
@@ -279,6 +291,8 @@ int32_t RegQueryValueEx(HKEY key, WideView name, uint32_t* type, uint8_t* data, 
 
 int32_t RegSetValueEx(HKEY key, WideView name, uint32_t type, const uint8_t* data, uint32_t dataSize)
 {
+    if (WriteWatch())
+        WriteWatch()(name, type, data, dataSize);
     RegistryState& s = State();
     std::lock_guard lock(s.mutex);
     EnsureConfigured(s);
@@ -358,17 +372,14 @@ int32_t RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
-namespace {
-RegistryReadWatch& ReadWatch()
-{
-    static RegistryReadWatch watch;
-    return watch;
-}
-} // namespace
-
 void SetRegistryReadWatch(RegistryReadWatch watch)
 {
     ReadWatch() = std::move(watch);
+}
+
+void SetRegistryWriteWatch(RegistryWriteWatch watch)
+{
+    WriteWatch() = std::move(watch);
 }
 
 bool RegReadValue(HKEY root, WideView subKey, WideView name, uint32_t* type, std::vector<uint8_t>* data)

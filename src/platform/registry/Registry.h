@@ -89,5 +89,9 @@ void SetRegistryFlushFault(RegistryFlushFault fault);
 // the order the program reads them (empty: nobody is told).
 using RegistryReadWatch = std::function<void(HKEY root, WideView subKey, WideView name)>;
 void SetRegistryReadWatch(RegistryReadWatch watch);
+// For tests: told of every value written (RegSetValueEx), with its data, in
+// the order the program writes them.
+using RegistryWriteWatch = std::function<void(WideView name, uint32_t type, const uint8_t* data, uint32_t size)>;
+void SetRegistryWriteWatch(RegistryWriteWatch watch);
 
 } // namespace kiv

@@ -1,6 +1,4 @@
-#include "player/SharedMediaFile.h"
-
-#include "media/ArtHooks.h"
+#include "media/SharedMediaFile.h"
 
 #include <memory>
 #include <new>
@@ -19,8 +17,6 @@ bool CreateSharedMediaFile()
 {
     if (!sharedMediaFile)
         sharedMediaFile.reset(new (std::nothrow) MediaFile);
-    // The current-track reader reads the tags of the file this one opened.
-    artHooks.mediaFile = sharedMediaFile.get();
     return sharedMediaFile != nullptr;
 }
 

@@ -5,7 +5,8 @@
 namespace kiv {
 
 // The one MediaFile of the run, made when the player settings are applied
-// and kept to the end. Null before that.
+// and kept to the end; the current-track and album readers read through it
+// too, so a file the player opened is not opened twice. Null before that.
 MediaFile* SharedMediaFile();
 bool CreateSharedMediaFile();
 

@@ -1,0 +1,191 @@
+#include "LogBytes.h"
+#include "device/SensorProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kiv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real program, headless, with iio-sensor-proxy on its system bus: each
+// turn of the accelerometer reaches the window as the system's rotation
+// change, and the arrow keys follow it.
+class RotationRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.Ready() || !PrivateBus::HaveDbusmock())
+            GTEST_SKIP() << "needs dbus-daemon and python3-dbusmock (make setup installs them)";
+        folder = fs::path(::testing::TempDir()) / ("kiv-rotation-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        for (const char* sub : { "runtime", "home", "config/kiv", "music" })
+            fs::create_directories(folder / sub);
+        ::chmod((folder / "runtime").c_str(), 0700);
+        std::string build = std::getenv("KIV_BUILD_DIR");
+        std::string demo = build + "/bin/kiv-demo-library " + (folder / "music").string() + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(demo.c_str()), 0);
+        fs::copy(fs::path(build) / "bin" / "gfx", folder / "home" / "gfx", fs::copy_options::recursive);
+        std::ofstream(folder / "config/kiv/user.reg")
+            << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
+            << "\"DebugOn\"=hex(4):01\n";
+    }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+
+    int Run(const std::string& script, std::string& output)
+    {
+        fs::path scriptPath = folder / "script.txt";
+        std::ofstream(scriptPath) << script;
+        fs::path outputPath = folder / "output.txt";
+        std::string program = std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv";
+        std::vector<std::string> arguments = { program, "--headless", "--script", scriptPath.string(), "--music",
+            (folder / "music").string(), "--display", "240x320" };
+        std::vector<std::string> environment = {
+            "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+            "KIV_HOME=" + (folder / "home").string(),
+            "XDG_CONFIG_HOME=" + (folder / "config").string(),
+            "HOME=" + folder.string(),
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
+            std::string("DBUS_SYSTEM_BUS_ADDRESS=") + std::getenv("DBUS_SYSTEM_BUS_ADDRESS"),
+            "KIV_AUDIO_SINK=fakesink sync=true",
+        };
+        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
+            if (const char* value = std::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::ostringstream text;
+        text << std::ifstream(outputPath).rdbuf();
+        output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The log's ASCII, enough for the lines looked for.
+    std::string Log()
+    {
+        std::string text;
+        for (char16_t c : DecodeUtf16Le(ReadBytes((folder / "home" / "kiv.log").string())))
+            text.push_back(c < 0x80 ? char(c) : '?');
+        return text;
+    }
+
+    PrivateBus bus;
+    fs::path folder;
+};
+
+TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
+{
+    SensorProxy proxy(bus);
+    ASSERT_TRUE(proxy.Start("normal"));
+    fs::path shots = fs::path(std::getenv("KIV_BUILD_DIR")) / "screenshots";
+    fs::create_directories(shots);
+    auto shot = [&](int rotation) { return (shots / ("rotation-" + std::to_string(rotation) + ".png")).string(); };
+    for (int rotation : { 0, 1, 2, 4 })
+        fs::remove(shot(rotation));
+
+    // Down is the volume while upright; a quarter turn left-up makes the
+    // physical Down the program's Right (the next track), right-up makes
+    // the physical Up the program's Right.
+    std::string script = "tick 20\n"
+                         "tap 100 64\n"
+                         "wait 1000\n"
+                         "expect title Dawn\n"
+                         "key Return\n"
+                         "wait 300\n"
+                         "expect paused\n"
+                         "await rotation 0\n"
+                         "key Down\n"
+                         "wait 300\n"
+                         "expect title Dawn\n"
+                         "tick 10\n"
+                         "shot "
+        + shot(0)
+        + "\n"
+          "await rotation 1\n"
+          "key Down\n"
+          "wait 500\n"
+          "expect title Glow\n"
+          "tick 10\n"
+          "shot "
+        + shot(1)
+        + "\n"
+          "await rotation 2\n"
+          "tick 10\n"
+          "shot "
+        + shot(2)
+        + "\n"
+          "await rotation 4\n"
+          "key Up\n"
+          "wait 500\n"
+          "expect title Noon \xE2\x80\x93 Zenith\n"
+          "tick 10\n"
+          "shot "
+        + shot(4)
+        + "\n"
+          "quit\n";
+
+    // The device is turned once the program has shown the last angle.
+    std::atomic<bool> ended = false;
+    std::thread turner([&] {
+        for (auto [after, orientation] : { std::pair { 0, "left-up" }, { 1, "bottom-up" }, { 2, "right-up" } }) {
+            for (int i = 0; i < 3000 && !ended && !fs::exists(shot(after)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            proxy.Turn(orientation);
+        }
+    });
+    std::string output;
+    int status = Run(script, output);
+    ended = true;
+    turner.join();
+    EXPECT_EQ(status, 0) << output;
+
+    std::string log = Log();
+    for (const char* line : { "SensorProxy: orientation normal, rotation 0", "SensorProxy: orientation left-up, rotation 1",
+             "SensorProxy: orientation bottom-up, rotation 2", "SensorProxy: orientation right-up, rotation 4" })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The window's own line for every change names the drawing rotation.
+    size_t changes = 0;
+    for (size_t at = log.find("WM_KILLFOCUS: Angle=0"); at != std::string::npos;
+         at = log.find("WM_KILLFOCUS: Angle=0", at + 1))
+        ++changes;
+    EXPECT_EQ(changes, 4u) << log;
+    for (int rotation : { 0, 1, 2, 4 })
+        EXPECT_TRUE(fs::exists(shot(rotation))) << rotation;
+}
+
+} // namespace
+} // namespace kiv::test
