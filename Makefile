@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check layers test test-asan test-arm aarch64 fuzz demo bench install clean
+.PHONY: all setup configure build check layers test test-asan test-arm aarch64 fuzz demo bench install deb clean
 
 all: build
 
@@ -70,6 +70,11 @@ bench: setup build
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same layout under /usr: build/kiv_VERSION_ARCH.deb,
+# for `apt install ./build/kiv_*.deb`.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM_BUILD) $(AARCH64_BUILD)

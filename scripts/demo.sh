@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player on a music folder: MUSIC if given, else the generated demo
-# library, else ~/Music.
+# library, else ~/Music. Relative folders are the player's to resolve.
 set -euo pipefail
 build=$1; music=$2; demo=$3
 if [ -z "$music" ]; then

@@ -47,7 +47,7 @@ DebugLogFile logFile;
 
 void OpenDebugLog()
 {
-    OpenDebugLogAt(ProgramFile(u"kiv.log"));
+    OpenDebugLogAt(StateFile(u"kiv.log"));
 }
 
 void OpenDebugLogAt(const WideString& path)

@@ -3,7 +3,10 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace kiv {
 namespace {
@@ -26,7 +29,95 @@ bool ParseSize(const char* text, int& width, int& height)
     return false;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "file:///path" or "file://localhost/path" with its %XX escapes undone;
+// false for any other URI.
+bool FileUriPath(const std::string& uri, std::string& path)
+{
+    std::string rest = uri.substr(7);
+    if (rest.rfind("localhost/", 0) == 0)
+        rest.erase(0, 9);
+    if (rest.empty() || rest[0] != '/')
+        return false;
+    path.clear();
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+            path.push_back(char(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2])));
+            i += 2;
+        } else {
+            path.push_back(rest[i]);
+        }
+    }
+    // A NUL would end the path early somewhere below.
+    return path.find('\0') == std::string::npos;
+}
+
+bool IsOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
 } // namespace
+
+std::string AbsoluteCommandLinePath(const std::string& text)
+{
+    namespace fs = std::filesystem;
+    std::string path = text;
+    if (strncasecmp(path.c_str(), "file://", 7) == 0) {
+        if (!FileUriPath(text, path))
+            return {};
+    } else if (path.find("://") != std::string::npos) {
+        return {};
+    }
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        path = home + path.substr(1);
+    }
+    if (path.empty())
+        return {};
+    fs::path absolute = path;
+    if (!absolute.is_absolute()) {
+        std::error_code error;
+        fs::path here = fs::current_path(error);
+        if (error)
+            return {};
+        absolute = here / absolute;
+    }
+    std::string normal = absolute.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+OpenRequest ResolveOpenRequest(const std::vector<std::string>& names)
+{
+    namespace fs = std::filesystem;
+    OpenRequest request;
+    if (names.empty())
+        return request;
+    std::error_code error;
+    const std::string& first = names.front();
+    if (fs::is_directory(first, error)) {
+        request.folder = first;
+        return request;
+    }
+    size_t slash = first.rfind('/');
+    request.folder = slash == 0 ? std::string("/") : first.substr(0, slash);
+    request.track = first;
+    return request;
+}
 
 ProgramOptions& GetProgramOptions()
 {
@@ -36,7 +127,8 @@ ProgramOptions& GetProgramOptions()
 
 const char* UsageText()
 {
-    return "usage: kiv [options]\n"
+    return "usage: kiv [options] [FILE... | FOLDER]\n"
+           "  FILE... | FOLDER   play these files (in their folder) or this folder\n"
            "  --music DIR        play the music in DIR\n"
            "  --display WxH      size of the simulated display: 480x640 (default), 240x320,\n"
            "                     240x240, 320x320 (or turned: 640x480, 320x240)\n"
@@ -104,10 +196,28 @@ bool ParseCommandLine(int argc, const char* const* argv, ProgramOptions& options
                 error = argument + " wants a value";
                 return false;
             }
+            if (&target == &options.music) {
+                const std::string given = target;
+                target = AbsoluteCommandLinePath(given);
+                if (target.empty()) {
+                    error = "--music: " + given + " names no folder";
+                    return false;
+                }
+            }
         } else if ((argument[0] == '-' || argument[0] == '/')
             && (strcasecmp(argument.c_str() + 1, "RegServer") == 0
                 || strcasecmp(argument.c_str() + 1, "UnregServer") == 0)) {
             options.regServer = true;
+        } else if (IsOption(argument)) {
+            error = "unknown option " + argument;
+            return false;
+        } else {
+            std::string path = AbsoluteCommandLinePath(argument);
+            if (path.empty()) {
+                error = argument + " names no file";
+                return false;
+            }
+            options.open.push_back(path);
         }
     }
     if (!options.script.empty() && !options.headless) {

@@ -3,6 +3,7 @@
 #include "ui/ShownPictures.h"
 
 #include "base/Log.h"
+#include "app/CommandLineMusic.h"
 #include "app/Keyhold.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
@@ -78,11 +79,11 @@ bool StartUp()
     SetUpDisplaySizeClass();
     LoadSettings();
     SetAnsiCodePage(uint32_t(settings.ansiCodePage));
-    // --music names the folder the library starts from this run; a scripted
-    // run without one plays the demo library that `make demo` generates
-    // beside the build's programs.
-    if (!GetProgramOptions().music.empty())
-        settings.lastFolder = Wide(GetProgramOptions().music);
+    // --music (or what was given to open) names the folder the library
+    // starts from this run; a scripted run without one plays the demo
+    // library that `make demo` generates beside the build's programs.
+    if (!GetProgramOptions().music.empty() || !GetProgramOptions().open.empty())
+        ApplyCommandLineMusic();
     else if (!GetProgramOptions().script.empty())
         settings.lastFolder = ParentFolder(ProgramFolder()) + u"/demo-music";
     LogMessage(" kiv v%s", KIV_VERSION);
@@ -132,6 +133,7 @@ bool StartUp()
 
     LogDebug("<%s>", Utf8(libraryLists.scanRoot).c_str());
     ScanAtStartUp();
+    ReportStartUpLibrary();
 
     if (!ApplyPlayerSettings())
         return false;

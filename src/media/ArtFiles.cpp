@@ -1,18 +1,19 @@
 #include "media/ArtFiles.h"
 
-#include "media/ArtPicture.h"
 #include "platform/system/System.h"
 
 namespace kiv {
 
+// In the user's cache folder (or a writable KIV_HOME): an installed
+// program's own folder is not the user's to write.
 WideString NowPlayingPictureFile()
 {
-    return JoinPath(ProgramFolder(), u"kiv.bmp");
+    return CacheFile(u"kiv.bmp");
 }
 
 WideString AlbumBrowserPictureFile()
 {
-    return JoinPath(ProgramFolder(), u"kivaf.bmp");
+    return CacheFile(u"kivaf.bmp");
 }
 
 } // namespace kiv

@@ -143,8 +143,11 @@ bool Present(Screen& screen)
     }
     if (!screen.display || !screen.backBuffer || !screen.displayMemory)
         return false; // closed, or never set up
+    const bool packed = screen.displayXStep == 2 && screen.displayYStep == 2 * screen.width;
+    if (packed && screen.display->ShowsFrame(screen.backBuffer, size_t(screen.width) * size_t(screen.height)))
+        return true; // an idle tick: the same frame is on screen already
     screen.display->BeginFrame();
-    if (screen.displayXStep == 2 && screen.displayYStep == 2 * screen.width) {
+    if (packed) {
         std::memcpy(screen.displayMemory, screen.backBuffer, size_t(screen.bufferBytes));
     } else {
         const uint16_t* source = screen.backBuffer;

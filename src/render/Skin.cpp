@@ -82,8 +82,8 @@ WideString SkinFilePath(const char* name)
 void LoadSkin()
 {
     LogDebug("Start loading gfx");
-    embeddedArtPath = ProgramFile(u"kiv.bmp");
-    embeddedBrowserArtPath = ProgramFile(u"kivaf.bmp");
+    embeddedArtPath = CacheFile(u"kiv.bmp");
+    embeddedBrowserArtPath = CacheFile(u"kivaf.bmp");
 
     LoadClass(imgTopBar, "sttopbar.png", "stvtopbar.png");
     RenderText(

@@ -16,6 +16,7 @@
 #include "media/AlbumRing.h"
 #include "media/NowPlayingArt.h"
 #include "platform/clock/Clock.h"
+#include "platform/display/PenCoordinates.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
@@ -83,7 +84,7 @@ bool IsTap(int32_t x, int32_t y)
 
 bool HeldForRow()
 {
-    return GetTickCount() - touchState.downTime > kRowHoldMs;
+    return touchState.downByMouse || GetTickCount() - touchState.downTime > kRowHoldMs;
 }
 
 void StartDrag(int32_t x, int32_t y, bool bothDirections)
@@ -927,13 +928,14 @@ void TapAction(int32_t x, int32_t y)
     }
 }
 
-void OnPenMessage(uint32_t message, uintptr_t, intptr_t lParam)
+void OnPenMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     int32_t x = PointX(LParam(lParam));
     int32_t y = PointY(LParam(lParam));
     PenToLayout(x, y);
     switch (message) {
     case WM_LBUTTONDOWN:
+        touchState.downByMouse = (wParam & PenFromMouse) != 0;
         PenDown(x, y);
         break;
     case WM_MOUSEMOVE:

@@ -24,6 +24,7 @@ struct TouchState {
     bool dragging = false;
     int32_t downX = 0, downY = 0;
     uint32_t downTime = 0;
+    bool downByMouse = false; // a mouse click opens a row at once
     int32_t lastX = 0, lastY = 0;
     uint32_t lastMoveTime = 0;
     uint32_t lastMoveInterval = 0;

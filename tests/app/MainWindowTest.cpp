@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -133,13 +135,19 @@ TEST(ProgramOptionsTest, ReadsTheSwitches)
             [](auto& o) { return o.music == "/m" && o.engine == "sim"; } },
         { { "kiv", "/regserver" }, true, [](auto& o) { return o.regServer; } },
         { { "kiv", "-UNREGSERVER" }, true, [](auto& o) { return o.regServer; } },
-        { { "kiv", "whatever", "-x" }, true, [](auto& o) { return !o.regServer; } }, // ignored
+        { { "kiv", "/m/a.mp3", "file:///m/b%20c.mp3" }, true,
+            [](auto& o) { return o.open == std::vector<std::string> { "/m/a.mp3", "/m/b c.mp3" } && !o.regServer; } },
+        { { "kiv", "-x" }, false, nullptr },
+        { { "kiv", "--bogus" }, false, nullptr },
+        { { "kiv", "--bogus=1" }, false, nullptr },
+        { { "kiv", "http://example.com/a.mp3" }, false, nullptr },
         { { "kiv", "--headless", "--script", "s.txt" }, true, [](auto& o) { return o.script == "s.txt"; } },
         { { "kiv", "--script", "s.txt" }, false, nullptr },
         { { "kiv", "--display", "100x100" }, false, nullptr },
         { { "kiv", "--display" }, false, nullptr },
         { { "kiv", "--rotate", "3" }, false, nullptr },
         { { "kiv", "--music" }, false, nullptr },
+        { { "kiv", "--music", "/m//a/./b/../" }, true, [](auto& o) { return o.music == "/m/a"; } },
     };
     for (const Case& c : cases) {
         ProgramOptions options;
@@ -150,6 +158,42 @@ TEST(ProgramOptionsTest, ReadsTheSwitches)
         else
             EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ProgramOptionsTest, PathsBecomeAbsoluteAtTheCommandLine)
+{
+    test::TempFolder temp;
+    const std::string folder = temp.path;
+    std::filesystem::create_directories(folder + "/Music/Album");
+    std::ofstream(folder + "/Music/Album/01.mp3").put('\0');
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder);
+    test::ScopedEnv home("HOME", folder + "/home/");
+    struct Case {
+        const char* given;
+        std::string absolute;
+    } cases[] = {
+        { "Music", folder + "/Music" },
+        { "./Music/../Music/", folder + "/Music" },
+        { "~", folder + "/home" },
+        { "~/Music", folder + "/home/Music" },
+        { "file://localhost/x/%C3%A9t%C3%A9.mp3", "/x/\xC3\xA9t\xC3\xA9.mp3" },
+        { "file:///x/%00.mp3", "" },
+        { "file://host/x.mp3", "" },
+        { "~user/x", folder + "/~user/x" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbsoluteCommandLinePath(c.given), c.absolute) << c.given;
+
+    // A folder is the library; a file plays in its own folder.
+    OpenRequest request = ResolveOpenRequest({ folder + "/Music" });
+    EXPECT_EQ(request.folder, folder + "/Music");
+    EXPECT_EQ(request.track, "");
+    request = ResolveOpenRequest({ folder + "/Music/Album/01.mp3", folder + "/x.mp3" });
+    EXPECT_EQ(request.folder, folder + "/Music/Album");
+    EXPECT_EQ(request.track, folder + "/Music/Album/01.mp3");
+
+    std::filesystem::current_path(before);
 }
 
 } // namespace

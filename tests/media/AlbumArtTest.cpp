@@ -325,6 +325,7 @@ TEST_F(AlbumArt, SlotShapes)
     ShapeCentreSlot(slot);
     EXPECT_EQ(slot.shaped.width, 184) << "the whole cover";
     slot.cover.height = 300; // taller than the band: y stays at 0
+    ASSERT_TRUE(GrowPixelPlane(slot.cover, 184 * 300 * 2));
     ShapeSlot(slot, 2, SlotLeft);
     EXPECT_EQ(slot.y, 0);
     slot.cover = Image {};

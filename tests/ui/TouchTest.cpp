@@ -5,6 +5,7 @@
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "platform/display/PenCoordinates.h"
+#include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
@@ -38,6 +39,23 @@ protected:
     // The middle of row `row` of the track list screen, in layout units.
     int RowY(int row) const { return 50 + (row * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale; }
 };
+
+TEST_F(TouchListTest, AMouseClickOpensARowHoweverShortAFingerStillWaits50Milliseconds)
+{
+    struct Case {
+        WParam downFlags;
+        bool opens;
+    } cases[] = { { 0x0001 | PenFromMouse, true }, { 0x0001, false } }; // MK_LBUTTON
+    for (const Case& c : cases) {
+        viewMode = MusicList;
+        uiState.listScroll = 0;
+        const LParam row = MakePointLParam(30, RowY(1));
+        OnPenMessage(WM_LBUTTONDOWN, c.downFlags, row);
+        clock.Advance(5); // a touchpad's tap-to-click
+        OnPenMessage(WM_LBUTTONUP, 0, row);
+        EXPECT_EQ(viewMode == NowPlaying, c.opens) << c.downFlags;
+    }
+}
 
 TEST_F(TouchListTest, ARowOpensOnlyOnATapHeldLongerThan50Milliseconds)
 {

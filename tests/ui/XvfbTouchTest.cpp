@@ -21,6 +21,7 @@
 #include "ui/Transitions.h"
 #include "ui/UiState.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -258,6 +259,39 @@ TEST_F(XvfbTouchTest, ClicksAndDragsInTheRealWindow)
 
     // The top-left corner goes back to the track list.
     EXPECT_TRUE(Drive(At(10, 25) + " mousedown 1 sleep 0.1 mouseup 1", [&] { return viewMode == MusicList; }));
+}
+
+TEST_F(XvfbTouchTest, InAWindowOnlyHidingOrMinimisingTakesTheFocus)
+{
+    // The focus messages are counted where the window would act on them.
+    int gained = 0, lost = 0;
+    RegisterWindowProc(MainWindowId, [&](uint32_t window, uint32_t message, WParam wParam, LParam lParam) {
+        if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+            ++(message == WM_SETFOCUS ? gained : lost);
+            return LResult(0);
+        }
+        return MainWindowProc(window, message, wParam, lParam);
+    });
+    // Shown and raised, the window has the focus already.
+    struct Step {
+        SDL_WindowEventID event;
+        int gained, lost;
+    } steps[] = {
+        { SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0 },
+        { SDL_WINDOWEVENT_FOCUS_LOST, 0, 0 }, // another window took the keyboard: kiv stays as it is
+        { SDL_WINDOWEVENT_MINIMIZED, 0, 1 },
+        { SDL_WINDOWEVENT_RESTORED, 1, 1 },
+        { SDL_WINDOWEVENT_HIDDEN, 1, 2 },
+    };
+    for (const Step& step : steps) {
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = Uint8(step.event);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        Pump([] { return false; }, 300);
+        EXPECT_EQ(gained, step.gained) << int(step.event);
+        EXPECT_EQ(lost, step.lost) << int(step.event);
+    }
 }
 
 } // namespace

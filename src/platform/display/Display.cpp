@@ -1,8 +1,10 @@
 #include "platform/display/Display.h"
 
 #include "base/Log.h"
+#include "platform/display/FullScreenFit.h"
 #include "platform/display/linux/FrameBufferDisplay.h"
 #include "platform/display/linux/SdlDisplay.h"
+#include "platform/display/linux/SdlVideo.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +24,36 @@ std::string failures;
 bool HasDesktop()
 {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// Full screen (asked for, or on a phone's output) takes the size class that
+// fits the output best, unless --display named one. Looked at once: the
+// output of a running session does not change its shape under us.
+void FitDesktopOutput(DisplayOptions& options)
+{
+    static bool looked = false;
+    static int outputWidth = 0, outputHeight = 0;
+    static float diagonal = 0;
+    if (!looked) {
+        looked = true;
+        std::string failure;
+        if (StartSdlVideo(failure)) {
+            if (!SdlOutputSize(outputWidth, outputHeight, diagonal))
+                outputWidth = outputHeight = 0;
+            StopSdlVideo();
+        }
+        if (outputWidth > 0)
+            LogDebug("output %dx%d, %.1f inches", outputWidth, outputHeight, double(diagonal));
+    }
+    if (outputWidth <= 0)
+        return;
+    if (!options.fullScreen && IsPhoneOutput(outputWidth, outputHeight, diagonal))
+        options.fullScreen = true;
+    if (options.fullScreen && !options.sizeGiven) {
+        OutputSize size = BestSizeClass(outputWidth, outputHeight);
+        options.width = size.width;
+        options.height = size.height;
+    }
 }
 
 } // namespace
@@ -72,7 +104,9 @@ void NoteDisplayFailure(const std::string& reason)
 
 void CurrentDisplaySize(int32_t& width, int32_t& height)
 {
-    const DisplayOptions& options = GetDisplayOptions();
+    DisplayOptions& options = GetDisplayOptions();
+    if (!options.headless && !Opener() && HasDesktop())
+        FitDesktopOutput(options);
     width = options.width;
     height = options.height;
     if (options.sizeGiven || options.headless || HasDesktop() || Opener())

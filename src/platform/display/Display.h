@@ -33,6 +33,15 @@ public:
     // Around every copy into Memory(): lock, then show the finished frame.
     virtual void BeginFrame() { }
     virtual void EndFrame() = 0;
+    // True when the display already shows exactly these pixels (a frame of
+    // its own size, rows packed), so presenting them again can be skipped
+    // as a whole. Back ends that keep no copy of what they show say false.
+    virtual bool ShowsFrame(const uint16_t* pixels, size_t count) const
+    {
+        (void)pixels;
+        (void)count;
+        return false;
+    }
 
     // The window-system side, for the back ends that have one. On the others
     // the program counts as shown and in the foreground once raised. As on

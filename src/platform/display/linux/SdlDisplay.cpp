@@ -3,6 +3,7 @@
 
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
+#include "platform/display/linux/SdlVideo.h"
 #include "platform/window/MessageLoop.h"
 
 #include <SDL.h>
@@ -36,15 +37,14 @@ public:
         if (sdlWindow)
             SDL_DestroyWindow(sdlWindow);
         if (initialised)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            StopSdlVideo();
     }
 
     bool Open()
     {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
+        std::string failure;
+        if (!StartSdlVideo(failure)) {
+            NoteDisplayFailure(failure);
             return false;
         }
         initialised = true;
@@ -58,25 +58,40 @@ public:
         }
         int scale = 1;
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        if (!fullScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::max(1, std::min(usable.w / width, usable.h / height));
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        // Made full screen, not turned so once shown: a Wayland compositor
+        // may otherwise map it as a window first and keep it one.
+        if (fullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         sdlWindow = SDL_CreateWindow(
             "KIV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, flags);
         if (!sdlWindow)
             return Fail();
-        renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+        // SDL's own renderer: a tick whose frame did not change costs no
+        // present at all, and a changed one a copy into the window's
+        // memory, with no GL context to keep awake. SDL_RENDER_DRIVER may
+        // still choose a GL one.
+        if (!SDL_getenv("SDL_RENDER_DRIVER"))
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
         if (!renderer)
             renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer)
             return Fail();
-        // Mouse and finger positions come back in display pixels.
+        // Mouse and finger positions come back in display pixels, through
+        // the same scale and centring as the picture. A desktop window
+        // keeps whole steps (sharp pixels); a full screen is filled as far
+        // as its shape allows, smoothly.
         SDL_RenderSetLogicalSize(renderer, width, height);
-        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+        SDL_RenderSetIntegerScale(renderer, fullScreen ? SDL_FALSE : SDL_TRUE);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture)
             return Fail();
+        SDL_SetTextureScaleMode(texture, fullScreen ? SDL_ScaleModeBest : SDL_ScaleModeNearest);
         staging.assign(size_t(width) * size_t(height), 0);
+        shown.assign(staging.size(), 0);
         source = GetMessageLoop().AddSource(EventDescriptor(), EventDescriptor() < 0 ? 10 : 0, [this] { Pump(); });
         return true;
     }
@@ -88,10 +103,23 @@ public:
         return { reinterpret_cast<uint8_t*>(staging.data()), width, height, 2, width * 2, PixelFormat::Rgb565 };
     }
 
+    // A frame like the one on screen is not presented again: the compose
+    // runs on every tick, and an idle player must cost next to nothing.
+    bool ShowsFrame(const uint16_t* pixels, size_t count) const override
+    {
+        return shownValid && !blank && count == shown.size()
+            && std::memcmp(pixels, shown.data(), count * 2) == 0;
+    }
+
     void EndFrame() override
     {
-        if (!blank)
-            SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
+        if (blank)
+            return;
+        if (ShowsFrame(staging.data(), staging.size()))
+            return;
+        SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
+        shown = staging;
+        shownValid = true;
         Render();
     }
 
@@ -139,6 +167,8 @@ public:
             SDL_UpdateTexture(texture, nullptr, black.data(), width * 2);
         } else {
             SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
+            shown = staging;
+            shownValid = true;
         }
         Render();
     }
@@ -185,11 +215,38 @@ private:
         SendMessage(window, on ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
     }
 
+    // In a desktop window the phone's focus follows what the user sees:
+    // another window taking the keyboard leaves kiv drawing where it
+    // stands, and only hiding or minimising it counts as losing the focus.
+    // Full screen (a phone), the keyboard focus is the focus, as it was.
+    std::vector<Message> Translate(const SDL_Event& event)
+    {
+        std::vector<Message> messages = TranslateSdlEvent(event, window, width, height, pen);
+        if (fullScreen || event.type != SDL_WINDOWEVENT)
+            return messages;
+        std::erase_if(messages, [](const Message& m) { return m.message == WM_KILLFOCUS; });
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            messages.push_back({ window, WM_KILLFOCUS, 0, 0 });
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (!(SDL_GetWindowFlags(sdlWindow) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+                messages.push_back({ window, WM_SETFOCUS, 0, 0 });
+            break;
+        default:
+            break;
+        }
+        return messages;
+    }
+
     void Pump()
     {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            for (const Message& message : TranslateSdlEvent(event, window, width, height, pen)) {
+            for (const Message& message : Translate(event)) {
                 if (message.message == WM_SETFOCUS || message.message == WM_KILLFOCUS) {
                     bool on = message.message == WM_SETFOCUS;
                     if (focused == on)
@@ -200,7 +257,9 @@ private:
                     GetPowerService().UserActivity();  // input turns a switched-off display on
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            if (event.type == SDL_WINDOWEVENT
+                && (event.window.event == SDL_WINDOWEVENT_EXPOSED
+                    || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
                 Render();
         }
     }
@@ -216,6 +275,8 @@ private:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<uint16_t> staging;
+    std::vector<uint16_t> shown; // the frame last presented
+    bool shownValid = false;
     int source = 0;
 };
 

@@ -108,7 +108,7 @@ std::vector<Message> TranslateSdlEvent(
         if (event.button.button == SDL_BUTTON_LEFT) {
             pen.down = true;
             pen.last = PenLParam(event.button.x, event.button.y, width, height);
-            out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON, pen.last });
+            out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON | PenFromMouse, pen.last });
         }
         break;
     case SDL_MOUSEMOTION:

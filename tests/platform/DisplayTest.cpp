@@ -1,4 +1,5 @@
 #include "../platform/ScopedEnv.h"
+#include "platform/display/FullScreenFit.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/PngWriter.h"
 #include "platform/display/linux/PixelConvert.h"
@@ -140,6 +141,7 @@ TEST(SdlInputTest, PenMovesOnlyWhileDownInPenUnits)
     auto down = TranslateSdlEvent(event, MainWindowId, 480, 640, pen);
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].message, uint32_t(WM_LBUTTONDOWN));
+    EXPECT_EQ(down[0].wParam & PenFromMouse, PenFromMouse) << "a click is marked as the mouse's";
     EXPECT_EQ(PointX(down[0].lParam), 100);
     EXPECT_EQ(PointY(down[0].lParam), 150);
 
@@ -167,6 +169,32 @@ TEST(SdlInputTest, PenMovesOnlyWhileDownInPenUnits)
     auto close = TranslateSdlEvent(event, MainWindowId, 480, 640, pen);
     ASSERT_EQ(close.size(), 1u);
     EXPECT_EQ(close[0].message, uint32_t(WM_CLOSE));
+}
+
+TEST(FullScreenFitTest, TheSizeClassThatCoversMostOfTheOutput)
+{
+    struct Case {
+        int width, height;
+        OutputSize best;
+    } cases[] = {
+        { 720, 1440, { 480, 640 } }, // a 1:2 phone: 720 x 960 of it
+        { 1080, 2340, { 480, 640 } },
+        { 480, 640, { 480, 640 } },
+        { 240, 320, { 480, 640 } }, // same shape: the larger, scaled down
+        { 1920, 1080, { 640, 480 } },
+        { 1000, 1000, { 320, 320 } },
+        { 720, 800, { 320, 320 } }, // nearer a square than 3:4
+    };
+    for (const Case& c : cases) {
+        OutputSize best = BestSizeClass(c.width, c.height);
+        EXPECT_EQ(best.width, c.best.width) << c.width << "x" << c.height;
+        EXPECT_EQ(best.height, c.best.height) << c.width << "x" << c.height;
+    }
+    EXPECT_TRUE(IsPhoneOutput(720, 1440, 5.5f));
+    EXPECT_TRUE(IsPhoneOutput(1080, 2340, 0));
+    EXPECT_FALSE(IsPhoneOutput(1080, 1920, 21.5f)); // a desktop monitor turned upright
+    EXPECT_FALSE(IsPhoneOutput(1920, 1080, 5.5f));
+    EXPECT_FALSE(IsPhoneOutput(2160, 3840, 0));
 }
 
 TEST(PngWriterTest, WritesAFrameThatReadsBack)

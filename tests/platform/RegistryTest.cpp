@@ -1,5 +1,5 @@
 #include "platform/registry/Registry.h"
-#include "TestFolder.h"
+#include "settings/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "player/LibraryFiles.h"
 #include "settings/StorageCard.h"
-#include "TestFolder.h"
+#include "settings/TestFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/storage/Storage.h"
 

@@ -1,0 +1,173 @@
+#include "Ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kiv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real program playing on screen (the now-playing screen, headless),
+// beside gst-play-1.0 playing the same file to the same sink at the same
+// time: the decoder's work is the floor both share, and what kiv adds over
+// it (the screen's ticks, the position updates) shows in the ratio.
+// KIV_BENCH_PLAYING_SECONDS shortens the 30 s measurement.
+
+std::vector<std::string> Environment(const fs::path& folder)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool keep = true;
+        for (const char* drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=",
+                 "XDG_STATE_HOME=", "XDG_CACHE_HOME=", "HOME=", "KIV_HOME=", "KIV_AUDIO_SINK=" })
+            keep = keep && entry.rfind(drop, 0) != 0;
+        if (keep)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + (folder / "home").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (folder / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    env.push_back("KIV_AUDIO_SINK=fakesink sync=true");
+    return env;
+}
+
+pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+{
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// User plus system time of a process and all its threads, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double referenceCpuSeconds = 0;
+
+void BM_PlayingCpu(benchmark::State& state)
+{
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    if (!fs::exists(bin / "kiv") || std::system("command -v gst-play-1.0 >/dev/null 2>&1") != 0
+        || std::system("command -v sox >/dev/null 2>&1") != 0) {
+        state.SkipWithError("kiv, gst-play-1.0 or sox is missing");
+        return;
+    }
+    const char* secondsText = std::getenv("KIV_BENCH_PLAYING_SECONDS");
+    const double seconds = secondsText ? std::atof(secondsText) : 30.0;
+    const fs::path folder = fs::temp_directory_path() / ("kiv-bench-playing-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    for (const char* sub : { "runtime", "config", "home", "music/Long Play" })
+        fs::create_directories(folder / sub);
+    chmod((folder / "runtime").c_str(), 0700);
+    const std::vector<std::string> env = Environment(folder);
+    const std::string music = (folder / "music").string();
+    const std::string track = (folder / "music" / "Long Play" / "01 Long Tone.mp3").string();
+
+    for (auto _ : state) {
+        // One long track: a CD's 44.1 kHz stereo at 128 kbit/s.
+        const std::string tone = (folder / "tone.wav").string();
+        if (Wait(Spawn({ "sox", "-n", "-r", "44100", "-c", "2", tone, "synth", std::to_string(int(seconds) + 30),
+                           "sine", "441", "vol", "0.3" },
+                env))
+                != 0
+            || Wait(Spawn({ "lame", "--quiet", "-b", "128", tone, track }, env)) != 0) {
+            state.SkipWithError("sox or lame could not make the track");
+            break;
+        }
+        // A scripted run starts the track and quits; the next start resumes it.
+        std::ofstream(folder / "start.txt") << "tick 20\ntap 100 64\nwait 1000\nexpect playing\nquit\n";
+        if (Wait(Spawn({ (bin / "kiv").string(), "--headless", "--script", (folder / "start.txt").string(), "--music",
+                           music, "--display", "240x320" },
+                env))
+            != 0) {
+            state.SkipWithError("the scripted start did not play");
+            break;
+        }
+        pid_t player = Spawn({ (bin / "kiv").string(), "--headless", "--music", music }, env);
+        pid_t reference = Spawn({ "gst-play-1.0", "--no-interactive", "--audiosink=fakesink sync=true", track }, env);
+        std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up, resume and first paint
+        const double playerBefore = CpuSeconds(player), referenceBefore = CpuSeconds(reference);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double cpu = CpuSeconds(player) - playerBefore;
+        referenceCpuSeconds = CpuSeconds(reference) - referenceBefore;
+        kill(player, SIGTERM);
+        kill(reference, SIGTERM);
+        Wait(player);
+        Wait(reference);
+        state.SetIterationTime(cpu > 0 ? cpu : 1e-9);
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PlayingCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// gst-play-1.0's CPU time over the same seconds, measured beside kiv above.
+void BM_GstPlayCpu(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(referenceCpuSeconds > 0 ? referenceCpuSeconds : 1e-9);
+}
+BENCHMARK(BM_GstPlayCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+KIV_RATIO(playingCpu, "playing-cpu/gst-play", "BM_PlayingCpu/iterations:1/manual_time",
+    "BM_GstPlayCpu/iterations:1/manual_time");
+
+} // namespace kiv::bench
