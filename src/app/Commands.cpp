@@ -1,7 +1,9 @@
 #include "app/Commands.h"
 
 #include "base/Log.h"
+#include "app/CommandQueue.h"
 #include "app/MprisBridge.h"
+#include "app/PlayCommands.h"
 #include "device/Power.h"
 #include "library/PlayOrder.h"
 #include "player/PlayerHost.h"
@@ -14,25 +16,16 @@
 namespace kiv {
 namespace {
 
-void NextTrackOrShuffle()
-{
-    playback.restorePositionPending = false;
-    if (settings.playShuffle)
-        ShuffleTrack();
-    else
-        NextTrack();
-}
-
 void RunCommand(WParam command, LParam lParam)
 {
     switch (command) {
     case CommandRemotePlayPause:
         GuardDisplayAfterWake();
-        TogglePause();
+        PlayPauseOrStart();
         return;
     case CommandRemoteNext:
         GuardDisplayAfterWake();
-        NextTrackOrShuffle();
+        NextOrStart();
         return;
     case CommandRemotePrevious:
         GuardDisplayAfterWake();
@@ -41,13 +34,16 @@ void RunCommand(WParam command, LParam lParam)
     case CommandNextIfPlaying:
         GuardDisplayAfterWake();
         if (playback.trackLoaded)
-            NextTrackOrShuffle();
+            NextOrStart();
         return;
     case CommandPlayPause:
-        TogglePause();
+        PlayPauseOrStart();
         return;
     case CommandNext:
-        NextTrackOrShuffle();
+        NextOrStart();
+        return;
+    case CommandQueuedRemote:
+        RunQueuedCommands();
         return;
     case CommandPrevious:
         PreviousTrack();

@@ -1,6 +1,8 @@
 #include "app/MprisBridge.h"
 
+#include "app/CommandQueue.h"
 #include "app/Commands.h"
+#include "app/PlayCommands.h"
 #include "library/PlayPosition.h"
 #include "media/ArtListener.h"
 #include "media/TrackInfo.h"
@@ -15,25 +17,44 @@
 namespace kiv {
 namespace {
 
-// On the service's thread: only posts, like every other program.
-void OnMprisRequest(MprisRequest request, int64_t argument)
+// On the service's thread: only queues and posts, like every other program.
+bool OnMprisRequest(MprisRequest request, int64_t argument, const std::string& path)
 {
     switch (request) {
     case MprisRequest::PlayPause:
-        PostMessage(MainWindowId, WM_COMMAND, CommandPlayPause, 0);
+        QueuePlayRequest(PlayRequest::Toggle);
+        break;
+    case MprisRequest::Play:
+        QueuePlayRequest(PlayRequest::Play);
+        break;
+    case MprisRequest::Pause:
+        QueuePlayRequest(PlayRequest::Pause);
         break;
     case MprisRequest::Next:
-        PostMessage(MainWindowId, WM_COMMAND, CommandNext, 0);
+        QueueTrackStep(1);
         break;
     case MprisRequest::Previous:
-        PostMessage(MainWindowId, WM_COMMAND, CommandPrevious, 0);
+        QueueTrackStep(-1);
         break;
     case MprisRequest::Seek:
-        PostMessage(MainWindowId, WM_COMMAND, CommandSeek, LParam(argument));
+        QueueSeekUs(argument);
+        break;
+    case MprisRequest::SeekBy:
+        QueueSeekByUs(argument);
         break;
     case MprisRequest::Volume:
-        PostMessage(MainWindowId, WM_COMMAND, CommandSetVolume, LParam(argument));
-        PostMessage(MainWindowId, WM_COMMAND, CommandSaveVolume, 0);
+        QueueVolume(int32_t(argument));
+        break;
+    case MprisRequest::Shuffle:
+        QueueShuffle(argument != 0);
+        break;
+    case MprisRequest::Loop:
+        QueueRepeatAlbum(argument != 0);
+        break;
+    case MprisRequest::OpenUri:
+        if (!IsOpenablePath(path))
+            return false;
+        QueueOpenPath(path);
         break;
     case MprisRequest::Raise:
         PostMessage(MainWindowId, KIV_RAISE, 0, 0);
@@ -42,6 +63,7 @@ void OnMprisRequest(MprisRequest request, int64_t argument)
         PostMessage(MainWindowId, WM_CLOSE, 0, 0);
         break;
     }
+    return true;
 }
 
 // What the tags of the current track said, as the now-playing screen was
@@ -70,7 +92,7 @@ void MprisTrackListener::OnNowPlayingArtLoaded(const WideString&, const WideStri
 
 void StartMprisBridge()
 {
-    StartMpris(OnMprisRequest);
+    StartMpris(OnMprisRequest, GetPositionUs);
     PublishPlayerState();
 }
 
@@ -89,10 +111,19 @@ void PublishPlayerState()
         snapshot.album = currentTexts.album;
         snapshot.artPath = currentArtPath;
         snapshot.status = playback.paused ? MprisStatus::Paused : MprisStatus::Playing;
-        snapshot.lengthUs = int64_t(playback.durationSeconds > 0 ? playback.durationSeconds : 0) * 1000000;
-        snapshot.positionUs = int64_t(playback.positionSeconds > 0 ? playback.positionSeconds : 0) * 1000000;
+        // The engine's own figures once it has them: whole seconds would
+        // make a progress bar jump.
+        int64_t lengthUs = GetDurationUs();
+        snapshot.lengthUs
+            = lengthUs > 0 ? lengthUs : int64_t(playback.durationSeconds > 0 ? playback.durationSeconds : 0) * 1000000;
+        int64_t positionUs = GetPositionUs();
+        snapshot.positionUs = positionUs >= 0
+            ? positionUs
+            : int64_t(playback.positionSeconds > 0 ? playback.positionSeconds : 0) * 1000000;
+        snapshot.seekNumber = playback.seekNumber;
         snapshot.canGoNext = snapshot.canGoPrevious = true;
     }
+    snapshot.canPlay = CanPlay();
     snapshot.volume = GetVolume();
     snapshot.repeatAlbum = settings.repeatAlbum != 0;
     snapshot.shuffle = settings.playShuffle != 0;

@@ -1,5 +1,6 @@
 #include "app/RunState.h"
 
+#include "app/CommandQueue.h"
 #include "app/Keys.h"
 #include "app/MainWindow.h"
 #include "app/ShutDown.h"
@@ -16,6 +17,7 @@
 #include "media/AlbumRing.h"
 #include "media/ArtListener.h"
 #include "media/NowPlayingArt.h"
+#include "player/PlaybackOptions.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
@@ -39,6 +41,8 @@ void ResetRunState()
     playPosition = PlayPosition();
     ResetPlayPosition();
     playback = PlaybackState();
+    playbackOptions = PlaybackOptions();
+    ClearQueuedCommands();
     osMinorVersion = 2;
     statusValues = StatusValues();
     displayState = DisplayState();

@@ -71,8 +71,13 @@ void ShutDown()
     KillTimer(MainWindowId, TimerPowerDisplay);
     LogDebug("KillAllTimer");
 
-    if (settings.saveLastMusic)
-        SaveLastTrack(playback.trackLoaded ? WideView(playPosition.currentTrack) : WideView(), playback.paused, playback.positionSeconds);
+    if (settings.saveLastMusic) {
+        // Where the engine is, not where the last whole-second tick saw it.
+        if (playback.trackLoaded)
+            playback.positionSeconds = GetPositionSeconds();
+        SaveLastTrack(playback.trackLoaded ? WideView(playPosition.currentTrack) : WideView(), playback.paused,
+            playback.positionSeconds);
+    }
     StopPlayback();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");

@@ -15,6 +15,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "library/UpcomingTrack.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
 #include "ui/FirstPaint.h"
@@ -46,6 +47,8 @@ void DisplayTimeout(uint32_t id, uint8_t wantedChargerState)
 void PositionTick()
 {
     playback.positionSeconds = GetPositionSeconds();
+    // The toggles and the list may have changed what comes next.
+    QueueUpcomingTrack();
     if (!screen.suspended && uiState.detailsShown && !uiState.seekDragging)
         UpdateTimeTexts(playback.positionSeconds);
 }

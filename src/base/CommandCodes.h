@@ -29,6 +29,8 @@ enum CommandCode : uint32_t {
     // Ours, for MPRIS's Seek and SetPosition: lParam is the position in
     // whole seconds; ignored with no track loaded.
     CommandSeek = 306,
+    // Ours: the remote requests folded together while they waited (MPRIS).
+    CommandQueuedRemote = 307,
 };
 
 // The status messages other programs post to the main window, and the

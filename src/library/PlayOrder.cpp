@@ -7,9 +7,11 @@
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
+#include "library/UpcomingTrack.h"
 #include "platform/clock/Clock.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kiv {
@@ -60,6 +62,44 @@ int32_t DrawOther(int32_t count, int32_t exclude)
     return r >= exclude ? r + 1 : r;
 }
 
+// A shuffle draw made ahead, for the place it was made from.
+struct ShuffleDraw {
+    bool valid = false;
+    WideString fromTrack;
+    int32_t fromIndex = 0;
+    int32_t fromRow = 0;
+    bool repeatAlbum = false;
+    int32_t candidates = 0;
+    int32_t drawn = 0;
+};
+ShuffleDraw shuffleDraw;
+
+int32_t ShuffleCandidates()
+{
+    return settings.repeatAlbum ? int32_t(playPosition.albumTracks.size()) : Count();
+}
+
+bool DrawFitsHere()
+{
+    return shuffleDraw.valid && shuffleDraw.fromTrack == playPosition.currentTrack && shuffleDraw.fromIndex == playPosition.currentIndex
+        && shuffleDraw.fromRow == playPosition.currentRow && shuffleDraw.repeatAlbum == (settings.repeatAlbum != 0)
+        && shuffleDraw.candidates == ShuffleCandidates();
+}
+
+// The draw for a shuffle from here: the one made ahead if it was made
+// here, else a new one.
+int32_t DrawShuffle()
+{
+    if (DrawFitsHere())
+        return shuffleDraw.drawn;
+    std::srand(GetTickCount());
+    const int32_t candidates = ShuffleCandidates();
+    const int32_t exclude = settings.repeatAlbum ? playPosition.currentRow : playPosition.currentIndex;
+    shuffleDraw = { true, playPosition.currentTrack, playPosition.currentIndex, playPosition.currentRow, settings.repeatAlbum != 0, candidates,
+        DrawOther(candidates, exclude) };
+    return shuffleDraw.drawn;
+}
+
 void EnteredOtherAlbum(bool startPaused)
 {
     Start(startPaused);
@@ -100,7 +140,8 @@ void StepToNextTrack()
 void Shuffle()
 {
     const bool startPaused = IsPaused();
-    std::srand(GetTickCount());
+    const int32_t drawn = DrawShuffle();
+    shuffleDraw.valid = false;
     if (settings.repeatAlbum) {
         const int32_t tracks = int32_t(playPosition.albumTracks.size());
         if (tracks == 0) {
@@ -111,16 +152,50 @@ void Shuffle()
         }
         // The album's first track and r steps on: found through the row's
         // path, which holds also when currentRow is not known.
-        MoveToAlbumRow(DrawOther(tracks, playPosition.currentRow));
+        MoveToAlbumRow(drawn);
         Start(startPaused);
         ReloadArtIfAlways();
         return;
     }
-    MoveCurrentTrack(DrawOther(Count(), playPosition.currentIndex));
+    MoveCurrentTrack(drawn);
     EnteredOtherAlbum(startPaused);
 }
 
+// Where StepToNextTrack would go, by the same rules, on copies.
+WideString TrackAfterCurrent()
+{
+    auto at = [](int32_t index) { return libraryLists.playList[size_t(std::clamp(index, int32_t(0), Count() - 1))]; };
+    // RewindToAlbumStart from (index, row); a row not known stays put.
+    auto albumStart = [&](int32_t index, int32_t row) { return row < 0 ? at(index) : at(index - row); };
+    if (playPosition.currentIndex >= Count() - 1)
+        return settings.repeatAlbum ? albumStart(playPosition.currentIndex, playPosition.currentRow) : at(0);
+    const int32_t index = playPosition.currentIndex + 1;
+    const int32_t row = playPosition.currentRow + 1;
+    if (row >= int32_t(playPosition.albumTracks.size()) && settings.repeatAlbum)
+        return albumStart(index, row);
+    return at(index);
+}
+
+WideString ShuffledAfterCurrent()
+{
+    const int32_t drawn = DrawShuffle();
+    if (!settings.repeatAlbum)
+        return libraryLists.playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))];
+    if (playPosition.albumTracks.empty())
+        return playPosition.currentTrack;
+    // MoveToAlbumRow's choice: the row's path, wherever playList has it.
+    const WideString& path = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
+    return FindPath(libraryLists.playList, path) >= 0 ? libraryLists.playList[size_t(FindPath(libraryLists.playList, path))] : playPosition.currentTrack;
+}
+
 }  // namespace
+
+WideString UpcomingTrack()
+{
+    if (libraryLists.playList.empty())
+        return {};
+    return settings.playShuffle ? ShuffledAfterCurrent() : TrackAfterCurrent();
+}
 
 void NextTrack()
 {
@@ -209,6 +284,11 @@ void PreviousAlbum()
 }
 
 PlayOrderPlayerListener playOrderPlayerListener;
+
+void PlayOrderPlayerListener::OnTrackPlaying()
+{
+    QueueUpcomingTrack();
+}
 
 void PlayOrderPlayerListener::OnTrackFinished()
 {

@@ -6,6 +6,8 @@
 // "AlwaysLoadAlbumPic". Each starts its track with the player's paused flag
 // as it is, so a paused player stays paused. With an empty playList they
 // do nothing.
+#include "base/Text.h"
+
 namespace kiv {
 
 void NextTrack();
@@ -15,6 +17,13 @@ void PreviousTrack();
 // or from playList; with a single candidate, that track again.
 void ShuffleTrack();
 void NextAlbum();
+
+// The track that the end of the current one would start (ShuffleTrack's
+// choice with "PlayShuffle" on, else NextTrack's), found without moving:
+// nothing is started, listed or redrawn. A shuffle draw made here is kept,
+// and the next ShuffleTrack from the same place takes it. Empty with an
+// empty playList.
+WideString UpcomingTrack();
 void PreviousAlbum();
 
 // The play order moves on when the player is done with a track: the next
@@ -22,6 +31,7 @@ void PreviousAlbum();
 class PlayOrderPlayerListener final : public PlayerListener {
 public:
     void OnTrackFinished() override;
+    void OnTrackPlaying() override;
 };
 extern PlayOrderPlayerListener playOrderPlayerListener;
 

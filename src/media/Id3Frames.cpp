@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace kiv {
 namespace {
@@ -57,6 +58,49 @@ void HandleTrackNumber(const uint8_t* data, size_t length, TrackInfo& info)
     info.trackNumber = ParseTrackNumber(text);
 }
 
+// A user text frame (TXXX, TXX in v2.2): the encoding, a description ending
+// in the encoding's terminator, then the value. Only ReplayGain's are kept.
+void HandleUserText(const uint8_t* data, size_t length, TrackInfo& info)
+{
+    if (length < 2)
+        return;
+    const uint8_t encoding = data[0];
+    const bool wide = encoding == 1 || encoding == 2;
+    size_t end = 1;
+    if (wide) {
+        while (end + 1 < length && (data[end] || data[end + 1]))
+            end += 2;
+    } else {
+        while (end < length && data[end])
+            ++end;
+    }
+    const size_t valueAt = end + (wide ? 2 : 1);
+    if (valueAt > length)
+        return;
+    // Each part decoded as a text frame of its own, with the encoding byte
+    // in front. A UTF-16 value may carry its own byte-order mark.
+    std::basic_string<uint8_t> description(data, end);
+    std::basic_string<uint8_t> value(1, encoding);
+    value.append(data + valueAt, length - valueAt);
+    char16_t name[64];
+    char16_t text[TrackInfo::textCapacity];
+    if (!DecodeTextFrame(description.data(), description.size(), name, 64)
+        || !DecodeTextFrame(value.data(), value.size(), text, TrackInfo::textCapacity))
+        return;
+    std::u16string upper = name;
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+    if (upper == u"REPLAYGAIN_TRACK_GAIN")
+        info.trackGain = text;
+    else if (upper == u"REPLAYGAIN_TRACK_PEAK")
+        info.trackPeak = text;
+    else if (upper == u"REPLAYGAIN_ALBUM_GAIN")
+        info.albumGain = text;
+    else if (upper == u"REPLAYGAIN_ALBUM_PEAK")
+        info.albumPeak = text;
+}
+
 void HandlePicture(const uint8_t* data, size_t length, PictureFrame frame, const WideString* picturePath)
 {
     if (picturePath && !picturePath->empty())
@@ -65,8 +109,8 @@ void HandlePicture(const uint8_t* data, size_t length, PictureFrame frame, const
 
 bool Wanted(const char* id, bool v22, bool withPicture)
 {
-    static const char* const v22Ids[] = { "TT2", "TP1", "TAL", "TRK" };
-    static const char* const v23Ids[] = { "TIT2", "TPE1", "TALB", "TRCK" };
+    static const char* const v22Ids[] = { "TT2", "TP1", "TAL", "TRK", "TXX" };
+    static const char* const v23Ids[] = { "TIT2", "TPE1", "TALB", "TRCK", "TXXX" };
     const size_t n = v22 ? 3 : 4;
     for (const char* known : v22 ? v22Ids : v23Ids) {
         if (!std::memcmp(id, known, n))
@@ -87,6 +131,8 @@ void HandleFrame(
         DecodeInto(data, size, info.album);
     else if (!std::memcmp(id, v22 ? "TRK" : "TRCK", n))
         HandleTrackNumber(data, size, info);
+    else if (!std::memcmp(id, v22 ? "TXX" : "TXXX", n))
+        HandleUserText(data, size, info);
     else if (!std::memcmp(id, v22 ? "PIC" : "APIC", n))
         HandlePicture(data, size, v22 ? PictureFrame::Pic : PictureFrame::Apic, picturePath);
 }

@@ -17,6 +17,9 @@ struct TrackInfo {
     WideString album;
     uint32_t year = 0;
     uint32_t trackNumber = 0;
+    // The ReplayGain values as the tag writes them ("-6.48 dB", "0.988"),
+    // for people checking their library; the engine reads its own.
+    WideString trackGain, trackPeak, albumGain, albumPeak;
 };
 
 } // namespace kiv

@@ -31,6 +31,9 @@ struct PlaybackState {
     uint32_t trackStartTick = 0;
     // Set when a track starts; cleared by the first stopped event after it.
     bool trackJustStarted = false;
+    // Grows with every seek and every restart of the track, so that remote
+    // controls can tell a jump from playing on.
+    uint32_t seekNumber = 0;
 };
 extern PlaybackState playback;
 

@@ -68,12 +68,15 @@ bool HandlePlayerCommand(uint32_t code)
     case PlayStatePlaying:
         if (!playback.paused)
             SetTimer(MainWindowId, TimerPosition, 1000);
+        // The play order has settled on this track by now.
+        playerListeners.Notify(&PlayerListener::OnTrackPlaying);
         return true;
     case PlayStateBuffering:
         if (windowsMobile6) {
             RestorePosition();
             RefreshMediaInfo();
         }
+        playerListeners.Notify(&PlayerListener::OnTrackPlaying);
         return true;
     case PlayStateMediaEnded:
         LogMediaError();

@@ -7,12 +7,15 @@
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
+#include "player/PlaybackOptions.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
 #include "media/SharedMediaFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -41,8 +44,16 @@ void ReleaseEngine()
     if (playerHost.player && playerHost.advised)
         playerHost.player->Unadvise();
     playerHost.advised = false;
+    std::lock_guard lock(playerHost.engineMutex);
     playerHost.player.reset();
     playerHost.sink.reset();
+}
+
+void MakeEngine(const WideString& name)
+{
+    auto engine = CreateMediaEngine(name);
+    std::lock_guard lock(playerHost.engineMutex);
+    playerHost.player = std::move(engine);
 }
 
 } // namespace
@@ -66,12 +77,12 @@ int32_t CreatePlayer()
     }
 
     LogMessage("Init WMP 0");
-    playerHost.player = CreateMediaEngine(engineName);
+    MakeEngine(engineName);
     if (!playerHost.player) {
         WideString skin;
         if (RegReadText(HKEY_LOCAL_MACHINE, SkinsKey, u"DefaultPortraitSkin", &skin) && skin.size() <= MaxRegistryText)
             RegWriteText(HKEY_LOCAL_MACHINE, SkinsKey, u"OCXSkin", skin);
-        playerHost.player = CreateMediaEngine(engineName);
+        MakeEngine(engineName);
         if (!playerHost.player) {
             LogMessage("Init WMP: no engine %s", Utf8(engineName).c_str());
             return -1;
@@ -96,9 +107,12 @@ int32_t CreatePlayer()
 
 bool ApplyPlayerSettings()
 {
+    ReadPlaybackOptions();
     if (MediaEngine* player = Player()) {
         player->SetVolume(settings.musicVolume & 0xFF);
         player->SetAutoStart(false);
+        player->SetReplayGain(playbackOptions.replayGain, playbackOptions.replayGainPreampDb,
+            playbackOptions.replayGainPreventClipping);
     }
     return CreateSharedMediaFile();
 }
@@ -203,6 +217,34 @@ void SeekTo(int32_t seconds)
         return;
     LogDebug("playState %d %d", player->GetPlayState(), seconds);
     player->SetCurrentPosition(double(seconds));
+    ++playback.seekNumber;
+}
+
+void SeekToUs(int64_t positionUs)
+{
+    MediaEngine* player = Player();
+    if (!player || positionUs < 0)
+        return;
+    LogDebug("playState %d %lld us", player->GetPlayState(), (long long)positionUs);
+    player->SetCurrentPosition(double(positionUs) / 1e6);
+    playback.positionSeconds = int32_t(std::min<int64_t>(positionUs / 1000000, INT32_MAX));
+    ++playback.seekNumber;
+}
+
+int64_t GetPositionUs()
+{
+    std::lock_guard lock(playerHost.engineMutex);
+    if (!playerHost.player)
+        return -1;
+    double seconds = playerHost.player->GetCurrentPosition();
+    return seconds >= 0 && seconds < 9e12 ? int64_t(std::llround(seconds * 1e6)) : -1;
+}
+
+int64_t GetDurationUs()
+{
+    MediaEngine* player = Player();
+    double seconds = player ? player->GetDuration() : 0;
+    return seconds > 0 && seconds < 9e12 ? int64_t(std::llround(seconds * 1e6)) : -1;
 }
 
 int32_t GetVolume()
@@ -275,6 +317,7 @@ void RestartTrack()
         return;
     player->Stop();
     player->Play();
+    ++playback.seekNumber;
     // A start like any other: the stopped event the stop brings must not
     // count as the end of the track on Windows Mobile 5.
     playback.trackStartTick = GetTickCount();

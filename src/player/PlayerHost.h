@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace kiv {
 
@@ -18,6 +19,9 @@ struct PlayerHost {
     std::unique_ptr<MediaEngine> player;
     std::unique_ptr<PlayerEventSink> sink;
     bool advised = false;
+    // Held while player is made or let go of, and by readers on other
+    // threads (the position MPRIS asks for).
+    std::mutex engineMutex;
 };
 
 extern PlayerHost playerHost;
@@ -38,6 +42,12 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
 void TogglePause();
 int32_t GetPositionSeconds();
 void SeekTo(int32_t seconds);
+// To the microsecond, for remote controls: MPRIS's Seek and SetPosition.
+void SeekToUs(int64_t positionUs);
+// The engine's position and length in microseconds; -1 while unknown.
+// GetPositionUs may be called on any thread.
+int64_t GetPositionUs();
+int64_t GetDurationUs();
 // The player's volume, its low byte.
 int32_t GetVolume();
 void SetVolume(uint8_t value);

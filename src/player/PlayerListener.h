@@ -49,6 +49,9 @@ public:
     // The track is over (ended, failed, or skipped after a short play): the
     // play order moves on.
     virtual void OnTrackFinished() { }
+    // The engine has opened the current track or plays it: the move that
+    // started it is complete, and what follows it can be queued.
+    virtual void OnTrackPlaying() { }
 };
 
 extern ListenerList<PlayerListener> playerListeners;

@@ -2,6 +2,9 @@
 #include "base/TimerIds.h"
 #include "ShellFixture.h"
 
+#include "app/CommandQueue.h"
+#include "library/LibraryLists.h"
+
 namespace kiv {
 namespace {
 
@@ -105,6 +108,76 @@ TEST_F(CommandsTest, RemotePlayPauseRightAfterWakeTogglesAndDarkensAgain)
     Send(WM_COMMAND, CommandRemotePlayPause);
     EXPECT_EQ(TakeCalls(), std::vector<std::string> { "paused" });
     EXPECT_FALSE(displayState.displayOff);
+}
+
+} // namespace
+} // namespace kiv
+
+namespace kiv {
+namespace {
+
+class CommandQueueTest : public ShellTest {
+protected:
+    std::vector<std::string> SeeksAndVolumes()
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : Engine().calls)
+            if (call.rfind("seek", 0) == 0 || call.rfind("volume", 0) == 0)
+                out.push_back(call);
+        return out;
+    }
+};
+
+// A storm of remote requests leaves one message behind it: the steps are
+// counted up to three, the last seek and volume win, and two toggles of
+// play/pause come to nothing.
+TEST_F(CommandQueueTest, RemoteRequestsThatPileUpAreFoldedIntoOne)
+{
+    SetUpPlayList();
+    ClearQueuedCommands();
+    for (int i = 0; i < 10000; ++i)
+        QueueTrackStep(1);
+    QueueSeekUs(5000000);
+    QueueSeekUs(7250000);
+    QueueVolume(10);
+    QueueVolume(33);
+    QueuePlayRequest(PlayRequest::Toggle);
+    QueuePlayRequest(PlayRequest::Toggle);
+    Engine().calls.clear();
+    loop.RunUntilIdle();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string> { "start B/1.mp3", "start C/1.mp3", "start A/1.mp3" }));
+    EXPECT_EQ(SeeksAndVolumes(), (std::vector<std::string> { "seek 7.25", "volume 33" }));
+    EXPECT_EQ(StoredNumber(u"MusicVolume"), 33);
+
+    // A seek after a step is for the new track; a step after a seek drops it.
+    QueueSeekUs(1000000);
+    QueueTrackStep(-1);
+    QueueSeekByUs(2500000);
+    QueueSeekByUs(-500000);
+    Engine().calls.clear();
+    Engine().SetPosition(0);
+    loop.RunUntilIdle();
+    std::vector<std::string> calls = TakeCalls();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(SeeksAndVolumes(), (std::vector<std::string> { "seek 2" }));
+}
+
+// With nothing loaded, a play request or a next starts the list's first
+// row, as a tap would.
+TEST_F(CommandsTest, PlayWithNothingLoadedStartsTheFirstRow)
+{
+    for (WParam code : { CommandPlayPause, CommandRemotePlayPause, CommandNext, CommandRemoteNext }) {
+        SCOPED_TRACE(code);
+        SetUpPlayList();
+        libraryLists.scanTracks = libraryLists.shownTracks = libraryLists.playList;
+        playback.trackLoaded = false;
+        Send(WM_COMMAND, code);
+        EXPECT_EQ(TakeCalls(), std::vector<std::string> { "start A/1.mp3" });
+    }
+    libraryLists.shownTracks.clear();
+    playback.trackLoaded = false;
+    Send(WM_COMMAND, CommandPlayPause);
+    EXPECT_TRUE(NoCalls());
 }
 
 } // namespace

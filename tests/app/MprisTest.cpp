@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -17,16 +18,26 @@ namespace {
 struct Received {
     MprisRequest request;
     int64_t argument;
+    std::string path = {};
     bool operator==(const Received&) const = default;
 };
 
 std::mutex receivedMutex;
 std::vector<Received> received;
+// What the position source answers; negative: no engine position.
+std::atomic<int64_t> enginePositionUs { -1 };
 
-void Record(MprisRequest request, int64_t argument)
+// Takes everything but an OpenUri of a file named "refused".
+bool Record(MprisRequest request, int64_t argument, const std::string& path)
 {
     std::lock_guard lock(receivedMutex);
-    received.push_back({ request, argument });
+    received.push_back({ request, argument, path });
+    return path.find("refused") == std::string::npos;
+}
+
+int64_t EnginePosition()
+{
+    return enginePositionUs;
 }
 
 std::vector<Received> TakeReceived()
@@ -80,7 +91,8 @@ protected:
         if (!bus->Running())
             GTEST_SKIP() << "dbus-daemon is not available";
         TakeReceived();
-        StartMpris(Record);
+        enginePositionUs = -1;
+        StartMpris(Record, EnginePosition);
         ASSERT_TRUE(WaitFor(MprisIsConnected));
     }
     void TearDown() override { StopMpris(); }
@@ -124,15 +136,16 @@ TEST_F(MprisTest, ClientCommandsBecomeRequests)
     Playerctl("play-pause");
     Playerctl("next");
     Playerctl("previous");
-    Playerctl("pause"); // playing: pauses
-    Playerctl("play"); // the snapshot still says playing: nothing to do
+    Playerctl("pause");
+    Playerctl("play"); // the player decides: the snapshot may be behind
     Playerctl("volume 0.3");
     Playerctl("volume 7"); // beyond 1.0: full volume, never more
     std::vector<Received> expected = {
         { MprisRequest::PlayPause, 0 },
         { MprisRequest::Next, 0 },
         { MprisRequest::Previous, 0 },
-        { MprisRequest::PlayPause, 0 },
+        { MprisRequest::Pause, 0 },
+        { MprisRequest::Play, 0 },
         { MprisRequest::Volume, 30 },
         { MprisRequest::Volume, 100 },
     };
@@ -149,13 +162,12 @@ TEST_F(MprisTest, SeekingIsRelativeAndSetPositionChecksTheTrack)
     state.status = MprisStatus::Paused; // the position stays where it is
     PublishMprisState(state);
     ASSERT_TRUE(WaitFor([&] { return Playerctl("status") == "Paused"; }));
-    Playerctl("position 10+"); // Seek: 42 + 10
-    Playerctl("position 50-"); // below the start: 0
-    Playerctl("position 100"); // SetPosition with the current track id
+    Playerctl("position 10.25+"); // Seek: by the offset, from wherever the player is then
+    Playerctl("position 50-");
+    Playerctl("position 100.5"); // SetPosition with the current track id, to the microsecond
     Playerctl("position 500"); // beyond the end: ignored
-    Playerctl("position 200+"); // Seek beyond the end: the next track
-    std::vector<Received> expected = { { MprisRequest::Seek, 52 }, { MprisRequest::Seek, 0 },
-        { MprisRequest::Seek, 100 }, { MprisRequest::Next, 0 } };
+    std::vector<Received> expected = { { MprisRequest::SeekBy, 10250000 }, { MprisRequest::SeekBy, -50000000 },
+        { MprisRequest::Seek, 100500000 } };
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lock(receivedMutex);
         return received.size() >= expected.size();
@@ -195,6 +207,99 @@ TEST_F(MprisTest, NoTrackStillHasATrackIdAndCannotPlay)
     // Everything was answered before this: nothing asked the player.
     EXPECT_EQ(Playerctl("status"), "Stopped");
     EXPECT_TRUE(TakeReceived().empty());
+}
+
+TEST_F(MprisTest, PositionIsTheEnginesWhenItHasOne)
+{
+    MprisSnapshot state = PlayingSong();
+    state.status = MprisStatus::Paused;
+    PublishMprisState(state);
+    ASSERT_TRUE(WaitFor([&] { return Playerctl("status") == "Paused"; }));
+    EXPECT_EQ(Playerctl("position"), "42.000000");
+    enginePositionUs = 43217000;
+    EXPECT_EQ(Playerctl("position"), "43.217000");
+}
+
+TEST_F(MprisTest, NothingLoadedButATrackListCanPlay)
+{
+    MprisSnapshot state;
+    state.canPlay = true;
+    PublishMprisState(state);
+    std::string canPlay = "gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path "
+                          "/org/mpris/MediaPlayer2 --method org.freedesktop.DBus.Properties.Get "
+                          "org.mpris.MediaPlayer2.Player CanPlay";
+    ASSERT_TRUE(WaitFor([&] { return RunCommand(canPlay) == "(<true>,)"; }));
+    for (const char* method : { "Play", "PlayPause", "Pause", "Next" }) // nothing to pause
+        RunCommand(std::string("gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path "
+                               "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Player.")
+            + method);
+    std::vector<Received> expected
+        = { { MprisRequest::Play, 0 }, { MprisRequest::PlayPause, 0 }, { MprisRequest::Next, 0 } };
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(receivedMutex);
+        return received.size() >= expected.size();
+    }));
+    EXPECT_EQ(TakeReceived(), expected);
+}
+
+TEST_F(MprisTest, ShuffleAndLoopCanBeSetButNotLoopTrack)
+{
+    PublishMprisState(PlayingSong());
+    ASSERT_TRUE(WaitFor([&] { return Playerctl("status") == "Playing"; }));
+    int exitCode = 0;
+    Playerctl("shuffle On", &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    Playerctl("loop None");
+    Playerctl("loop Playlist");
+    std::string refused = RunCommand("(gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path "
+                                     "/org/mpris/MediaPlayer2 --method org.freedesktop.DBus.Properties.Set "
+                                     "org.mpris.MediaPlayer2.Player LoopStatus \"<'Track'>\" 2>&1; exit 1)",
+        &exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(refused.find("NotSupported"), std::string::npos) << refused;
+    std::vector<Received> expected
+        = { { MprisRequest::Shuffle, 1 }, { MprisRequest::Loop, 0 }, { MprisRequest::Loop, 1 } };
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(receivedMutex);
+        return received.size() >= expected.size();
+    }));
+    EXPECT_EQ(TakeReceived(), expected);
+}
+
+TEST_F(MprisTest, OpenUriTakesOnlyLocalFiles)
+{
+    struct Case {
+        const char* uri;
+        bool accepted;
+        const char* path; // handed to the handler; null: not at all
+    };
+    const Case cases[] = {
+        { "file:///music/Some%20Album/01%20Song.mp3", true, "/music/Some Album/01 Song.mp3" },
+        { "file://localhost/music/a.mp3", true, "/music/a.mp3" },
+        { "FILE:///music/b.mp3", true, "/music/b.mp3" },
+        { "file:///music/refused.mp3", false, "/music/refused.mp3" },
+        { "http://example.org/a.mp3", false, nullptr },
+        { "file://otherhost/music/a.mp3", false, nullptr },
+        { "/music/a.mp3", false, nullptr },
+        { "file:///music/%ZZ.mp3", false, nullptr },
+        { "", false, nullptr },
+    };
+    for (const Case& c : cases) {
+        int exitCode = 0;
+        RunCommand(std::string("gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path "
+                               "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Player.OpenUri '")
+                + c.uri + "'",
+            &exitCode);
+        EXPECT_EQ(exitCode == 0, c.accepted) << c.uri;
+        std::vector<Received> got = TakeReceived();
+        if (c.path) {
+            ASSERT_EQ(got.size(), 1u) << c.uri;
+            EXPECT_EQ(got[0].request, MprisRequest::OpenUri);
+            EXPECT_EQ(got[0].path, c.path);
+        } else {
+            EXPECT_TRUE(got.empty()) << c.uri;
+        }
+    }
 }
 
 // Listens on the bus for the service's signals.
@@ -267,9 +372,14 @@ TEST_F(MprisTest, ChangesAndJumpsAreAnnounced)
     PublishMprisState(state);
     EXPECT_TRUE(watch.WaitForSignal("'xesam:title': <'Another Song'>"));
 
-    state.positionUs = 120000000; // a jump, far from where playing would be
+    state.positionUs = 120500000; // a seek, however small, with where it landed
+    ++state.seekNumber;
     PublishMprisState(state);
-    EXPECT_TRUE(watch.WaitForSignal("Player.Seeked (120000000,)"));
+    EXPECT_TRUE(watch.WaitForSignal("Player.Seeked (120500000,)"));
+
+    state.shuffle = true;
+    PublishMprisState(state);
+    EXPECT_TRUE(watch.WaitForSignal("'Shuffle': <true>"));
 
     state.volume = 20;
     PublishMprisState(state);
@@ -279,7 +389,7 @@ TEST_F(MprisTest, ChangesAndJumpsAreAnnounced)
 TEST(MprisWithoutBus, PlayerRunsWithoutTheBus)
 {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-    StartMpris(Record);
+    StartMpris(Record, EnginePosition);
     PublishMprisState(PlayingSong());
     StopMpris(); // returns: the thread found no bus and ended
     EXPECT_FALSE(MprisIsConnected());

@@ -1,8 +1,10 @@
 #include "PrivateSessionBus.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -156,7 +158,113 @@ protected:
         }
     }
     std::string Title() { return RunCommand("playerctl -p kiv metadata title"); }
+
+    // A first run on the demo library: its folder is chosen, nothing has
+    // been played yet.
+    void StartFreshOnDemo()
+    {
+        std::filesystem::create_directories(folder / "config/kiv");
+        std::ofstream(folder / "config/kiv/user.reg")
+            << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
+            << "\"LastFolder\"=\"" << demo << "\"\n";
+        StartOnDemoWithSettings();
+    }
+    void StartOnDemoWithSettings()
+    {
+        if (!std::getenv("KIV_AUDIO_SINK"))
+            setenv("KIV_AUDIO_SINK", "fakesink sync=true", 1);
+        std::string program = bin + "kiv";
+        pid = fork();
+        if (pid == 0) {
+            if (const char* asan = std::getenv("ASAN_OPTIONS"))
+                setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+            execl(program.c_str(), program.c_str(), "--headless", nullptr);
+            _exit(127);
+        }
+    }
 };
+
+TEST_F(DemoProgramTest, AFreshStartPlaysOnPlayAndTakesShuffleLoopAndOpenFromOutside)
+{
+    if (demo.empty())
+        GTEST_SKIP() << "the demo library could not be made (lame, twolame)";
+    StartFreshOnDemo();
+    ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -l").find("kiv") != std::string::npos; }));
+    EXPECT_EQ(RunCommand("playerctl -p kiv status"), "Stopped");
+
+    // A headset's play button on a fresh start: the list's first row.
+    RunCommand("playerctl -p kiv play");
+    ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
+    EXPECT_FALSE(Title().empty());
+
+    int code = -1;
+    RunCommand("playerctl -p kiv shuffle On", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv shuffle") == "On"; }));
+    RunCommand("playerctl -p kiv loop Playlist", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv loop") == "Playlist"; }));
+    RunCommand("playerctl -p kiv loop Track", &code);
+    EXPECT_EQ(RunCommand("playerctl -p kiv loop"), "Playlist"); // refused, nothing changed
+
+    std::string glow = demo + "/Artists/Aurora Tones/First Light/02 Glow.mp3";
+    gchar* uri = g_filename_to_uri(glow.c_str(), nullptr, nullptr);
+    RunCommand(std::string("playerctl -p kiv open '") + uri + "'", &code);
+    g_free(uri);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitFor([&] { return Title() == "Glow"; }));
+    RunCommand("gdbus call --session --dest org.mpris.MediaPlayer2.kiv --object-path /org/mpris/MediaPlayer2 "
+               "--method org.mpris.MediaPlayer2.Player.OpenUri 'file:///etc/passwd'",
+        &code);
+    EXPECT_NE(code, 0); // no track
+
+    std::string status = RunCommand(bin + "kivctl status", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(status.find("state: Playing"), std::string::npos) << status;
+    EXPECT_NE(status.find("title: Glow"), std::string::npos) << status;
+    EXPECT_NE(status.find("position: "), std::string::npos) << status;
+    EXPECT_NE(status.find("volume: 80"), std::string::npos) << status;
+
+    EXPECT_EQ(Stop(SIGTERM), 0);
+    std::string stored = Settings();
+    EXPECT_NE(stored.find("\"PlayShuffle\"=dword:00000001"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"RepeatAlbum\"=dword:00000001"), std::string::npos) << stored;
+}
+
+// Ten thousand calls as fast as the bus takes them, then a volume change:
+// the player works through them in folded batches and is not left behind.
+// The time the change took to show is printed, never judged here.
+TEST_F(DemoProgramTest, AStormOfRemoteCallsIsFoldedTogether)
+{
+    if (demo.empty())
+        GTEST_SKIP() << "the demo library could not be made (lame, twolame)";
+    StartOnDemo();
+    ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_TRUE(connection);
+    const char* methods[] = { "Next", "Previous", "Seek", "PlayPause", "Next" };
+    for (int i = 0; i < 10000; ++i) {
+        const char* method = methods[i % 5];
+        GVariant* arguments = std::string(method) == "Seek" ? g_variant_new("(x)", gint64(500000)) : nullptr;
+        g_dbus_connection_call(connection, "org.mpris.MediaPlayer2.kiv", "/org/mpris/MediaPlayer2",
+            "org.mpris.MediaPlayer2.Player", method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
+            nullptr);
+    }
+    g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+    auto sent = std::chrono::steady_clock::now();
+    GVariant* reply = g_dbus_connection_call_sync(connection, "org.mpris.MediaPlayer2.kiv", "/org/mpris/MediaPlayer2",
+        "org.freedesktop.DBus.Properties", "Set",
+        g_variant_new("(ssv)", "org.mpris.MediaPlayer2.Player", "Volume", g_variant_new_double(0.37)), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, nullptr);
+    if (reply)
+        g_variant_unref(reply);
+    EXPECT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv volume") == "0.370000"; }));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("volume shown %.3f s after the 10,000 calls\n", seconds);
+    g_object_unref(connection);
+    EXPECT_EQ(Stop(SIGTERM), 0);
+    EXPECT_NE(Settings().find("\"MusicVolume\"=dword:00000025"), std::string::npos);
+}
 
 TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
 {

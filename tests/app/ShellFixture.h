@@ -157,6 +157,7 @@ public:
         opening = true;
         return inner->SetUrl(path);
     }
+    void SetNextUrl(const WideString& path) override { inner->SetNextUrl(path); }
     void SetAutoStart(bool value) override { inner->SetAutoStart(value); }
     int32_t GetPlayState() override { return inner->GetPlayState(); }
     // The play that a track's start makes is told as the start itself.
@@ -180,6 +181,10 @@ public:
     WideString GetItemInfo(const WideString& attribute) override { return inner->GetItemInfo(attribute); }
     int32_t GetVolume() override { return inner->GetVolume(); }
     void SetVolume(int32_t volume) override { inner->SetVolume(volume); }
+    void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
+    {
+        inner->SetReplayGain(mode, preampDb, preventClipping);
+    }
     std::string TakeErrorText() override { return inner->TakeErrorText(); }
     void Close() override { log.Add("engine close"), inner->Close(); }
     // A track's start is over: a play from now on is a play of its own.

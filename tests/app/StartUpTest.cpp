@@ -196,7 +196,8 @@ TEST_F(StartUpTest, ShutsDownInOrderOnceAndRestoresEverything)
     playback.trackLoaded = true;
     playPosition.currentTrack = u"/music/a/01.mp3";
     playback.paused = true;
-    playback.positionSeconds = 93;
+    playback.positionSeconds = 92; // the last tick's; the engine is further on
+    Engine().SetPosition(93.6);
     settings.offLcd = 25;
     StartPeriodicTimers();
     TakeCalls();

@@ -474,3 +474,51 @@ TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
         EXPECT_TRUE(libraryLists.playListRoot.empty());
     }
 }
+
+namespace {
+
+// What the end of a track would start is known beforehand, without any
+// move, and is what the move then starts: the ground gapless playback
+// stands on.
+TEST_F(PlayOrder, TheUpcomingTrackIsWhatTheNextMoveStarts)
+{
+    for (uint8_t shuffle : {0, 1}) {
+        for (uint8_t repeat : {0, 1}) {
+            for (int32_t index = 0; index < 8; ++index) {
+                SCOPED_TRACE(testing::Message() << "shuffle " << int(shuffle) << " repeat " << int(repeat)
+                                                << " from " << index);
+                settings.playShuffle = shuffle;
+                settings.repeatAlbum = repeat;
+                clock.now = uint32_t(index) * 7919 + repeat * 104729;
+                PlaceAt(index);
+                const WideString before = playPosition.currentTrack;
+                const PathList album = playPosition.albumTracks;
+                const WideString upcoming = UpcomingTrack();
+                EXPECT_FALSE(upcoming.empty());
+                EXPECT_EQ(UpcomingTrack(), upcoming);  // asking again draws nothing new
+                EXPECT_EQ(playPosition.currentTrack, before);
+                EXPECT_EQ(playPosition.albumTracks, album);
+                EXPECT_TRUE(player.starts.empty());
+                EXPECT_TRUE(player.artLoads.empty());
+                EXPECT_TRUE(player.rebuilds.empty());
+
+                clock.now += 12345;  // a shuffle draw made ahead stands
+                if (shuffle)
+                    ShuffleTrack();
+                else
+                    NextTrack();
+                ASSERT_EQ(player.starts.size(), 1u);
+                EXPECT_EQ(player.starts[0].path, upcoming);
+            }
+        }
+    }
+}
+
+TEST_F(PlayOrder, NoUpcomingTrackWithoutAPlayList)
+{
+    libraryLists.playList.clear();
+    ResetPlayPosition();
+    EXPECT_TRUE(UpcomingTrack().empty());
+}
+
+}  // namespace

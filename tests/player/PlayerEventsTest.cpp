@@ -293,3 +293,56 @@ TEST_F(PlayerEventsTest, EmptyPlayerAnswersLeaveThePicturesAlone)
 
 } // namespace
 } // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// With "Gapless" on, the engine is told the track the play order would
+// start next and goes on with it by itself; the host sees the same events
+// and makes the same calls as when the engine opens each track anew.
+TEST_F(PlayerEventsTest, AnEngineThatGoesOnByItselfLooksToTheHostLikeANewStart)
+{
+    std::vector<std::vector<uint32_t>> seen;
+    std::vector<Calls> made;
+    for (uint32_t gapless : { 1u, 0u }) {
+        SCOPED_TRACE(gapless);
+        RegWriteDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"Gapless", gapless);
+        ASSERT_TRUE(ApplyPlayerSettings());
+        MoveCurrentTrack(0);
+        ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
+        Pump();
+        EXPECT_EQ(engine->nextUrl, gapless ? u"/music/a/02.mp3" : u"");
+        TakeCalls();
+        commands.clear();
+
+        AdvanceMs(5000);
+        engine->EndItem();
+        Pump();
+        EXPECT_EQ(playPosition.currentTrack, u"/music/a/02.mp3");
+        EXPECT_EQ(engine->url, u"/music/a/02.mp3");
+        EXPECT_EQ(engine->GetPlayState(), PlayStatePlaying);
+        EXPECT_TRUE(engine->continuedUrl.empty()); // taken by the start
+        EXPECT_EQ(engine->nextUrl, gapless ? u"/music/a/03.mp3" : u"");
+        seen.push_back(commands);
+        made.push_back(TakeCalls());
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(made[0], made[1]);
+}
+
+// A start the user makes while the next track is queued opens the track
+// asked for, and forgets the queued one.
+TEST_F(PlayerEventsTest, AStartOfAnotherTrackForgetsTheQueuedOne)
+{
+    ASSERT_EQ(StartTrack(u"/music/a/01.mp3", 0, false, CurrentAlbumPlace()), 1);
+    Pump();
+    ASSERT_EQ(engine->nextUrl, u"/music/a/02.mp3");
+    MoveCurrentTrack(2);
+    ASSERT_EQ(StartTrack(u"/music/a/03.mp3", 0, false, CurrentAlbumPlace()), 1);
+    EXPECT_TRUE(engine->nextUrl.empty());
+    Pump();
+    EXPECT_EQ(engine->nextUrl, u"/music/a/01.mp3"); // the list wraps round
+}
+
+} // namespace
+} // namespace kiv::test

@@ -112,6 +112,8 @@ protected:
     // The real play order moves through playList; each move it makes when
     // a track is over is counted, with the track it started.
     void OnTrackFinished() override { MoveOnFromFinishedTrack(); }
+    // The play order queues what follows, as in the program.
+    void OnTrackPlaying() override { playOrderPlayerListener.OnTrackPlaying(); }
     virtual void MoveOnFromFinishedTrack()
     {
         ++nextTrackCalls;

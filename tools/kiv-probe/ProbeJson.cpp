@@ -119,7 +119,9 @@ std::string ProbeFileJson(const WideString& path)
         + Number("totalSamples", media.TotalSamples()) + "," + Number("durationMs", durationMs) + ","
         + Flag("tagFound", tagFound) + "," + Text("title", info.title) + "," + Text("artist", info.artist) + ","
         + Text("album", info.album) + "," + Number("year", info.year) + "," + Number("track", info.trackNumber) + ","
-        + Number("pictureBytes", pictureBytes) + "}";
+        + Number("pictureBytes", pictureBytes) + "," + Text("replayGainTrackGain", info.trackGain) + ","
+        + Text("replayGainTrackPeak", info.trackPeak) + "," + Text("replayGainAlbumGain", info.albumGain) + ","
+        + Text("replayGainAlbumPeak", info.albumPeak) + "}";
     media.Close();
     return line;
 }

@@ -28,6 +28,10 @@ public:
     virtual void MediaError() = 0;
 };
 
+// How ReplayGain tags adjust the loudness: not at all, by the track's gain,
+// or by the album's (the track's where the album has none).
+enum class ReplayGainMode : uint8_t { Off, Track, Album };
+
 // A media player that takes one file at a time. It plays, pauses and stops
 // on request, reads and sets the position in seconds, knows the current
 // item's duration and its "Title", "Album" and "Artist" attributes, keeps a
@@ -48,6 +52,13 @@ public:
     // refused outright (it cannot name a file); a file that then turns out
     // to be unplayable is reported as a media error.
     virtual bool SetUrl(const WideString& path) = 0;
+    // The item to go on with, without a gap, when the current one plays to
+    // its end; empty: none. Once it has started, the end of the current
+    // item is reported as usual (8, then 1), and a SetUrl with its path
+    // takes it as the current item without opening it again: 1, 6 and,
+    // while playing, 3 are reported as for a new start. Every SetUrl that
+    // opens an item forgets it.
+    virtual void SetNextUrl(const WideString& path) = 0;
     // With auto-start on, SetUrl also starts playing.
     virtual void SetAutoStart(bool autoStart) = 0;
     virtual int32_t GetPlayState() = 0;
@@ -65,8 +76,15 @@ public:
     virtual double GetDuration() = 0;
     virtual WideString GetItemInfo(const WideString& attribute) = 0;
 
+    // 0..100 on the cubic curve the sound servers use: 50 is a linear
+    // gain of 0.125.
     virtual int32_t GetVolume() = 0;
     virtual void SetVolume(int32_t volume) = 0; // clamped to 0..100
+
+    // Applies from the next item on. preampDb is added to the tag's gain;
+    // preventClipping limits the gain so that the tag's peak stays below
+    // full scale.
+    virtual void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) = 0;
 
     // What went wrong with the current item, for the log; empties it.
     virtual std::string TakeErrorText() = 0;

@@ -2,12 +2,14 @@
 
 #include "base/Log.h"
 
+#include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,8 @@ constexpr const char* NewItemMark = "kiv-new-item";
 constexpr const char* ClosedMark = "kiv-closed";
 constexpr const char* StoppedMark = "kiv-stopped";
 constexpr const char* WakeMark = "kiv-wake";
+// The item that followed without a gap became the current one.
+constexpr const char* ContinuedMark = "kiv-continued";
 
 bool InitGStreamer()
 {
@@ -66,11 +70,13 @@ public:
         , elementName(std::move(elementName))
     {
         busThread = std::thread([this] { BusLoop(); });
+        aboutToFinishId = g_signal_connect(pipeline, "about-to-finish", G_CALLBACK(OnAboutToFinish), this);
     }
 
     ~GstEngine() override
     {
         Unadvise();
+        g_signal_handler_disconnect(pipeline, aboutToFinishId);
         quitting = true;
         PostMark(WakeMark);
         busThread.join();
@@ -79,6 +85,8 @@ public:
         gst_object_unref(pipeline);
         if (tags)
             gst_tag_list_unref(tags);
+        if (nextTags)
+            gst_tag_list_unref(nextTags);
     }
 
     WideString VersionInfo() override
@@ -106,6 +114,12 @@ public:
     {
         if (!IsPlayablePath(path))
             return false;
+        if (TakeContinued(path)) {
+            uint32_t item = ++itemNumber;
+            hasItem = true;
+            PostMark(ContinuedMark, item);
+            return true;
+        }
         GError* error = nullptr;
         gchar* uri = gst_filename_to_uri(Utf8(path).c_str(), &error);
         if (!uri) {
@@ -121,6 +135,25 @@ public:
         requested = target;
         gst_element_set_state(pipeline, target);
         return true;
+    }
+
+    void SetNextUrl(const WideString& path) override
+    {
+        std::string uri;
+        if (!path.empty() && IsPlayablePath(path)) {
+            if (gchar* text = gst_filename_to_uri(Utf8(path).c_str(), nullptr)) {
+                uri = text;
+                g_free(text);
+            }
+        }
+        std::lock_guard lock(nextMutex);
+        // Between about-to-finish and the host taking the new item, the
+        // host's idea of the current item is a step behind: what it would
+        // queue now is the item already on its way.
+        if (switchPending || !continuedPath.empty())
+            return;
+        nextUri = uri;
+        nextPath = uri.empty() ? WideString() : path;
     }
 
     void SetAutoStart(bool value) override { autoStart = value; }
@@ -162,6 +195,14 @@ public:
     double GetCurrentPosition() override
     {
         gint64 position = 0;
+        // Until a seek has landed the pipeline may still answer with where
+        // it was: the target is the truth by then.
+        // A seek whose end never came (an element that swallowed it) must
+        // not hold the position for good.
+        if (seekInFlight
+            && std::chrono::steady_clock::now().time_since_epoch().count() - seekStarted
+                < std::chrono::steady_clock::duration(std::chrono::seconds(2)).count())
+            return lastPosition;
         if (hasItem && gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0)
             lastPosition = double(position) / GST_SECOND;
         return lastPosition;
@@ -173,10 +214,14 @@ public:
             return;
         seconds = std::max(0.0, seconds);
         atEnd = false;
-        if (Seek(seconds)) {
-            lastPosition = seconds;
+        // Marked before the seek: its ASYNC_DONE can reach the bus thread
+        // before Seek returns.
+        lastPosition = seconds;
+        seekStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+        seekInFlight = true;
+        if (Seek(seconds))
             return;
-        }
+        seekInFlight = false;
         // Not prerolled yet (or stopped): the seek waits for the preroll.
         pendingSeek = seconds;
     }
@@ -208,14 +253,24 @@ public:
 
     int32_t GetVolume() override
     {
-        gdouble volume = 0;
-        g_object_get(pipeline, "volume", &volume, nullptr);
+        gdouble volume = gst_stream_volume_get_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC);
         return int32_t(std::lround(volume * 100));
     }
 
+    // The sound servers' sliders are cubic: half way is -18 dB, which
+    // sounds like half as loud; a linear gain of 0.5 would barely change.
     void SetVolume(int32_t volume) override
     {
-        g_object_set(pipeline, "volume", std::clamp(volume, 0, 100) / 100.0, nullptr);
+        cubicVolume = std::clamp(volume, 0, 100) / 100.0;
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
+    }
+
+    void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
+    {
+        replayGainMode = mode;
+        replayGainPreampDb = std::isfinite(preampDb) ? std::clamp(preampDb, -60.0, 60.0) : 0.0;
+        replayGainClip = preventClipping;
+        replayGainChanged = true;
     }
 
     // The file of the item playing (with gapless starts, not always the last
@@ -258,18 +313,126 @@ private:
         // half set up, and only NULL resets them all. NULL also drops what
         // is still on the bus; READY again so that the mark gets through.
         requested = GST_STATE_READY;
+        {
+            // about-to-finish runs on a streaming thread; once this is
+            // cleared it queues nothing more for the item let go of.
+            std::lock_guard lock(nextMutex);
+            nextUri.clear();
+            nextPath.clear();
+            queuedPath.clear();
+            continuedPath.clear();
+        }
         gst_element_set_state(pipeline, GST_STATE_NULL);
+        ApplyReplayGain();
         gst_element_set_state(pipeline, GST_STATE_READY);
         {
             std::lock_guard lock(tagMutex);
             if (tags)
                 gst_tag_list_unref(tags);
             tags = nullptr;
+            if (nextTags)
+                gst_tag_list_unref(nextTags);
+            nextTags = nullptr;
+            collectingNextTags = false;
         }
+        switchPending = false;
         atEnd = false;
         pendingSeek = -1;
+        seekInFlight = false;
         lastPosition = 0;
         PostMark(mark, item);
+    }
+
+    // Main thread, with the pipeline in NULL: playbin takes a new audio
+    // filter only there.
+    void ApplyReplayGain()
+    {
+        if (!replayGainChanged)
+            return;
+        replayGainChanged = false;
+        if (replayGainMode == ReplayGainMode::Off) {
+            // FIXME: playbin 1.22 keeps using a filter it had once the
+            // audio chain is built, whatever it is told later: a change
+            // takes effect when the player next starts.
+            g_object_set(pipeline, "audio-filter", nullptr, nullptr);
+            RestoreVolume();
+            return;
+        }
+        GError* error = nullptr;
+        GstElement* filter = gst_parse_bin_from_description("rgvolume name=gain ! audioconvert", TRUE, &error);
+        if (!filter) {
+            LogMessage("GstEngine: no ReplayGain: %s", error ? error->message : "?");
+            g_clear_error(&error);
+            return;
+        }
+        g_clear_error(&error);
+        if (GstElement* gain = gst_bin_get_by_name(GST_BIN(filter), "gain")) {
+            // Headroom is how far over full scale the peak may go: none
+            // keeps the tag's peak below clipping, 60 dB never limits.
+            g_object_set(gain, "album-mode", replayGainMode == ReplayGainMode::Album, "pre-amp", replayGainPreampDb,
+                "headroom", replayGainClip ? 0.0 : 60.0, nullptr);
+            gst_object_unref(gain);
+        }
+        g_object_set(pipeline, "audio-filter", filter, nullptr);
+        RestoreVolume();
+    }
+
+    // A new audio filter makes playbin build its volume anew, at 1.0.
+    void RestoreVolume()
+    {
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
+    }
+
+    // Main thread: whether path is the item that followed without a gap
+    // and has not been taken as the current one yet.
+    bool TakeContinued(const WideString& path)
+    {
+        std::lock_guard lock(nextMutex);
+        if (continuedPath.empty() || continuedPath != path)
+            return false;
+        continuedPath.clear();
+        return true;
+    }
+
+    // On a streaming thread, while the current item's last data is on its
+    // way: the next item goes on the same pipeline, so the sink never
+    // runs dry.
+    static void OnAboutToFinish(GstElement* playbin, gpointer data)
+    {
+        auto* self = static_cast<GstEngine*>(data);
+        std::lock_guard lock(self->nextMutex);
+        if (self->nextUri.empty())
+            return;
+        g_object_set(playbin, "uri", self->nextUri.c_str(), nullptr);
+        self->queuedPath = self->nextPath;
+        self->nextUri.clear();
+        self->nextPath.clear();
+        {
+            std::lock_guard tagLock(self->tagMutex);
+            self->collectingNextTags = true;
+        }
+        self->switchPending = true;
+    }
+
+    // Bus thread: the queued item's first data has reached the sink.
+    void ContinueWithQueued()
+    {
+        {
+            std::lock_guard lock(nextMutex);
+            continuedPath = queuedPath;
+            queuedPath.clear();
+        }
+        {
+            std::lock_guard lock(tagMutex);
+            if (tags)
+                gst_tag_list_unref(tags);
+            tags = std::exchange(nextTags, nullptr);
+            collectingNextTags = false;
+        }
+        lastPosition = 0;
+        seekInFlight = false;
+        Report(PlayStateMediaEnded);
+        Report(PlayStateStopped);
     }
 
     bool Seek(double seconds)
@@ -314,6 +477,19 @@ private:
                 errorReported = false;
                 if (prerollPending)
                     Report(PlayStateStopped);
+            } else if (!std::strcmp(name, ContinuedMark)) {
+                guint item = 0;
+                gst_structure_get_uint(mark, "item", &item);
+                busItemNumber = item;
+                if (item != itemNumber)
+                    return;
+                // What a new start would report; it is playing already.
+                errorReported = false;
+                prerollPending = true;
+                Report(PlayStateStopped);
+                ReportPrerolled();
+                if (requested == GST_STATE_PLAYING)
+                    Report(PlayStatePlaying);
             } else if (!std::strcmp(name, StoppedMark)) {
                 Report(PlayStateStopped);
             }
@@ -327,21 +503,31 @@ private:
             GstTagList* list = nullptr;
             gst_message_parse_tag(message, &list);
             std::lock_guard lock(tagMutex);
-            if (!tags) {
-                tags = list;
+            // Once the next item is queued, what its elements find is its own.
+            GstTagList*& target = collectingNextTags ? nextTags : tags;
+            if (!target) {
+                target = list;
             } else {
-                GstTagList* merged = gst_tag_list_merge(tags, list, GST_TAG_MERGE_KEEP);
-                gst_tag_list_unref(tags);
+                GstTagList* merged = gst_tag_list_merge(target, list, GST_TAG_MERGE_KEEP);
+                gst_tag_list_unref(target);
                 gst_tag_list_unref(list);
-                tags = merged;
+                target = merged;
             }
             break;
         }
+        case GST_MESSAGE_STREAM_START:
+            if (fromPipeline && switchPending.exchange(false))
+                ContinueWithQueued();
+            break;
         case GST_MESSAGE_ASYNC_DONE:
             if (!fromPipeline)
                 break;
-            if (double seconds = pendingSeek.exchange(-1); seconds >= 0)
-                Seek(seconds);
+            seekInFlight = false;
+            if (double seconds = pendingSeek.exchange(-1); seconds >= 0) {
+                lastPosition = seconds;
+                seekInFlight = Seek(seconds);
+                seekStarted = std::chrono::steady_clock::now().time_since_epoch().count();
+            }
             ReportPrerolled();
             break;
         case GST_MESSAGE_STATE_CHANGED: {
@@ -419,6 +605,24 @@ private:
     MediaEventSink* sink = nullptr;
     std::mutex tagMutex;
     GstTagList* tags = nullptr;
+    GstTagList* nextTags = nullptr; // of the queued item, once about-to-finish took it
+    bool collectingNextTags = false; // under tagMutex
+
+    // The item to go on with, and what became of it; under nextMutex.
+    std::mutex nextMutex;
+    std::string nextUri; // empty: nothing to go on with
+    WideString nextPath;
+    WideString queuedPath; // set on the pipeline by about-to-finish
+    WideString continuedPath; // playing now, not taken by SetUrl yet
+    std::atomic<bool> switchPending { false }; // the queued item's stream-start is due
+    gulong aboutToFinishId = 0;
+
+    // Main thread.
+    ReplayGainMode replayGainMode = ReplayGainMode::Off;
+    double replayGainPreampDb = 0;
+    bool replayGainClip = true;
+    bool replayGainChanged = false;
+    double cubicVolume = 1.0;
     std::mutex errorMutex;
     std::string errorText;
 
@@ -428,6 +632,8 @@ private:
     std::atomic<bool> hasItem { false };
     std::atomic<bool> atEnd { false };
     std::atomic<double> pendingSeek { -1 };
+    std::atomic<bool> seekInFlight { false }; // until the seek's ASYNC_DONE
+    std::atomic<int64_t> seekStarted { 0 }; // steady clock ticks
     std::atomic<double> lastPosition { 0 };
     std::atomic<int32_t> playState { PlayStateUndefined };
     bool autoStart = true; // main thread

@@ -42,6 +42,18 @@ bool SimEngine::SetUrl(const WideString& path)
     calls.push_back("url " + Utf8(path));
     if (path.empty() || refused.count(path))
         return false;
+    if (!continuedUrl.empty() && path == continuedUrl) {
+        // Playing already: only the events of a start.
+        continuedUrl.clear();
+        Report(PlayStateStopped);
+        if (behaviour == Behaviour::WindowsMobile6)
+            Report(PlayStateBuffering);
+        if (state != PlayStatePaused)
+            Report(PlayStatePlaying);
+        return true;
+    }
+    nextUrl.clear();
+    continuedUrl.clear();
     url = path;
     hasItem = true;
     position = 0;
@@ -57,6 +69,12 @@ bool SimEngine::SetUrl(const WideString& path)
     if (autoStart)
         Play();
     return true;
+}
+
+void SimEngine::SetNextUrl(const WideString& path)
+{
+    if (continuedUrl.empty())
+        nextUrl = path;
 }
 
 void SimEngine::SetAutoStart(bool value)
@@ -89,6 +107,14 @@ void SimEngine::Stop()
 
 void SimEngine::EndItem()
 {
+    if (!nextUrl.empty()) {
+        url = continuedUrl = std::exchange(nextUrl, {});
+        position = 0;
+        Report(PlayStateMediaEnded);
+        Report(PlayStateStopped);
+        state = PlayStatePlaying;
+        return;
+    }
     if (const Item* item = CurrentItem())
         position = item->durationSeconds;
     Report(PlayStateMediaEnded);
@@ -127,6 +153,13 @@ void SimEngine::SetVolume(int32_t value)
 {
     volume = std::clamp(value, 0, 100);
     calls.push_back("volume " + std::to_string(volume));
+}
+
+void SimEngine::SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping)
+{
+    replayGainMode = mode;
+    replayGainPreampDb = preampDb;
+    replayGainClip = preventClipping;
 }
 
 std::string SimEngine::TakeErrorText()

@@ -40,7 +40,8 @@ public:
     void SetAllBroken(bool value) { allBroken = value; }
     // Moves the position as playing would.
     void SetPosition(double seconds) { position = seconds; }
-    // The current item has played to its end.
+    // The current item has played to its end; with a next item queued, that
+    // one goes on at once, as a gapless player would.
     void EndItem();
     // Reports a play state as if the player had changed to it.
     void Report(int32_t state);
@@ -50,11 +51,20 @@ public:
     // "stop", "seek 95", "volume 40", "autostart 0", "close".
     std::vector<std::string> calls;
     WideString url;
+    // Kept apart from calls: the item queued by SetNextUrl, the one that
+    // went on without a gap and SetUrl has not taken yet, and the
+    // ReplayGain choice.
+    WideString nextUrl;
+    WideString continuedUrl;
+    ReplayGainMode replayGainMode = ReplayGainMode::Off;
+    double replayGainPreampDb = 0;
+    bool replayGainClip = true;
 
     WideString VersionInfo() override { return u"sim 1.0"; }
     bool Advise(MediaEventSink* value) override;
     void Unadvise() override;
     bool SetUrl(const WideString& path) override;
+    void SetNextUrl(const WideString& path) override;
     void SetAutoStart(bool value) override;
     int32_t GetPlayState() override { return state; }
     void Play() override;
@@ -67,6 +77,7 @@ public:
     WideString GetItemInfo(const WideString& attribute) override;
     int32_t GetVolume() override { return volume; }
     void SetVolume(int32_t value) override;
+    void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override;
     std::string TakeErrorText() override;
     void Close() override;
 

@@ -19,9 +19,6 @@ constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
 constexpr const char* rootInterface = "org.mpris.MediaPlayer2";
 constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* noTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
-// A position more than this far from where playing would have taken it
-// was a jump (a seek, a restored position), which MPRIS announces.
-constexpr int64_t seekedThresholdUs = 1500000;
 
 constexpr const char* introspection = R"(<node>
   <interface name="org.mpris.MediaPlayer2">
@@ -50,9 +47,9 @@ constexpr const char* introspection = R"(<node>
     <method name="OpenUri"><arg direction="in" name="Uri" type="s"/></method>
     <signal name="Seeked"><arg name="Position" type="x"/></signal>
     <property name="PlaybackStatus" type="s" access="read"/>
-    <property name="LoopStatus" type="s" access="read"/>
+    <property name="LoopStatus" type="s" access="readwrite"/>
     <property name="Rate" type="d" access="read"/>
-    <property name="Shuffle" type="b" access="read"/>
+    <property name="Shuffle" type="b" access="readwrite"/>
     <property name="Metadata" type="a{sv}" access="read"/>
     <property name="Volume" type="d" access="readwrite"/>
     <property name="Position" type="x" access="read"/>
@@ -82,6 +79,7 @@ struct Service {
     uint64_t trackNumber = 0; // grows with every new track path
 
     MprisHandler handler = nullptr;
+    MprisPositionSource positionSource = nullptr;
     std::thread thread;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
@@ -149,12 +147,18 @@ GVariant* Metadata(const MprisSnapshot& state, uint64_t number)
     return g_variant_builder_end(&builder);
 }
 
-// The position as of now: a playing track has moved on since the snapshot.
+// The position as of now: the engine's, or where playing on from the
+// snapshot has taken it.
 int64_t CurrentPositionUs(const MprisSnapshot& state, int64_t atUs)
 {
-    int64_t position = state.positionUs;
-    if (state.status == MprisStatus::Playing)
-        position += NowUs() - atUs;
+    if (state.path.empty())
+        return 0;
+    int64_t position = service.positionSource ? service.positionSource() : -1;
+    if (position < 0) {
+        position = state.positionUs;
+        if (state.status == MprisStatus::Playing)
+            position += NowUs() - atUs;
+    }
     if (state.lengthUs > 0 && position > state.lengthUs)
         position = state.lengthUs;
     return position < 0 ? 0 : position;
@@ -182,7 +186,9 @@ GVariant* PlayerProperty(const char* name, const MprisSnapshot& state, int64_t a
         return g_variant_new_boolean(state.canGoNext);
     if (property == "CanGoPrevious")
         return g_variant_new_boolean(state.canGoPrevious);
-    if (property == "CanPlay" || property == "CanPause")
+    if (property == "CanPlay")
+        return g_variant_new_boolean(hasTrack || state.canPlay);
+    if (property == "CanPause")
         return g_variant_new_boolean(hasTrack);
     if (property == "CanSeek")
         return g_variant_new_boolean(hasTrack && state.lengthUs > 0);
@@ -213,34 +219,38 @@ GVariant* RootProperty(const char* name)
     return nullptr;
 }
 
-void Request(MprisRequest request, int64_t argument = 0)
+bool Request(MprisRequest request, int64_t argument = 0, const std::string& path = {})
 {
-    if (service.handler)
-        service.handler(request, argument);
+    return service.handler && service.handler(request, argument, path);
 }
 
-void SeekTo(const MprisSnapshot& state, int64_t positionUs)
+// The local file an OpenUri names, decoded; empty for any other scheme, a
+// remote host or a malformed URI.
+std::string FileFromUri(const char* uri)
 {
-    if (positionUs < 0)
-        positionUs = 0;
-    // Beyond the end the track is over: MPRIS asks for the next one then.
-    if (state.lengthUs > 0 && positionUs > state.lengthUs) {
-        Request(MprisRequest::Next);
-        return;
-    }
-    Request(MprisRequest::Seek, positionUs / 1000000);
+    gchar* scheme = g_uri_parse_scheme(uri);
+    bool isFile = scheme && g_ascii_strcasecmp(scheme, "file") == 0;
+    g_free(scheme);
+    if (!isFile)
+        return {};
+    gchar* host = nullptr;
+    gchar* file = g_filename_from_uri(uri, &host, nullptr);
+    // Another machine's file is not one of ours, whatever its path.
+    bool local = !host || !*host || g_ascii_strcasecmp(host, "localhost") == 0;
+    std::string path = file && local ? file : "";
+    g_free(file);
+    g_free(host);
+    return path;
 }
 
 void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer)
 {
     MprisSnapshot state;
-    int64_t atUs = 0;
     uint64_t number = 0;
     {
         std::lock_guard lock(service.mutex);
         state = service.published;
-        atUs = service.publishedAtUs;
         number = service.trackNumber;
     }
     std::string name = method;
@@ -251,14 +261,14 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* int
         else if (name == "Quit")
             Request(MprisRequest::Quit);
     } else if (name == "PlayPause") {
-        if (hasTrack)
+        if (hasTrack || state.canPlay)
             Request(MprisRequest::PlayPause);
     } else if (name == "Play") {
-        if (hasTrack && state.status != MprisStatus::Playing)
-            Request(MprisRequest::PlayPause);
+        if (hasTrack || state.canPlay)
+            Request(MprisRequest::Play);
     } else if (name == "Pause" || name == "Stop") {
-        if (state.status == MprisStatus::Playing)
-            Request(MprisRequest::PlayPause);
+        if (hasTrack)
+            Request(MprisRequest::Pause);
     } else if (name == "Next") {
         Request(MprisRequest::Next);
     } else if (name == "Previous") {
@@ -266,17 +276,10 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* int
     } else if (name == "Seek") {
         gint64 offset = 0;
         g_variant_get(parameters, "(x)", &offset);
-        if (hasTrack) {
-            // Saturate rather than wrap on absurd offsets.
-            int64_t position = CurrentPositionUs(state, atUs);
-            if (offset > 0 && position > INT64_MAX - offset)
-                position = INT64_MAX;
-            else if (offset < 0 && position < INT64_MIN - offset)
-                position = 0;
-            else
-                position += offset;
-            SeekTo(state, position);
-        }
+        // From where the player is when it gets to it: seeks queued before
+        // this one have not landed yet.
+        if (hasTrack)
+            Request(MprisRequest::SeekBy, offset);
     } else if (name == "SetPosition") {
         const gchar* trackId = nullptr;
         gint64 position = 0;
@@ -285,11 +288,16 @@ void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar* int
         // outside the track is ignored, as MPRIS wants.
         if (hasTrack && TrackId(state, number) == trackId && position >= 0
             && (state.lengthUs == 0 || position <= state.lengthUs))
-            Request(MprisRequest::Seek, position / 1000000);
+            Request(MprisRequest::Seek, position);
     } else if (name == "OpenUri") {
-        g_dbus_method_invocation_return_dbus_error(
-            invocation, "org.mpris.MediaPlayer2.kiv.Error.NotSupported", "kiv plays from its own library");
-        return;
+        const gchar* uri = nullptr;
+        g_variant_get(parameters, "(&s)", &uri);
+        std::string path = FileFromUri(uri);
+        if (path.empty() || !Request(MprisRequest::OpenUri, 0, path)) {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.mpris.MediaPlayer2.kiv.Error.InvalidUri",
+                "kiv opens file:// URIs of a track or a folder");
+            return;
+        }
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
@@ -312,7 +320,23 @@ GVariant* OnGetProperty(GDBusConnection*, const gchar*, const gchar*, const gcha
 gboolean OnSetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
     GVariant* value, GError** error, gpointer)
 {
-    if (std::string(property) != "Volume" || !g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
+    std::string name = property;
+    if (name == "Shuffle" && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
+        Request(MprisRequest::Shuffle, g_variant_get_boolean(value) ? 1 : 0);
+        return TRUE;
+    }
+    if (name == "LoopStatus" && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
+        std::string status = g_variant_get_string(value, nullptr);
+        if (status == "Playlist" || status == "None") {
+            Request(MprisRequest::Loop, status == "Playlist" ? 1 : 0);
+            return TRUE;
+        }
+        g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_NOT_SUPPORTED,
+            "LoopStatus %s is not supported: kiv repeats the album (\"Playlist\") or nothing (\"None\")",
+            status.c_str());
+        return FALSE;
+    }
+    if (name != "Volume" || !g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_PROPERTY_READ_ONLY, "Property %s is read-only", property);
         return FALSE;
     }
@@ -376,10 +400,10 @@ gboolean AnnounceChanges(gpointer)
         add("CanGoNext");
     if (now.canGoPrevious != before.canGoPrevious)
         add("CanGoPrevious");
-    if (now.path.empty() != before.path.empty()) {
+    if ((now.path.empty() && !now.canPlay) != (before.path.empty() && !before.canPlay))
         add("CanPlay");
+    if (now.path.empty() != before.path.empty())
         add("CanPause");
-    }
     if ((now.path.empty() || now.lengthUs <= 0) != (before.path.empty() || before.lengthUs <= 0))
         add("CanSeek");
     if (any)
@@ -387,17 +411,13 @@ gboolean AnnounceChanges(gpointer)
     else
         g_variant_builder_clear(&changed);
 
-    // Position is never announced as a change; a jump is (Seeked).
-    if (!now.path.empty() && now.path == before.path) {
-        // Where playing on from the last announced state would have got to
-        // by the time of this snapshot.
-        int64_t expected = before.positionUs;
-        if (before.status == MprisStatus::Playing)
-            expected += nowAtUs - beforeAtUs;
-        if (std::llabs(now.positionUs - expected) > seekedThresholdUs)
-            g_dbus_connection_emit_signal(service.connection, nullptr, objectPath, playerInterface, "Seeked",
-                g_variant_new("(x)", gint64(now.positionUs)), nullptr);
-    }
+    // Position is never announced as a change; a seek or a restart is
+    // (Seeked), with where it landed.
+    (void)beforeAtUs;
+    (void)nowAtUs;
+    if (!now.path.empty() && now.seekNumber != before.seekNumber)
+        g_dbus_connection_emit_signal(service.connection, nullptr, objectPath, playerInterface, "Seeked",
+            g_variant_new("(x)", gint64(now.positionUs)), nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -467,11 +487,12 @@ void Run()
 
 } // namespace
 
-void StartMpris(MprisHandler handler)
+void StartMpris(MprisHandler handler, MprisPositionSource positionSource)
 {
     if (service.running)
         return;
     service.handler = handler;
+    service.positionSource = positionSource;
     service.context = g_main_context_new();
     service.loop = g_main_loop_new(service.context, FALSE);
     service.running = true;
