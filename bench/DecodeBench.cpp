@@ -1,7 +1,7 @@
 // Decoding a 3000 x 3000 cover into a 420 x 420 box, beside the library's
 // own decode alone (libjpeg-turbo at its best scale factor, libpng at full
-// size), and a 4096 x 4096 progressive JPEG, the largest art kiv takes. The pictures are made here at start-up: a gradient with noise, as
-// a photograph has, so the entropy decoder has real work.
+// size), and a 4096 x 4096 progressive JPEG, the largest art kiv takes. The pictures are made here at start-up: a
+// gradient with noise, as a photograph has, so the entropy decoder has real work.
 #include "Ratio.h"
 
 #include "render/LoadImage.h"
@@ -68,7 +68,6 @@ struct Files {
         png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
         png.resize(size);
     }
-
 };
 
 Files& Shared()

@@ -15,8 +15,8 @@
 #include "render/Screen.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
-#include "ui/ShownPictures.h"
 #include "ui/RedrawScreen.h"
+#include "ui/ShownPictures.h"
 #include "ui/TimeTexts.h"
 #include "ui/TrackTexts.h"
 #include "ui/UiState.h"
@@ -53,8 +53,10 @@ void SetUpNowPlaying(int width, int height)
     RenderTrackText(imgTitleText, u"Glasshouse", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
     RenderTrackText(imgAlbumText, u"Lanterns on the Water", DtCenter | DtWordBreak, true, -70 * layoutMetrics.scale);
     RenderTrackText(imgTrackCountText, u"4 of 12", DtSingleLine, false, 0);
-    RenderText(statusValues.imgClockText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"12:34", DtSingleLine, 0, 0, 0);
-    RenderText(statusValues.imgOperatorText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"kiv mobile", DtSingleLine, 0, 0, 0);
+    RenderText(
+        statusValues.imgClockText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"12:34", DtSingleLine, 0, 0, 0);
+    RenderText(statusValues.imgOperatorText, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, u"kiv mobile",
+        DtSingleLine, 0, 0, 0);
     ComputeLayout(ShownLayoutPictures());
     art.artX = layoutMetrics.artX;
     art.artY = layoutMetrics.artY;

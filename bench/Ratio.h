@@ -14,7 +14,6 @@ struct RatioRegistration {
     RatioRegistration(const char* name, const char* ours, const char* reference);
 };
 
-}  // namespace kiv::bench
+} // namespace kiv::bench
 
-#define KIV_RATIO(id, name, ours, reference) \
-    static ::kiv::bench::RatioRegistration kivRatio_##id(name, ours, reference)
+#define KIV_RATIO(id, name, ours, reference) static ::kiv::bench::RatioRegistration kivRatio_##id(name, ours, reference)

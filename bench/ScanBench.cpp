@@ -42,16 +42,16 @@ private:
             std::exit(1);
         }
         root = pattern;
-        static const char* trackExtensions[] = {".mp3", ".MP3", ".wav", ".wma", ".mp2", ".Mp3", ".mp3"};
+        static const char* trackExtensions[] = { ".mp3", ".MP3", ".wav", ".wma", ".mp2", ".Mp3", ".mp3" };
         // Names that are no track names, though some are near one.
-        static const char* otherExtensions[] = {".jpg", ".txt", ".ogv", ".flac2", ".m4v", ".mp4v", ".nfo", ".pdf"};
+        static const char* otherExtensions[] = { ".jpg", ".txt", ".ogv", ".flac2", ".m4v", ".mp4v", ".nfo", ".pdf" };
         int folder = 0;
         for (int artist = 0; artist < 100; ++artist) {
             std::string artistPath = root + "/Artist " + std::to_string(artist) + " and the Band";
             Fill(artistPath, folder++, trackExtensions, otherExtensions);
             for (int album = 0; album < 49; ++album)
-                Fill(artistPath + "/Album number " + std::to_string(album) + " (Remastered)", folder++,
-                     trackExtensions, otherExtensions);
+                Fill(artistPath + "/Album number " + std::to_string(album) + " (Remastered)", folder++, trackExtensions,
+                    otherExtensions);
         }
     }
 
@@ -66,7 +66,8 @@ private:
         std::filesystem::create_directories(path);
         const bool album = (index * 7) % 10 < 6;
         for (int i = 0; i < 20; ++i) {
-            std::string name = path + "/" + std::to_string(i / 10) + std::to_string(i % 10) + " A Song Title Of Some Length";
+            std::string name
+                = path + "/" + std::to_string(i / 10) + std::to_string(i % 10) + " A Song Title Of Some Length";
             if (album && i < 14) {
                 name += trackExtensions[(index + i) % 7];
                 ++tracks;
@@ -94,7 +95,8 @@ int WalkFolder(int parent, const char* name)
     int files = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_type == DT_DIR) {
-            if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
+            if (entry->d_name[0] == '.'
+                && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
                 continue;
             files += WalkFolder(::dirfd(dir), entry->d_name);
         } else if (entry->d_type == DT_REG) {
@@ -130,6 +132,6 @@ void BM_ScanLibrary(benchmark::State& state)
 }
 BENCHMARK(BM_ScanLibrary)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 KIV_RATIO(scan_walk, "scan/walk", "BM_ScanLibrary", "BM_ReadDirWalk");

@@ -76,8 +76,8 @@ std::vector<std::string> DefaultArguments(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
     auto given = [&](const char* flag) {
-        return std::any_of(arguments.begin(), arguments.end(),
-            [flag](const std::string& a) { return a.rfind(flag, 0) == 0; });
+        return std::any_of(
+            arguments.begin(), arguments.end(), [flag](const std::string& a) { return a.rfind(flag, 0) == 0; });
     };
     if (!given("--benchmark_repetitions"))
         arguments.push_back("--benchmark_repetitions=9");
@@ -88,14 +88,14 @@ std::vector<std::string> DefaultArguments(int argc, char** argv)
     return arguments;
 }
 
-}  // namespace
+} // namespace
 
 RatioRegistration::RatioRegistration(const char* name, const char* ours, const char* reference)
 {
-    Ratios().push_back({name, ours, reference});
+    Ratios().push_back({ name, ours, reference });
 }
 
-}  // namespace kiv::bench
+} // namespace kiv::bench
 
 int main(int argc, char** argv)
 {

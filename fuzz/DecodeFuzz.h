@@ -31,4 +31,4 @@ inline int DecodeOnePicture(const uint8_t* data, size_t size, HeaderReader readH
     return 0;
 }
 
-}  // namespace kiv::fuzz
+} // namespace kiv::fuzz

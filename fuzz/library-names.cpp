@@ -1,10 +1,10 @@
 // File names as a folder holds them, raw bytes: the checks the library scan
 // makes before it keeps a name, and the JSON the scan prints.
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/ScanJson.h"
-#include "media/TrackFileName.h"
 #include "library/TreeWalk.h"
+#include "media/FolderPath.h"
+#include "media/TrackFileName.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view name(reinterpret_cast<const char*>(data), size);
     if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-        return 0;  // no folder entry holds either
+        return 0; // no folder entry holds either
     const int length = Utf16Length(name);
     PathList paths;
     const bool kept = AppendChildPath(u"/music", name, paths);
     if (length < 0) {
         if (kept)
-            std::abort();  // a name that is no UTF-8 is never kept
+            std::abort(); // a name that is no UTF-8 is never kept
         return 0;
     }
     const WideString wide = Wide(name);

@@ -32,8 +32,8 @@ void ApplyCommandLineMusic()
             openFolderPending = true;
         }
         if (options.open.size() > 1)
-            LogMessage("opening %s; the other %d names are not played", request.track.c_str(),
-                int(options.open.size() - 1));
+            LogMessage(
+                "opening %s; the other %d names are not played", request.track.c_str(), int(options.open.size() - 1));
     } else if (!options.music.empty()) {
         settings.lastFolder = Wide(options.music);
     }

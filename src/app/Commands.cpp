@@ -1,9 +1,9 @@
 #include "app/Commands.h"
 
-#include "base/Log.h"
 #include "app/CommandQueue.h"
 #include "app/MprisBridge.h"
 #include "app/PlayCommands.h"
+#include "base/Log.h"
 #include "device/Power.h"
 #include "library/PlayOrder.h"
 #include "player/PlayerHost.h"

@@ -52,7 +52,6 @@ void ApplyDisplayOptions(const ProgramOptions& options)
     }
 }
 
-
 int RunMessageLoop()
 {
     Message message;
@@ -128,8 +127,7 @@ int RunKiv(int argc, const char* const* argv)
     // Before the socket shows others that we run (a SIGTERM may follow at
     // once) and before WM_CREATE starts any thread: they must leave the
     // signals to us.
-    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); },
-        [] { RegSaveForExit(1000); });
+    WatchTerminationSignals([] { PostMessage(MainWindowId, WM_CLOSE, 0, 0); }, [] { RegSaveForExit(1000); });
     std::unique_ptr<ClassListener> windowClass = GetWindowClasses().Listen("KIV", OtherProgramsWindowId);
     if (!windowClass) {
         // Lost a race with another player starting at the same moment.

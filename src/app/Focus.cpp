@@ -1,10 +1,10 @@
 #include "app/Focus.h"
 
-#include "base/Log.h"
 #include "app/MainWindow.h"
 #include "app/PhoneServices.h"
 #include "app/ProgramOptions.h"
 #include "app/Timers.h"
+#include "base/Log.h"
 #include "device/Status.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Screen.h"

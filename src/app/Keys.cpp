@@ -157,5 +157,4 @@ void OnKeyUp(uint32_t rawKey)
     }
 }
 
-
 } // namespace kiv

@@ -6,12 +6,12 @@
 #include "library/PlayPosition.h"
 #include "media/ArtListener.h"
 #include "media/TrackInfo.h"
-#include "player/PlayerListener.h"
 #include "platform/classes/WindowClasses.h"
 #include "platform/mpris/Mpris.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerListener.h"
 #include "settings/Settings.h"
 
 namespace kiv {

@@ -1,12 +1,12 @@
 #include "app/PlayCommands.h"
 
 #include "base/Log.h"
-#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/PlayFrom.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
+#include "media/FolderPath.h"
 #include "media/TrackFileName.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"

@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "app/ScriptDriver.h"
+#include "base/TimerIds.h"
 
 #include "app/Entry.h"
 #include "base/ViewMode.h"

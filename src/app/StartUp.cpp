@@ -2,32 +2,32 @@
 #include "app/PhoneServices.h"
 #include "ui/ShownPictures.h"
 
-#include "base/Log.h"
 #include "app/CommandLineMusic.h"
 #include "app/Keyhold.h"
 #include "app/MainWindow.h"
 #include "app/MprisBridge.h"
 #include "app/ProgramOptions.h"
 #include "app/RemoteControl.h"
-#include "player/SystemVersion.h"
 #include "app/ShutDown.h"
+#include "base/Log.h"
 #include "device/Power.h"
 #include "device/PowerWatcher.h"
-#include "device/StatusSource.h"
 #include "device/Status.h"
+#include "device/StatusSource.h"
 #include "device/Telephony.h"
 #include "library/LibraryLists.h"
-#include "media/AnsiCodePage.h"
 #include "library/StartFolders.h"
+#include "media/AnsiCodePage.h"
+#include "media/FolderPath.h"
 #include "platform/display/Display.h"
+#include "platform/display/MessageBox.h"
 #include "platform/power/PowerService.h"
 #include "platform/registry/Registry.h"
-#include "media/FolderPath.h"
-#include "platform/display/MessageBox.h"
 #include "platform/system/System.h"
 #include "platform/window/MessageLoop.h"
 #include "player/LibraryFiles.h"
 #include "player/PlayerHost.h"
+#include "player/SystemVersion.h"
 #include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
@@ -39,11 +39,10 @@
 #include "ui/FirstPaint.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kiv {
-
 
 namespace {
 
@@ -103,8 +102,8 @@ bool StartUp()
         return false;
     }
 
-    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth), int(layoutMetrics.screenHeight),
-            int(layoutMetrics.drawRotation));
+    LogDebug("WM%d sysWidth=%d sysHeight=%d A=%d", int(osMinorVersion), int(layoutMetrics.screenWidth),
+        int(layoutMetrics.screenHeight), int(layoutMetrics.drawRotation));
 
     if (!InitScreen(screen, mainWindow, WindowBackEnd)) {
         ReportStartUpFailure(screen.lastError == 102

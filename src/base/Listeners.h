@@ -9,8 +9,7 @@
 // Lists are filled and emptied on the main thread only.
 namespace kiv {
 
-template <class Listener>
-class ListenerList {
+template <class Listener> class ListenerList {
 public:
     void Add(Listener* listener)
     {
@@ -24,8 +23,7 @@ public:
     void Clear() { listeners_.clear(); }
     bool Empty() const { return listeners_.empty(); }
 
-    template <class... Params, class... Args>
-    void Notify(void (Listener::*event)(Params...), Args&&... args) const
+    template <class... Params, class... Args> void Notify(void (Listener::*event)(Params...), Args&&... args) const
     {
         // A copy, so that a listener may unsubscribe while it is told.
         const std::vector<Listener*> now = listeners_;

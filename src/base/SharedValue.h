@@ -8,8 +8,7 @@
 // still be put back to its start values as a whole.
 namespace kiv {
 
-template <class T>
-class SharedValue {
+template <class T> class SharedValue {
 public:
     SharedValue(T initial = T())
         : value(initial)

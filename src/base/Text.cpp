@@ -41,7 +41,7 @@ WideString Wide(std::string_view utf8)
             }
             cp = (cp << 6) | (next & 0x3F);
         }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        static constexpr char32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
         if (!valid || cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);
             ++i;
@@ -99,4 +99,4 @@ void CutUtf16(WideString& text, size_t limit)
         text.pop_back();
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -20,4 +20,4 @@ std::string Utf8(WideView wide);
 // Cuts to at most `limit` UTF-16 units without leaving half a surrogate pair.
 void CutUtf16(WideString& text, size_t limit);
 
-}  // namespace kiv
+} // namespace kiv

@@ -10,10 +10,10 @@
 namespace kiv {
 
 struct DisplayState {
-    SharedValue<bool> displayOff {false};
-    SharedValue<uint32_t> displayOnTick {0};  // 0 until the display was first reported on
+    SharedValue<bool> displayOff { false };
+    SharedValue<uint32_t> displayOnTick { 0 }; // 0 until the display was first reported on
     bool displayOffSupported = false;
 };
 extern DisplayState displayState;
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,11 +1,11 @@
-#include "base/TimerIds.h"
 #include "device/Power.h"
+#include "base/TimerIds.h"
 
 #include "base/Log.h"
-#include "platform/registry/Registry.h"
 #include "device/DisplayState.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/PowerService.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "settings/Settings.h"
 
@@ -14,7 +14,7 @@ namespace kiv {
 PowerState powerState;
 namespace {
 
-}  // namespace
+} // namespace
 
 void SetUpPower()
 {
@@ -34,8 +34,7 @@ void ComputeKeepAwakePeriod()
     constexpr const char16_t* key = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
     auto read = [&](const char16_t* name) {
         uint32_t seconds = 0;
-        if (!RegReadDword(HKEY_LOCAL_MACHINE, key, name, &seconds)
-            || seconds == 0)
+        if (!RegReadDword(HKEY_LOCAL_MACHINE, key, name, &seconds) || seconds == 0)
             seconds = 999;
         return seconds;
     };
@@ -75,6 +74,9 @@ void RestorePower()
     power.SetAudioPowerRequirement(false);
 }
 
-void SystemIdleTimerReset() { GetPowerService().ResetIdleTimer(); }
+void SystemIdleTimerReset()
+{
+    GetPowerService().ResetIdleTimer();
+}
 
-}  // namespace kiv
+} // namespace kiv

@@ -7,8 +7,8 @@
 namespace kiv {
 
 struct PowerState {
-    int32_t keepAwakePeriod = 0;   // ms, the period of the keep-awake timer
-    uint32_t savedPowerFlags = 0;  // the power state found at start
+    int32_t keepAwakePeriod = 0; // ms, the period of the keep-awake timer
+    uint32_t savedPowerFlags = 0; // the power state found at start
 };
 extern PowerState powerState;
 
@@ -23,4 +23,4 @@ void RestorePower();
 // The keep-awake timer's handler.
 void SystemIdleTimerReset();
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,9 +1,9 @@
-#include "base/TimerIds.h"
 #include "device/PowerWatcher.h"
+#include "base/TimerIds.h"
 
 #include "base/Log.h"
-#include "device/PeriodicTimers.h"
 #include "device/DisplayState.h"
+#include "device/PeriodicTimers.h"
 #include "device/Power.h"
 #include "device/Status.h"
 #include "platform/clock/Clock.h"
@@ -16,7 +16,6 @@
 
 namespace kiv {
 namespace {
-
 
 std::thread powerThread;
 
@@ -41,7 +40,7 @@ void HandleTransition(uint32_t flags)
     }
 }
 
-}  // namespace
+} // namespace
 
 int PowerWatcher()
 {
@@ -78,4 +77,4 @@ void StopPowerWatcher()
         powerThread.join();
 }
 
-}  // namespace kiv
+} // namespace kiv

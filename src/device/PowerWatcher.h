@@ -12,4 +12,4 @@ int PowerWatcher();
 bool StartPowerWatcher();
 void StopPowerWatcher();
 
-}  // namespace kiv
+} // namespace kiv

@@ -34,9 +34,12 @@ void RenderStatusText(Image& target, const WideString& text)
     RenderText(target, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, text, DtSingleLine, 0, 0, 0);
 }
 
-char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+char16_t Fold(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
-}  // namespace
+} // namespace
 
 void SetBatteryState(uint8_t percent, uint8_t acStatus)
 {
@@ -81,7 +84,7 @@ void UpdateClock()
     // Equal over the new text's length, ignoring case, counts as unchanged.
     bool same = text.size() <= statusValues.clockText.size()
         && std::equal(text.begin(), text.end(), statusValues.clockText.begin(),
-                      [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
+            [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
     if (same)
         return;
     statusValues.clockText = text;
@@ -103,8 +106,10 @@ void ReadStatusIcons()
     ReadSoundMode();
     statusValues.statusIcons[1] = (ReadDwordOrZero(HKEY_LOCAL_MACHINE, hardwareKey, u"Bluetooth") & 1) ? 4 : 0;
     statusValues.statusIcons[2] = (ReadDwordOrZero(HKEY_LOCAL_MACHINE, hardwareKey, u"Wifi") & 2) ? 5 : 0;
-    statusValues.statusIcons[3] = ReadDwordOrZero(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode",
-                                     u"ActiveProfileMask") ? 6 : 0;
+    statusValues.statusIcons[3]
+        = ReadDwordOrZero(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask")
+        ? 6
+        : 0;
     statusValues.statusIcons[4] = ReadDwordOrZero(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? 7 : 0;
 }
 
@@ -113,4 +118,4 @@ void ReadSignalStrength()
     statusValues.signalBars = SignalBarsFromRaw(ReadDwordOrZero(HKEY_LOCAL_MACHINE, phoneKey, u"Signal Strength Raw"));
 }
 
-}  // namespace kiv
+} // namespace kiv

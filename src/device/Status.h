@@ -16,6 +16,9 @@ void ReadSignalStrength();
 
 // The status messages' arithmetic, shared with the messages that other
 // programs post.
-inline uint8_t SignalBarsFromRaw(uint32_t raw) { return uint8_t((raw & 0xFF) / 17); }
+inline uint8_t SignalBarsFromRaw(uint32_t raw)
+{
+    return uint8_t((raw & 0xFF) / 17);
+}
 
-}  // namespace kiv
+} // namespace kiv

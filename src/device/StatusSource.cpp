@@ -8,7 +8,7 @@ namespace {
 
 bool running = false;
 
-}  // namespace
+} // namespace
 
 void StartStatusSource()
 {
@@ -40,4 +40,4 @@ void StopStatusSource()
     running = false;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -8,4 +8,4 @@ namespace kiv {
 void StartStatusSource();
 void StopStatusSource();
 
-}  // namespace kiv
+} // namespace kiv

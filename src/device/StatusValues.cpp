@@ -1,5 +1,5 @@
-#include "device/DisplayState.h"
 #include "device/StatusValues.h"
+#include "device/DisplayState.h"
 
 namespace kiv {
 
@@ -7,4 +7,4 @@ DisplayState displayState;
 
 StatusValues statusValues;
 
-}  // namespace kiv
+} // namespace kiv

@@ -14,18 +14,18 @@
 namespace kiv {
 
 struct StatusValues {
-    SharedValue<uint8_t> batteryPercent {0};  // above 100: no reading, no fill
-    SharedValue<uint8_t> chargerState {0};    // 0 battery, 1 charging, 2 full on AC, else raw
-    SharedValue<uint8_t> batteryPulse {28};    // 32 on external power, 28 otherwise
-    SharedValue<uint16_t> batteryFillColour {Rgb565(230, 230, 230)};
-    uint8_t signalBars = 0;                   // 0..15
+    SharedValue<uint8_t> batteryPercent { 0 }; // above 100: no reading, no fill
+    SharedValue<uint8_t> chargerState { 0 }; // 0 battery, 1 charging, 2 full on AC, else raw
+    SharedValue<uint8_t> batteryPulse { 28 }; // 32 on external power, 28 otherwise
+    SharedValue<uint16_t> batteryFillColour { Rgb565(230, 230, 230) };
+    uint8_t signalBars = 0; // 0..15
     WideString networkText = u" ";
-    int32_t networkTextX = 1;                 // 21 with an operator name, else 1
+    int32_t networkTextX = 1; // 21 with an operator name, else 1
     Image imgOperatorText;
     WideString clockText;
     Image imgClockText;
-    uint8_t statusIcons[5] = {0, 0, 0, 0, 0};               // glyph numbers, 0 = none
+    uint8_t statusIcons[5] = { 0, 0, 0, 0, 0 }; // glyph numbers, 0 = none
 };
 extern StatusValues statusValues;
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "device/Telephony.h"
+#include "base/TimerIds.h"
 
 #include "base/Log.h"
 #include "platform/clock/Clock.h"
@@ -18,20 +18,23 @@ namespace {
 
 bool telephonyRunning = false;
 
-bool IsPaused() { return playback.paused; }
+bool IsPaused()
+{
+    return playback.paused;
+}
 
 void TogglePauseNow()
 {
     TogglePause();
 }
 
-}  // namespace
+} // namespace
 
 uint32_t InitTelephony(WideView applicationName)
 {
     if (!HasWindowProc(TelephonyWindowId)) {
         RegisterWindowProc(TelephonyWindowId, [](uint32_t window, uint32_t message, WParam wParam, LParam lParam) {
-            TelephonyWindowProc({window, message, wParam, lParam});
+            TelephonyWindowProc({ window, message, wParam, lParam });
             return LResult(0);
         });
     }
@@ -64,7 +67,8 @@ uint32_t InitTelephony(WideView applicationName)
         uint32_t error = telephony.OpenLine(device, negotiated, line);
         if (error == 0)
             telephonyState.lines[nextSlot] = line;
-        else LogDebug("TAPI: Error 0x%0X", error);
+        else
+            LogDebug("TAPI: Error 0x%0X", error);
         ++nextSlot;
     }
     return 0;
@@ -161,4 +165,4 @@ void TelephonyWindowProc(const Message& message)
     LineCallback(uint32_t(message.wParam), message.message, 0, uintptr_t(message.lParam), 0, 0);
 }
 
-}  // namespace kiv
+} // namespace kiv

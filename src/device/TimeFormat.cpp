@@ -10,7 +10,7 @@ void AppendNumber(WideString& out, int value, bool twoDigits)
     out.push_back(char16_t(u'0' + value % 10));
 }
 
-}  // namespace
+} // namespace
 
 WideString FormatTimePicture(const LocalTime& time, WideView picture, size_t maxChars)
 {
@@ -69,4 +69,4 @@ WideString FormatTimePicture(const LocalTime& time, WideView picture, size_t max
     return out;
 }
 
-}  // namespace kiv
+} // namespace kiv

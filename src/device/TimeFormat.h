@@ -11,4 +11,4 @@ namespace kiv {
 // would hold it.
 WideString FormatTimePicture(const LocalTime& time, WideView picture, size_t maxChars = 20);
 
-}  // namespace kiv
+} // namespace kiv

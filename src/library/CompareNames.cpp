@@ -46,4 +46,4 @@ void SortNames(std::vector<WideString>& names, size_t sharedPrefix)
     });
 }
 
-}  // namespace kiv
+} // namespace kiv

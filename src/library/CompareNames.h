@@ -43,4 +43,4 @@ bool EqualNamesIgnoringCase(WideView a, WideView b);
 // say), which then need not be compared.
 void SortNames(std::vector<WideString>& names, size_t sharedPrefix = 0);
 
-}  // namespace kiv
+} // namespace kiv

@@ -2,9 +2,9 @@
 
 #include "base/Log.h"
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
+#include "media/FolderPath.h"
 #include "platform/files/Directory.h"
 #include "render/ScreenWindow.h"
 #include "settings/Settings.h"
@@ -20,7 +20,7 @@ bool IsVisibleFolder(const Directory& dir, std::string_view name, EntryKind kind
     return kind == EntryKind::Folder || dir.KindOf(name.data()) == EntryKind::Folder;
 }
 
-}  // namespace
+} // namespace
 
 void ListFolderEntries()
 {
@@ -37,8 +37,8 @@ void ListFolderEntries()
                 continue;
             int length = Utf16Length(name);
             if (length < 0 || libraryLists.browseFolder.size() + separator + size_t(length) > MaxPathLength) {
-                LogMessage("skipped %s/%.*s: %s", Utf8(libraryLists.browseFolder).c_str(), int(name.size()), name.data(),
-                           length < 0 ? "name is not UTF-8" : "path too long");
+                LogMessage("skipped %s/%.*s: %s", Utf8(libraryLists.browseFolder).c_str(), int(name.size()),
+                    name.data(), length < 0 ? "name is not UTF-8" : "path too long");
                 continue;
             }
             libraryLists.folderEntries.push_back(u"/" + Wide(name));
@@ -69,4 +69,4 @@ bool HasSubfolders(const WideString& folder)
     return found;
 }
 
-}  // namespace kiv
+} // namespace kiv

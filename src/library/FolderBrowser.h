@@ -12,4 +12,4 @@ void ListFolderEntries();
 // in any case, is taken to have them without looking.
 bool HasSubfolders(const WideString& folder);
 
-}  // namespace kiv
+} // namespace kiv

@@ -4,4 +4,4 @@ namespace kiv {
 
 LibraryLists libraryLists;
 
-}  // namespace kiv
+} // namespace kiv

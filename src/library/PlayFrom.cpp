@@ -3,14 +3,14 @@
 #include "base/Log.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
+#include "library/PlayPosition.h"
+#include "library/ScanLibrary.h"
 #include "media/AlbumRing.h"
+#include "media/FolderPath.h"
 #include "media/NowPlayingArt.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
-#include "library/PlayPosition.h"
-#include "library/ScanLibrary.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -45,7 +45,7 @@ int32_t FindBrowsedTrack(const WideString& path, int32_t direction)
     return FindPath(libraryLists.playList, path);
 }
 
-}  // namespace
+} // namespace
 
 void PlayFromList(int32_t row)
 {
@@ -87,8 +87,8 @@ void PlayFromBrowsedAlbum(int32_t row, const WideString& path)
     const int32_t centre = centreAlbumIndex;
     const bool sameAlbum = playPosition.playingAlbumIndex == centre;
     if (sameAlbum) {
-        if (!(row >= 0 && row < int32_t(playPosition.albumTracks.size()) && EqualNamesIgnoringCase(playPosition.albumTracks[size_t(row)], path)
-              && MoveToAlbumRow(row))) {
+        if (!(row >= 0 && row < int32_t(playPosition.albumTracks.size())
+                && EqualNamesIgnoringCase(playPosition.albumTracks[size_t(row)], path) && MoveToAlbumRow(row))) {
             int32_t found = FindPath(libraryLists.playList, path);
             if (found < 0)
                 return;
@@ -108,11 +108,12 @@ void PlayFromBrowsedAlbum(int32_t row, const WideString& path)
         if (settings.alwaysLoadAlbumPic)
             ReloadArt();
         if (playPosition.currentRow < 0 || playPosition.currentRow >= int32_t(playPosition.albumTracks.size())
-            || !EqualNamesIgnoringCase(playPosition.albumTracks[size_t(playPosition.currentRow)], playPosition.currentTrack))
+            || !EqualNamesIgnoringCase(
+                playPosition.albumTracks[size_t(playPosition.currentRow)], playPosition.currentTrack))
             RebuildAlbumTracks(RowChoice::FindCurrent);
     }
     playPosition.playingAlbumIndex = centre;
     ResetDrag();
 }
 
-}  // namespace kiv
+} // namespace kiv

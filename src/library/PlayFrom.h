@@ -18,4 +18,4 @@ void PlayFromAlbumTracks(int32_t row);
 // with that track's path.
 void PlayFromBrowsedAlbum(int32_t row, const WideString& path);
 
-}  // namespace kiv
+} // namespace kiv

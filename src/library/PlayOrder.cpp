@@ -1,14 +1,14 @@
 #include "library/PlayOrder.h"
 
 #include "base/Log.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
-#include "media/NowPlayingArt.h"
-#include "player/PlaybackState.h"
-#include "player/PlayerHost.h"
 #include "library/PlayPosition.h"
 #include "library/UpcomingTrack.h"
+#include "media/FolderPath.h"
+#include "media/NowPlayingArt.h"
 #include "platform/clock/Clock.h"
+#include "player/PlaybackState.h"
+#include "player/PlayerHost.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -18,9 +18,15 @@ namespace kiv {
 
 namespace {
 
-int32_t Count() { return int32_t(libraryLists.playList.size()); }
+int32_t Count()
+{
+    return int32_t(libraryLists.playList.size());
+}
 
-bool IsPaused() { return playback.paused; }
+bool IsPaused()
+{
+    return playback.paused;
+}
 
 void Start(bool startPaused)
 {
@@ -81,9 +87,9 @@ int32_t ShuffleCandidates()
 
 bool DrawFitsHere()
 {
-    return shuffleDraw.valid && shuffleDraw.fromTrack == playPosition.currentTrack && shuffleDraw.fromIndex == playPosition.currentIndex
-        && shuffleDraw.fromRow == playPosition.currentRow && shuffleDraw.repeatAlbum == (settings.repeatAlbum != 0)
-        && shuffleDraw.candidates == ShuffleCandidates();
+    return shuffleDraw.valid && shuffleDraw.fromTrack == playPosition.currentTrack
+        && shuffleDraw.fromIndex == playPosition.currentIndex && shuffleDraw.fromRow == playPosition.currentRow
+        && shuffleDraw.repeatAlbum == (settings.repeatAlbum != 0) && shuffleDraw.candidates == ShuffleCandidates();
 }
 
 // The draw for a shuffle from here: the one made ahead if it was made
@@ -95,8 +101,8 @@ int32_t DrawShuffle()
     std::srand(GetTickCount());
     const int32_t candidates = ShuffleCandidates();
     const int32_t exclude = settings.repeatAlbum ? playPosition.currentRow : playPosition.currentIndex;
-    shuffleDraw = { true, playPosition.currentTrack, playPosition.currentIndex, playPosition.currentRow, settings.repeatAlbum != 0, candidates,
-        DrawOther(candidates, exclude) };
+    shuffleDraw = { true, playPosition.currentTrack, playPosition.currentIndex, playPosition.currentRow,
+        settings.repeatAlbum != 0, candidates, DrawOther(candidates, exclude) };
     return shuffleDraw.drawn;
 }
 
@@ -184,11 +190,14 @@ WideString ShuffledAfterCurrent()
     if (playPosition.albumTracks.empty())
         return playPosition.currentTrack;
     // MoveToAlbumRow's choice: the row's path, wherever playList has it.
-    const WideString& path = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
-    return FindPath(libraryLists.playList, path) >= 0 ? libraryLists.playList[size_t(FindPath(libraryLists.playList, path))] : playPosition.currentTrack;
+    const WideString& path
+        = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
+    return FindPath(libraryLists.playList, path) >= 0
+        ? libraryLists.playList[size_t(FindPath(libraryLists.playList, path))]
+        : playPosition.currentTrack;
 }
 
-}  // namespace
+} // namespace
 
 WideString UpcomingTrack()
 {
@@ -298,4 +307,4 @@ void PlayOrderPlayerListener::OnTrackFinished()
         NextTrack();
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -35,4 +35,4 @@ public:
 };
 extern PlayOrderPlayerListener playOrderPlayerListener;
 
-}  // namespace kiv
+} // namespace kiv

@@ -2,10 +2,10 @@
 
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
-#include "media/AlbumRing.h"
 #include "library/ScanLibrary.h"
+#include "media/AlbumRing.h"
+#include "media/FolderPath.h"
 
 #include <algorithm>
 
@@ -113,4 +113,4 @@ void ResetPlayPosition()
     playPosition.playingAlbumIndex = 0;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -12,11 +12,11 @@
 namespace kiv {
 
 struct PlayPosition {
-    WideString currentTrack;  // the path of the track playing or last started; empty before any
-    int32_t currentIndex = 0;     // its index in playList
-    PathList albumTracks;     // the tracks of its folder, sorted
-    int32_t currentRow = -1;       // its row in albumTracks, or -1
-    int32_t playingAlbumIndex = 0;  // the album the album browser last took as the playing one
+    WideString currentTrack; // the path of the track playing or last started; empty before any
+    int32_t currentIndex = 0; // its index in playList
+    PathList albumTracks; // the tracks of its folder, sorted
+    int32_t currentRow = -1; // its row in albumTracks, or -1
+    int32_t playingAlbumIndex = 0; // the album the album browser last took as the playing one
 };
 extern PlayPosition playPosition;
 
@@ -53,4 +53,4 @@ int32_t FindPath(const PathList& list, const WideString& path);
 // The play position before any track has started.
 void ResetPlayPosition();
 
-}  // namespace kiv
+} // namespace kiv

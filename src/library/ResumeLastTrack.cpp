@@ -2,11 +2,11 @@
 
 #include "base/Log.h"
 #include "base/ViewMode.h"
+#include "library/PlayPosition.h"
 #include "media/FolderPath.h"
 #include "media/NowPlayingArt.h"
-#include "player/PlayerHost.h"
-#include "library/PlayPosition.h"
 #include "platform/files/Directory.h"
+#include "player/PlayerHost.h"
 #include "settings/Settings.h"
 
 #include <string>
@@ -20,7 +20,8 @@ int32_t FindLastTrack(bool logged)
 {
     const WideString& last = settings.lastMusic;
     if (logged)
-        LogDebug("Reload %s %d %d", Utf8(last).c_str(), int(playPosition.currentIndex), int(libraryLists.scanTracks.size()));
+        LogDebug(
+            "Reload %s %d %d", Utf8(last).c_str(), int(playPosition.currentIndex), int(libraryLists.scanTracks.size()));
     if (libraryLists.scanTracks.empty())
         return -1;
     const bool exists = IsExistingFile(last);
@@ -31,7 +32,7 @@ int32_t FindLastTrack(bool logged)
     return FindPath(libraryLists.scanTracks, last);
 }
 
-}  // namespace
+} // namespace
 
 bool LastTrackResumable()
 {
@@ -48,14 +49,15 @@ void ResumeLastTrack()
     const int32_t index = FindLastTrack(true);
     if (index < 0) {
         LogMessage("ResumeLastTrack: %s is not in the library below %s; the track list shows instead",
-                   Utf8(last).c_str(), Utf8(libraryLists.scanRoot).c_str());
+            Utf8(last).c_str(), Utf8(libraryLists.scanRoot).c_str());
         if (viewMode == NowPlaying)
             viewMode = MusicList;
         return;
     }
     libraryLists.playList = libraryLists.scanTracks;
     libraryLists.albumList = libraryLists.albumFolders;
-    libraryLists.trackListTitle = libraryLists.scanRoot + u" (" + Wide(std::to_string(libraryLists.playList.size())) + u")";
+    libraryLists.trackListTitle
+        = libraryLists.scanRoot + u" (" + Wide(std::to_string(libraryLists.playList.size())) + u")";
     LogDebug("Reload %s", Utf8(libraryLists.trackListTitle).c_str());
     MoveCurrentTrack(index);
     StartTrack(playPosition.currentTrack, settings.lastDuration, settings.lastPaused != 0, CurrentAlbumPlace());
@@ -65,4 +67,4 @@ void ResumeLastTrack()
     libraryLists.playListRoot = libraryLists.scanRoot;
 }
 
-}  // namespace kiv
+} // namespace kiv

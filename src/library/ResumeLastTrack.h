@@ -13,4 +13,4 @@ bool LastTrackResumable();
 // shows, as on a first run; the play list and position stay as they were.
 void ResumeLastTrack();
 
-}  // namespace kiv
+} // namespace kiv

@@ -84,7 +84,8 @@ std::string ScanLibraryJson(const WideString& root)
         out += "{\"folder\":";
         AppendJsonString(out, libraryLists.albumFolders[album]);
         out += ",\"tracks\":[";
-        for (int i = 0; i < libraryLists.albumTrackCounts[album] && track < libraryLists.scanTracks.size(); ++i, ++track) {
+        for (int i = 0; i < libraryLists.albumTrackCounts[album] && track < libraryLists.scanTracks.size();
+             ++i, ++track) {
             if (i)
                 out.push_back(',');
             AppendJsonString(out, libraryLists.scanTracks[track]);
@@ -97,4 +98,4 @@ std::string ScanLibraryJson(const WideString& root)
     return out;
 }
 
-}  // namespace kiv
+} // namespace kiv

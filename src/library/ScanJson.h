@@ -15,4 +15,4 @@ std::string ScanLibraryJson(const WideString& root);
 // A JSON string literal of the text in UTF-8, quotes included.
 void AppendJsonString(std::string& out, WideView text);
 
-}  // namespace kiv
+} // namespace kiv

@@ -3,10 +3,10 @@
 #include "base/Log.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
-#include "media/TrackFileName.h"
 #include "library/TreeWalk.h"
+#include "media/FolderPath.h"
+#include "media/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "render/ScreenWindow.h"
 #include "settings/Settings.h"
@@ -25,7 +25,7 @@ void SignalBusy(bool busy)
     libraryListeners.Notify(&LibraryListener::OnLibraryBusy, busy);
 }
 
-}  // namespace
+} // namespace
 
 int ListTrackFiles(const WideString& folder, PathList& list)
 {
@@ -40,7 +40,7 @@ int ListTrackFiles(const WideString& folder, PathList& list)
             continue;
         if (!AppendChildPath(folder, name, list)) {
             LogMessage("skipped %s/%.*s: %s", Utf8(folder).c_str(), int(name.size()), name.data(),
-                       Utf16Length(name) < 0 ? "name is not UTF-8" : "path too long");
+                Utf16Length(name) < 0 ? "name is not UTF-8" : "path too long");
             continue;
         }
         LogDebug("mf:%s", Utf8(list.back()).c_str());
@@ -59,7 +59,7 @@ int ScanLibrary()
     std::vector<ScannedAlbum> albums;
     WalkTree(libraryLists.scanRoot, albums);
     std::stable_sort(albums.begin(), albums.end(),
-                     [](const ScannedAlbum& a, const ScannedAlbum& b) { return CompareNames(a.folder, b.folder); });
+        [](const ScannedAlbum& a, const ScannedAlbum& b) { return CompareNames(a.folder, b.folder); });
 
     // The walk kept every album's entries, so the tracks are listed from
     // them instead of reading each album folder a second time.
@@ -109,4 +109,4 @@ void ChooseFolder()
     libraryListeners.Notify(&LibraryListener::OnFolderChosen);
 }
 
-}  // namespace kiv
+} // namespace kiv

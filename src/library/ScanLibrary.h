@@ -22,4 +22,4 @@ void AdoptScan();
 // The folder browser's folder is taken as the library: scanned and listed.
 void ChooseFolder();
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,9 +1,9 @@
 #include "library/StartFolders.h"
 
 #include "base/Log.h"
-#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
+#include "media/FolderPath.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -25,7 +25,7 @@ bool IsUsableFolder(const WideString& folder)
     return !folder.empty() && folder.front() == u'/' && folder.size() <= MaxPathLength;
 }
 
-}  // namespace
+} // namespace
 
 void DeriveStartFolders(const WideString& storageCardFolder)
 {
@@ -55,4 +55,4 @@ void ScanAtStartUp()
         libraryLists.shownTracks.clear();
 }
 
-}  // namespace kiv
+} // namespace kiv

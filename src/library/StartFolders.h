@@ -9,8 +9,7 @@ namespace kiv {
 // scanRoot is that folder, browseFolder and savedBrowseFolder its parent.
 void DeriveStartFolders(const WideString& storageCardFolder);
 
-
 // The start-up scan: scanRoot is scanned and, when it holds tracks, listed.
 void ScanAtStartUp();
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,14 +1,14 @@
 #include "library/TreeWalk.h"
 
 #include "base/Log.h"
-#include "media/FolderPath.h"
 #include "library/LibraryListener.h"
+#include "media/FolderPath.h"
 #include "media/TrackFileName.h"
 #include "platform/files/Directory.h"
 #include "settings/Settings.h"
 
-#include <string>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kiv {
@@ -20,7 +20,10 @@ namespace {
 // look-up.
 class FolderSet {
 public:
-    FolderSet() : slots(4096) {}
+    FolderSet()
+        : slots(4096)
+    {
+    }
 
     // False when the folder was in already.
     bool Insert(const FolderIdentity& id)
@@ -48,7 +51,7 @@ private:
                 return false;
             i = (i + 1) & mask;
         }
-        table[i] = {id, true};
+        table[i] = { id, true };
         return true;
     }
 
@@ -152,10 +155,10 @@ private:
                 }
                 if (album == SIZE_MAX) {
                     album = albums.size();
-                    albums.push_back({wideFolder, std::move(first)});
+                    albums.push_back({ wideFolder, std::move(first) });
                     if (debugOn)
                         LogMessage("sf:%s", folder.c_str());
-                    continue;  // the entry that made the album is not looked at further
+                    continue; // the entry that made the album is not looked at further
                 }
             }
             if (name[0] == '.' || kind == EntryKind::File || kind == EntryKind::Other)
@@ -204,12 +207,12 @@ private:
 
     std::vector<ScannedAlbum>& albums;
     const bool debugOn;
-    std::string folder;     // the folder being walked, as the file system spells it
-    WideString wideFolder;  // the same as the program holds paths
+    std::string folder; // the folder being walked, as the file system spells it
+    WideString wideFolder; // the same as the program holds paths
     FolderSet seen;
 };
 
-}  // namespace
+} // namespace
 
 bool AppendChildPath(const WideString& folder, std::string_view utf8Name, PathList& out)
 {
@@ -236,4 +239,4 @@ void WalkTree(const WideString& root, std::vector<ScannedAlbum>& albums)
     walker.Run(root);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -8,7 +8,7 @@ namespace kiv {
 
 struct ScannedAlbum {
     WideString folder;
-    PathList tracks;  // every track-named entry, in the file system's order
+    PathList tracks; // every track-named entry, in the file system's order
 };
 
 // Walks the tree below root depth first and gives the folders that directly
@@ -24,4 +24,4 @@ void WalkTree(const WideString& root, std::vector<ScannedAlbum>& albums);
 // appended) when the name is no UTF-8 or the path would not fit.
 bool AppendChildPath(const WideString& folder, std::string_view utf8Name, PathList& out);
 
-}  // namespace kiv
+} // namespace kiv

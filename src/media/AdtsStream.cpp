@@ -3,8 +3,8 @@
 namespace kiv {
 namespace {
 
-constexpr int32_t sampleRates[] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025,
-    8000, 7350 };
+constexpr int32_t sampleRates[]
+    = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350 };
 
 // Ten hours of 48 kHz frames; a walk that goes on beyond it is not a file.
 constexpr int64_t maxFrames = int64_t(10) * 3600 * 48000 / 1024;

@@ -3,8 +3,8 @@
 #include "base/Log.h"
 #include "media/AlbumSlot.h"
 #include "media/FolderPath.h"
-#include "render/Layout.h"
 #include "platform/files/FilePattern.h"
+#include "render/Layout.h"
 #include "settings/Settings.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/ArtSlot.h"
 #include "base/Text.h"
+#include "media/ArtSlot.h"
 
 #include <cstdint>
 #include <vector>

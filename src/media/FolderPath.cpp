@@ -30,7 +30,10 @@ WideString EntryPath(WideView folder, WideView entry)
     return path;
 }
 
-WideString SearchPattern(WideView folder) { return ChildPath(folder, u"*"); }
+WideString SearchPattern(WideView folder)
+{
+    return ChildPath(folder, u"*");
+}
 
 int Utf16Length(std::string_view utf8)
 {
@@ -65,7 +68,7 @@ int Utf16Length(std::string_view utf8)
                 return -1;
             cp = (cp << 6) | (bytes[i + k] & 0x3F);
         }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        static constexpr char32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
         if (cp < smallest[size] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return -1;
         length += size == 4 ? 2 : 1;
@@ -74,4 +77,4 @@ int Utf16Length(std::string_view utf8)
     return length;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -30,4 +30,4 @@ WideString SearchPattern(WideView folder);
 // name cannot be held as a path and is left out).
 int Utf16Length(std::string_view utf8);
 
-}  // namespace kiv
+} // namespace kiv

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Text.h"
 #include "media/AudioFormat.h"
 #include "media/LockedFile.h"
 #include "media/TrackInfo.h"
 #include "media/WaveConversion.h"
 #include "media/WaveFormat.h"
-#include "base/Text.h"
 #include "platform/tags/TagFile.h"
 
 #include <cstdint>

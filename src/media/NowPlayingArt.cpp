@@ -51,7 +51,8 @@ bool LoadNowPlayingArt(WideView folder)
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
     if (LoadImage(a.imgArt, &screen, choice.path.c_str(), fitBox, layoutMetrics.artSize, layoutMetrics.artSize)) {
         Place(a.imgArt);
-        const bool small = LoadImage(a.imgArtSmall, &screen, choice.path.c_str(), fitBox, layoutMetrics.smallArtSize, layoutMetrics.smallArtSize);
+        const bool small = LoadImage(a.imgArtSmall, &screen, choice.path.c_str(), fitBox, layoutMetrics.smallArtSize,
+            layoutMetrics.smallArtSize);
         ReflectImage(a.imgArtReflection, a.imgArt, 0);
         // The empty value first tells a watcher that the same file name now
         // holds another picture.

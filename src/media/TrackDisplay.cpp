@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "media/ArtFiles.h"
-#include "media/SharedMediaFile.h"
 #include "media/MediaFile.h"
+#include "media/SharedMediaFile.h"
 #include "platform/files/Files.h"
 #include "settings/Settings.h"
 

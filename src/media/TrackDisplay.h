@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/TrackInfo.h"
 #include "base/Text.h"
+#include "media/TrackInfo.h"
 
 namespace kiv {
 

@@ -17,14 +17,29 @@ constexpr uint32_t Pack(const char* text)
 }
 
 constexpr uint32_t trackExtensions[] = {
-    Pack("mp3"), Pack("mp2"), Pack("wma"), Pack("wav"), Pack("flac"), Pack("ogg"), Pack("oga"),
-    Pack("opus"), Pack("m4a"), Pack("m4b"), Pack("mp4"), Pack("aac"),  Pack("wv"),  Pack("ape"),
-    Pack("mpc"), Pack("spx"), Pack("tta"), Pack("aif"), Pack("aiff"),
+    Pack("mp3"),
+    Pack("mp2"),
+    Pack("wma"),
+    Pack("wav"),
+    Pack("flac"),
+    Pack("ogg"),
+    Pack("oga"),
+    Pack("opus"),
+    Pack("m4a"),
+    Pack("m4b"),
+    Pack("mp4"),
+    Pack("aac"),
+    Pack("wv"),
+    Pack("ape"),
+    Pack("mpc"),
+    Pack("spx"),
+    Pack("tta"),
+    Pack("aif"),
+    Pack("aiff"),
 };
 constexpr size_t longestExtension = 4;
 
-template<typename Char>
-bool EndsWithTrackExtension(const Char* name, size_t length)
+template <typename Char> bool EndsWithTrackExtension(const Char* name, size_t length)
 {
     uint32_t key = 0;
     for (size_t size = 1; size <= longestExtension + 1 && size <= length; ++size) {
@@ -46,13 +61,16 @@ bool EndsWithTrackExtension(const Char* name, size_t length)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-bool IsTrackFileName(WideView name) { return EndsWithTrackExtension(name.data(), name.size()); }
+bool IsTrackFileName(WideView name)
+{
+    return EndsWithTrackExtension(name.data(), name.size());
+}
 
 bool IsTrackFileName(std::string_view utf8Name)
 {
     return EndsWithTrackExtension(reinterpret_cast<const unsigned char*>(utf8Name.data()), utf8Name.size());
 }
 
-}  // namespace kiv
+} // namespace kiv

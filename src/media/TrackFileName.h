@@ -15,4 +15,4 @@ bool IsTrackFileName(WideView name);
 // characters that decide are ASCII, so the bytes decide alike.
 bool IsTrackFileName(std::string_view utf8Name);
 
-}  // namespace kiv
+} // namespace kiv

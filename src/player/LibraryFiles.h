@@ -6,7 +6,6 @@
 // so that the player control does not spend its time indexing them.
 namespace kiv {
 
-
 // Called first when the player control is created.
 void HideMediaLibrary();
 // Called at shut-down and when start-up fails. A name taken meanwhile by a

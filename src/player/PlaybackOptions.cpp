@@ -22,7 +22,8 @@ bool ReadValue(const char16_t* name, int32_t* value)
     if (!RegReadValue(HKEY_CURRENT_USER, OwnKey, name, &type, &data))
         return false;
     if (type == REG_DWORD && data.size() == 4) {
-        *value = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+        *value
+            = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
         return true;
     }
     if (data.size() == 1) {

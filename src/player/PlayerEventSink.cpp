@@ -1,5 +1,5 @@
-#include "base/CommandCodes.h"
 #include "player/PlayerEventSink.h"
+#include "base/CommandCodes.h"
 
 #include "platform/window/MessageLoop.h"
 #include "player/PlaybackState.h"

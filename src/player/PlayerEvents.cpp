@@ -1,11 +1,11 @@
 #include "base/CommandCodes.h"
-#include "base/TimerIds.h"
 #include "base/Log.h"
-#include "player/PlayerListener.h"
-#include "player/SystemVersion.h"
+#include "base/TimerIds.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerListener.h"
+#include "player/SystemVersion.h"
 #include "settings/Settings.h"
 
 namespace kiv {

@@ -1,7 +1,8 @@
-#include "base/TimerIds.h"
 #include "player/PlayerHost.h"
+#include "base/TimerIds.h"
 
 #include "base/Log.h"
+#include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
@@ -10,7 +11,6 @@
 #include "player/PlaybackOptions.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
-#include "media/SharedMediaFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -111,8 +111,8 @@ bool ApplyPlayerSettings()
     if (MediaEngine* player = Player()) {
         player->SetVolume(settings.musicVolume & 0xFF);
         player->SetAutoStart(false);
-        player->SetReplayGain(playbackOptions.replayGain, playbackOptions.replayGainPreampDb,
-            playbackOptions.replayGainPreventClipping);
+        player->SetReplayGain(
+            playbackOptions.replayGain, playbackOptions.replayGainPreampDb, playbackOptions.replayGainPreventClipping);
     }
     return CreateSharedMediaFile();
 }
@@ -160,7 +160,8 @@ int32_t StartTrack(const WideString& path, int32_t startSeconds, bool startPause
     } else {
         for (TrackTextPicture picture :
             { TrackTextPicture::Title, TrackTextPicture::TitleFull, TrackTextPicture::Album, TrackTextPicture::Artist })
-            playerListeners.Notify(&PlayerListener::OnTrackText, picture, WideString(), picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
+            playerListeners.Notify(&PlayerListener::OnTrackText, picture, WideString(),
+                picture == TrackTextPicture::TitleFull ? LineText : WrappedText);
     }
     playback.useMediaMetadata = !tagged;
     playerListeners.Notify(&PlayerListener::OnTrackText, TrackTextPicture::Title, info.title, WrappedText);

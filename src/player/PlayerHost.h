@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TimerIds.h"
 #include "base/Text.h"
+#include "base/TimerIds.h"
 #include "platform/media/MediaEngine.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerEventSink.h"

@@ -146,7 +146,7 @@ const BlitKernels avx2 { "avx2", BlendRow, KeyedCopyRow, KeyedBlendRow, AlphaRow
 
 const BlitKernels* Avx2BlitKernels()
 {
-    __builtin_cpu_init();  // harmless when already done; needed if called before main
+    __builtin_cpu_init(); // harmless when already done; needed if called before main
     return __builtin_cpu_supports("avx2") ? &avx2 : nullptr;
 }
 

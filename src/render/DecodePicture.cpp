@@ -4,10 +4,10 @@
 #include "platform/files/Files.h"
 #include "platform/picture/PictureCodec.h"
 #include "render/BmpDecoder.h"
-#include "render/Screen.h"
 #include "render/FitSize.h"
 #include "render/ImageOps.h"
 #include "render/Resample.h"
+#include "render/Screen.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

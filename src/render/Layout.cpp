@@ -1,5 +1,5 @@
-#include "render/LanguagePictures.h"
 #include "render/Layout.h"
+#include "render/LanguagePictures.h"
 
 #include "base/Log.h"
 #include "render/Skin.h"
@@ -36,7 +36,8 @@ int32_t LabelX(int32_t buttonX, const Image& label)
 }
 int32_t LabelY(const Image& label)
 {
-    return layoutMetrics.scale * (layoutMetrics.layoutHeight - 44) + ((layoutMetrics.scale * layoutMetrics.buttonHeight - label.height) >> 1);
+    return layoutMetrics.scale * (layoutMetrics.layoutHeight - 44)
+        + ((layoutMetrics.scale * layoutMetrics.buttonHeight - label.height) >> 1);
 }
 int32_t Centred(const Image* picture)
 {
@@ -57,7 +58,8 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
         layoutMetrics.drawRotation = rotation;
     }
 
-    const int32_t L = std::max(layoutMetrics.screenWidth, layoutMetrics.screenHeight), S = std::min(layoutMetrics.screenWidth, layoutMetrics.screenHeight);
+    const int32_t L = std::max(layoutMetrics.screenWidth, layoutMetrics.screenHeight),
+                  S = std::min(layoutMetrics.screenWidth, layoutMetrics.screenHeight);
     if (layoutMetrics.screenWidth <= 320) {
         layoutMetrics.scale = 1;
         layoutMetrics.hiRes = 0;
@@ -105,13 +107,15 @@ void SetUpSizeClass(int32_t displayWidth, int32_t displayHeight, int32_t rotatio
 
 void ComputeLayout(const LayoutPictures& shown)
 {
-    if (layoutMetrics.drawRotation != layoutMetrics.layoutRotation && !(IsQuarterTurn(layoutMetrics.drawRotation) && IsQuarterTurn(layoutMetrics.layoutRotation))) {
+    if (layoutMetrics.drawRotation != layoutMetrics.layoutRotation
+        && !(IsQuarterTurn(layoutMetrics.drawRotation) && IsQuarterTurn(layoutMetrics.layoutRotation))) {
         std::swap(layoutMetrics.screenWidth, layoutMetrics.screenHeight);
         std::swap(layoutMetrics.layoutWidth, layoutMetrics.layoutHeight);
     }
     layoutMetrics.layoutRotation = layoutMetrics.drawRotation;
 
-    const int32_t Wu = layoutMetrics.layoutWidth, Hu = layoutMetrics.layoutHeight, Wp = layoutMetrics.screenWidth, Hp = layoutMetrics.screenHeight, s = layoutMetrics.scale;
+    const int32_t Wu = layoutMetrics.layoutWidth, Hu = layoutMetrics.layoutHeight, Wp = layoutMetrics.screenWidth,
+                  Hp = layoutMetrics.screenHeight, s = layoutMetrics.scale;
     const int32_t bw = layoutMetrics.buttonWidth;
     layoutMetrics.outerLeftButtonX = 10;
     layoutMetrics.innerLeftButtonX = 30;
@@ -145,7 +149,8 @@ void ComputeLayout(const LayoutPictures& shown)
     layoutMetrics.positionBarX = (Wu - imgPositionBarOn.width) >> 1;
     const int32_t b = imgInfoBand.height / s;
     layoutMetrics.positionBarY = b + 16 + ((b - imgPositionBarOn.height) >> 1);
-    layoutMetrics.positionKnobY = ((s * imgPositionBarOn.height - imgPositionKnob.height) >> 1) + s * layoutMetrics.positionBarY;
+    layoutMetrics.positionKnobY
+        = ((s * imgPositionBarOn.height - imgPositionKnob.height) >> 1) + s * layoutMetrics.positionBarY;
     layoutMetrics.repeatShuffleY = imgInfoBand.height + 16 * s + ((imgInfoBand.height - imgRepeat.height) >> 1);
     layoutMetrics.repeatX = 0;
     layoutMetrics.repeatCellWidth = imgRepeat.width >> 1;

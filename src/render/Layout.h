@@ -46,9 +46,11 @@ struct LayoutMetrics {
     int32_t volumeBarX = 0, volumeBarY = 0;
     int32_t volumeKnobY = 0; // pixels
     int32_t positionBarX = 0, positionBarY = 0;
-    int32_t positionKnobY = 0, repeatShuffleY = 0, repeatX = 0, repeatCellWidth = 0, shuffleCellWidth = 0, shuffleX = 0; // pixels
+    int32_t positionKnobY = 0, repeatShuffleY = 0, repeatX = 0, repeatCellWidth = 0, shuffleCellWidth = 0,
+            shuffleX = 0; // pixels
     int32_t artX = 0, artY = 0, reflectionY = 0; // pixels
-    int32_t titleX = 0, titleFullX = 0, albumX = 0, artistX = 0, trackCountX = 0, browserAlbumX = 0, browserArtistX = 0; // pixels
+    int32_t titleX = 0, titleFullX = 0, albumX = 0, artistX = 0, trackCountX = 0, browserAlbumX = 0,
+            browserArtistX = 0; // pixels
     int32_t elapsedTextX = 0, remainingTextX = 0; // pixels
 };
 extern LayoutMetrics layoutMetrics;

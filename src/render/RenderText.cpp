@@ -148,7 +148,7 @@ bool RenderText(Image& image, Screen* screen, int32_t fontHeight, int32_t weight
     // The text is laid out in a bitmap of the box's size: lines below it
     // (a line break in extent mode, a text longer than the display) are cut.
     int64_t height = int64_t(lines.size()) * lineHeight;
-    height = std::min<int64_t>({height, boxHeight, kMaxImageSide});
+    height = std::min<int64_t>({ height, boxHeight, kMaxImageSide });
     if (height <= 0)
         return Fail(image, "nothing to draw");
     const size_t count = size_t(boxWidth) * size_t(height);

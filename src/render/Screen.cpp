@@ -171,7 +171,7 @@ bool ClearScreen(Screen& screen, uint8_t byteValue)
 void FadeOut(Screen& screen, int step)
 {
     if (!screen.backBuffer)
-        return;  // closed or never opened: nothing to darken
+        return; // closed or never opened: nothing to darken
     if (step < 1)
         step = 1;
     // While suspended these refuse, and the fade changes only the back buffer.

@@ -33,16 +33,42 @@ Image imgBannerText;
 namespace {
 
 Image* const skinPictures[] = {
-    &imgTopBar, &imgPlay, &imgPause, &imgForward, &imgBackward, &imgPressed, &imgRepeat,
-    &imgShuffle, &imgVolumeKnob, &imgPositionKnob, &imgTopButtons, &imgNoArt, &imgNoArtSmall,
-    &imgPlayingMark, &imgPausedMark, &imgVolumeBarOn, &imgVolumeBarOff, &imgPositionBarOn,
-    &imgPositionBarOff, &imgListBackground, &imgFolderBackground, &imgButton, &imgSubfolderMark,
-    &imgStatusIcons, &imgInfoBand, &imgControlBand, &imgDialogBand, &imgBannerText,
+    &imgTopBar,
+    &imgPlay,
+    &imgPause,
+    &imgForward,
+    &imgBackward,
+    &imgPressed,
+    &imgRepeat,
+    &imgShuffle,
+    &imgVolumeKnob,
+    &imgPositionKnob,
+    &imgTopButtons,
+    &imgNoArt,
+    &imgNoArtSmall,
+    &imgPlayingMark,
+    &imgPausedMark,
+    &imgVolumeBarOn,
+    &imgVolumeBarOff,
+    &imgPositionBarOn,
+    &imgPositionBarOff,
+    &imgListBackground,
+    &imgFolderBackground,
+    &imgButton,
+    &imgSubfolderMark,
+    &imgStatusIcons,
+    &imgInfoBand,
+    &imgControlBand,
+    &imgDialogBand,
+    &imgBannerText,
 };
 
 } // namespace
 
-std::span<Image* const> SkinPictures() { return skinPictures; }
+std::span<Image* const> SkinPictures()
+{
+    return skinPictures;
+}
 FillBrush brushBlack, brushLightGrey, brushBlue;
 WideString embeddedArtPath;
 WideString embeddedBrowserArtPath;
@@ -86,8 +112,8 @@ void LoadSkin()
     embeddedBrowserArtPath = CacheFile(u"kivaf.bmp");
 
     LoadClass(imgTopBar, "sttopbar.png", "stvtopbar.png");
-    RenderText(
-        imgBannerText, &screen, layoutMetrics.textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION), DtSingleLine, 0, 0, 0x00000000);
+    RenderText(imgBannerText, &screen, layoutMetrics.textSize, 400, 0x00C8C8C8, Wide(" kiv v" KIV_VERSION),
+        DtSingleLine, 0, 0, 0x00000000);
     Band(imgInfoBand, 43 * layoutMetrics.scale);
     Band(imgControlBand, 50 * layoutMetrics.scale);
 

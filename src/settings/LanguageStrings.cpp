@@ -1,7 +1,7 @@
 #include "settings/LanguageStrings.h"
 
-#include "platform/files/FindName.h"
 #include "platform/files/Files.h"
+#include "platform/files/FindName.h"
 #include "platform/system/System.h"
 
 #include <cstdio>

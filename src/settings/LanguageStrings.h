@@ -32,7 +32,6 @@ WideString FindLangValue(const char16_t* text, size_t n, WideView key, WideView 
 // file or a key is missing).
 void ReadLanguageFile(WideView path, LanguageStrings* strings);
 
-
 // Reads "lang.ini" of the program folder and renders the label pictures.
 // Runs after the skin and layout numbers the pictures depend on.
 void LoadLanguage();

@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "platform/registry/Registry.h"
-#include "settings/StorageCard.h"
 #include "settings/Settings.h"
+#include "settings/StorageCard.h"
 
 #include <cstring>
 

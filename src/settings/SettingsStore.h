@@ -20,5 +20,4 @@ void SaveCurrentTitle(WideView text);
 // The last track (empty when none is loaded), its paused state and position.
 void SaveLastTrack(WideView track, bool paused, int32_t positionSeconds);
 
-
 } // namespace kiv

@@ -5,19 +5,19 @@
 #include "base/TimerIds.h"
 #include "base/ViewMode.h"
 #include "library/CompareNames.h"
-#include "media/FolderPath.h"
 #include "library/PlayPosition.h"
 #include "library/ScanLibrary.h"
 #include "media/AlbumRing.h"
 #include "media/AlbumSlot.h"
-#include "media/NowPlayingArt.h"
+#include "media/FolderPath.h"
 #include "media/MediaFile.h"
+#include "media/NowPlayingArt.h"
+#include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "media/SharedMediaFile.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -71,8 +71,8 @@ void TurnArtPicture(const Image& picture, const int (&angles)[6])
         RotateImage(imgTurnedArt, picture, degrees, 0);
         BeginDraw(screen);
         ClearScreen(screen, 0);
-        DrawPixels(imgTurnedArt, (layoutMetrics.screenWidth - imgTurnedArt.width) / 2, (s * layoutMetrics.layoutHeight - imgTurnedArt.height) / 2,
-            BlitCopy, 32);
+        DrawPixels(imgTurnedArt, (layoutMetrics.screenWidth - imgTurnedArt.width) / 2,
+            (s * layoutMetrics.layoutHeight - imgTurnedArt.height) / 2, BlitCopy, 32);
         DrawStatusBar();
         DrawNowPlayingControls(0);
         EndDraw(screen);
@@ -145,7 +145,8 @@ void DrawBack()
     if (centreAlbumIndex == playPosition.playingAlbumIndex && playPosition.currentRow >= 0) {
         const Image& mark = playback.paused ? imgPausedMark : imgPlayingMark;
         if (s == 2)
-            DrawUnitsAtPixels(mark, backX + 46, (playPosition.currentRow + 2) * R + 2 * (b.backScroll + 20), BlitCopy, 32);
+            DrawUnitsAtPixels(
+                mark, backX + 46, (playPosition.currentRow + 2) * R + 2 * (b.backScroll + 20), BlitCopy, 32);
         else
             DrawUnitsAtPixels(mark, backX + 18, b.backScroll + (playPosition.currentRow + 2) * R + 16, BlitCopy, 32);
     }
@@ -181,8 +182,8 @@ void Browse(bool quick, int direction)
     const int32_t b = layoutMetrics.browserSideWidth;
     ArtSlot& centre = albumRing.Slot(CentreSlot);
     ArtSlot& incoming = albumRing.Slot(next ? RightSlot : LeftSlot);
-    ArtSlot* others[3] = { &albumRing.Slot(next ? LeftSlot : RightSlot), &albumRing.Slot(FarLeftSlot),
-        &albumRing.Slot(FarRightSlot) };
+    ArtSlot* others[3]
+        = { &albumRing.Slot(next ? LeftSlot : RightSlot), &albumRing.Slot(FarLeftSlot), &albumRing.Slot(FarRightSlot) };
     ShapeSlot(centre, 0, SlotRight);
     const int32_t f = (Wp - centre.shaped.width) / 2;
     centre.x = f;
@@ -303,7 +304,8 @@ void LeaveAlbumBrowser()
     UiState& ui = uiState;
     StopUiTick();
     ui.statusBarShown = false;
-    TurnArtPicture(albumRing.Slot(CentreSlot).cover, layoutMetrics.drawRotation == 1 ? kTurnTowards90 : kTurnTowards270);
+    TurnArtPicture(
+        albumRing.Slot(CentreSlot).cover, layoutMetrics.drawRotation == 1 ? kTurnTowards90 : kTurnTowards270);
     layoutMetrics.drawRotation = 0;
     ComputeLayout(ShownLayoutPictures());
 
@@ -358,8 +360,7 @@ int BringAlbumBrowserTo(const WideString& trackPath)
     // cover on the way, so the ring is filled afresh at the target.
     if (std::abs(target - centreAlbumIndex) > kMaxQuickSteps && BrowserReady()) {
         if (OpenAlbumRing(trackPath, libraryLists.albumList)) {
-            while (PreloadAlbumRing()) {
-            }
+            while (PreloadAlbumRing()) { }
             ArtSlot& centre = albumRing.Slot(CentreSlot);
             ShapeCentreSlot(centre);
             PlaceCentre(centre);
@@ -429,7 +430,8 @@ void BuildBackPicture()
 
     const int box = R * 3 / 2;
     if (slot.cover.width > 0 && ScaleImage(imgScratch, slot.cover, box, box, true))
-        DrawImageInto(imgAlbumBack, &screen, imgScratch, layoutMetrics.artSize - imgScratch.width - 1, 1, 0, 0, 0, 0, BlitCopy, 32);
+        DrawImageInto(imgAlbumBack, &screen, imgScratch, layoutMetrics.artSize - imgScratch.width - 1, 1, 0, 0, 0, 0,
+            BlitCopy, 32);
 
     const int titleBoxAdjust = -(layoutMetrics.screenWidth - layoutMetrics.artSize) - 68 * s;
     for (int k = 1; k <= n; ++k) {
@@ -458,7 +460,8 @@ void BuildBackPicture()
                 titleBoxAdjust, 0, 2)) // two lines fill the 30 units; a third would be cut through
             centred(35 * s, 30 * s);
         const int seconds = durationMs / 1000;
-        if (seconds >= 1 && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), DtSingleLine, 0, 0, 0))
+        if (seconds >= 1
+            && RenderText(imgScratch, &screen, 14 * s, 500, kWhite, FormatTime(seconds), DtSingleLine, 0, 0, 0))
             centred(layoutMetrics.artSize - 33 * s + 2, imgScratch.height);
     }
 }

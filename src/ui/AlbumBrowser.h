@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Text.h"
-#include "render/Image.h"
 #include "library/LibraryLists.h"
+#include "render/Image.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,15 +1,15 @@
-#include "base/TimerIds.h"
 #include "ui/FirstPaint.h"
+#include "base/TimerIds.h"
 
 #include "base/ViewMode.h"
+#include "device/PeriodicTimers.h"
 #include "library/ResumeLastTrack.h"
 #include "platform/window/MessageLoop.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
+#include "render/ScreenWindow.h"
 #include "settings/Settings.h"
 #include "ui/RedrawScreen.h"
-#include "device/PeriodicTimers.h"
-#include "render/ScreenWindow.h"
 #include "ui/UiState.h"
 
 namespace kiv {

@@ -1,8 +1,8 @@
 #include "ui/FolderPage.h"
 
 #include "library/FolderBrowser.h"
-#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
+#include "media/FolderPath.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -27,8 +27,8 @@ Image imgMarkScaled;
 
 void DrawRowText(int y, int rowHeight)
 {
-    DrawImageInto(imgFolderPage, &screen, imgFolderText, 8 * layoutMetrics.scale, y + (rowHeight / 2 - imgFolderText.height) / 2, 0,
-        0, 0, 0, BlitKeyed, 32);
+    DrawImageInto(imgFolderPage, &screen, imgFolderText, 8 * layoutMetrics.scale,
+        y + (rowHeight / 2 - imgFolderText.height) / 2, 0, 0, 0, 0, BlitKeyed, 32);
 }
 
 } // namespace
@@ -39,7 +39,8 @@ void BuildFolderPage()
     const int Rf = layoutMetrics.folderRowHeight;
     const WideString& folder = libraryLists.browseFolder;
     const int n = std::max(int(libraryLists.folderEntries.size()), 1);
-    if (!ScaleImage(imgFolderPage, imgFolderBackground, layoutMetrics.screenWidth, layoutMetrics.screenHeight + (n + 1) * Rf, false)) {
+    if (!ScaleImage(imgFolderPage, imgFolderBackground, layoutMetrics.screenWidth,
+            layoutMetrics.screenHeight + (n + 1) * Rf, false)) {
         ResetImage(imgFolderPage, false);
         return;
     }
@@ -53,8 +54,8 @@ void BuildFolderPage()
 
     int y = s * (layoutMetrics.layoutHeight / 2 + 25);
     // Two lines at most: a deeper folder loses its start, not its name.
-    if (RenderText(imgFolderText, &screen, layoutMetrics.captionTextSize, 700, kRowTextColour, folder, DtWordBreak | DtPathEllipsis,
-            1, -16, kWhite, 2))
+    if (RenderText(imgFolderText, &screen, layoutMetrics.captionTextSize, 700, kRowTextColour, folder,
+            DtWordBreak | DtPathEllipsis, 1, -16, kWhite, 2))
         DrawRowText(y, Rf);
     y += Rf;
 

@@ -19,7 +19,8 @@ enum ButtonCell { NormalCell = 0, PressedCell = 1, BackCell = 2 };
 
 void DrawButton(int x, ButtonCell cell, int level)
 {
-    DrawUnits(imgButton, x, layoutMetrics.buttonRowY, layoutMetrics.buttonWidth, 0, cell * layoutMetrics.buttonWidth, 0, BlitKeyed, level);
+    DrawUnits(imgButton, x, layoutMetrics.buttonRowY, layoutMetrics.buttonWidth, 0, cell * layoutMetrics.buttonWidth, 0,
+        BlitKeyed, level);
 }
 
 } // namespace
@@ -41,15 +42,17 @@ void DrawListBar(int x0)
         DrawQuitDialog(a);
     } else {
         int shift = x0 / s;
-        DrawPixels(imgDialogBand, x0, s * (layoutMetrics.layoutHeight - 50), layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, a);
+        DrawPixels(
+            imgDialogBand, x0, s * (layoutMetrics.layoutHeight - 50), layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, a);
         DrawButton(layoutMetrics.outerLeftButtonX + shift, ui.barLeftPressed ? PressedCell : BackCell, a);
         if (playback.trackLoaded) {
             DrawButton(layoutMetrics.middleButtonX + shift, ui.barMiddlePressed ? PressedCell : NormalCell, a);
-            DrawPixels(
-                imgNowPlayingLabel, layoutMetrics.nowPlayingLabelX + x0, layoutMetrics.nowPlayingLabelY, BlitKeyed, ui.barMiddlePressed ? 0 : a);
+            DrawPixels(imgNowPlayingLabel, layoutMetrics.nowPlayingLabelX + x0, layoutMetrics.nowPlayingLabelY,
+                BlitKeyed, ui.barMiddlePressed ? 0 : a);
         }
         DrawButton(layoutMetrics.outerRightButtonX + shift, ui.barRightPressed ? PressedCell : NormalCell, a);
-        DrawPixels(imgQuitLabel, layoutMetrics.quitLabelX + x0, layoutMetrics.quitLabelY, BlitKeyed, ui.barRightPressed ? 0 : a);
+        DrawPixels(imgQuitLabel, layoutMetrics.quitLabelX + x0, layoutMetrics.quitLabelY, BlitKeyed,
+            ui.barRightPressed ? 0 : a);
     }
     ui.listBarAlpha = StepListBarFade(ui.listBarShown, a);
 }

@@ -65,10 +65,11 @@ void DrawDetails(int x0)
     const int d = ui.detailsAlpha;
     if (d > 0) {
         FillPixels(brushBlack, x0, T + 16 * s, layoutMetrics.screenWidth, 2 * T + 16 * s, std::min(d, 14));
-        DrawPixels(imgRepeat, layoutMetrics.repeatX + x0, layoutMetrics.repeatShuffleY, layoutMetrics.repeatCellWidth, 0,
-            settings.repeatAlbum ? layoutMetrics.repeatCellWidth : 0, 0, BlitKeyed, d);
-        DrawPixels(imgShuffle, layoutMetrics.shuffleX + x0, layoutMetrics.repeatShuffleY, layoutMetrics.shuffleCellWidth, 0,
-            settings.playShuffle ? layoutMetrics.shuffleCellWidth : 0, 0, BlitKeyed, d);
+        DrawPixels(imgRepeat, layoutMetrics.repeatX + x0, layoutMetrics.repeatShuffleY, layoutMetrics.repeatCellWidth,
+            0, settings.repeatAlbum ? layoutMetrics.repeatCellWidth : 0, 0, BlitKeyed, d);
+        DrawPixels(imgShuffle, layoutMetrics.shuffleX + x0, layoutMetrics.repeatShuffleY,
+            layoutMetrics.shuffleCellWidth, 0, settings.playShuffle ? layoutMetrics.shuffleCellWidth : 0, 0, BlitKeyed,
+            d);
 
         int barX = layoutMetrics.positionBarX + x0 / s;
         DrawUnits(imgPositionBarOff, barX, layoutMetrics.positionBarY, BlitKeyed, std::min(d, 20));
@@ -81,7 +82,8 @@ void DrawDetails(int x0)
         } else {
             fill = 0;
             if (playback.durationSeconds > 0 && playback.positionSeconds > 0)
-                fill = int(uint64_t(barWidth) * uint32_t(playback.positionSeconds) / uint32_t(playback.durationSeconds));
+                fill
+                    = int(uint64_t(barWidth) * uint32_t(playback.positionSeconds) / uint32_t(playback.durationSeconds));
             // A position reported past the end keeps the knob on the bar.
             fill = std::min(fill, barWidth);
             knob = layoutMetrics.positionBarX + fill - imgPositionKnob.width / (2 * s);
@@ -91,7 +93,8 @@ void DrawDetails(int x0)
         ui.positionKnobX = knob;
         DrawPixels(imgPositionKnob, s * knob + x0, layoutMetrics.positionKnobY, BlitKeyed, d);
 
-        DrawPixels(imgTrackCountText, layoutMetrics.trackCountX + x0, 2 * T + 15 * s - imgTrackCountText.height, BlitKeyed, d);
+        DrawPixels(
+            imgTrackCountText, layoutMetrics.trackCountX + x0, 2 * T + 15 * s - imgTrackCountText.height, BlitKeyed, d);
         int timeY = T + 16 * s + (T - imgElapsedText.height) / 2;
         DrawPixels(imgElapsedText, layoutMetrics.elapsedTextX + x0, timeY, BlitKeyed, d);
         DrawPixels(imgRemainingText, layoutMetrics.remainingTextX + x0, timeY, BlitKeyed, d);

@@ -47,13 +47,14 @@ void DrawNowPlayingControls(int x0)
 
     DrawUnits(imgTopButtons, x0 / s, 21, 37, 0, 0, 0, BlitKeyed, k);
     if (ui.trackListShown)
-        DrawPixels(nowPlayingArt.artLoaded ? nowPlayingArt.imgArtSmall : imgNoArtSmall, layoutMetrics.screenWidth - 36 * s + x0,
-            21 * s, BlitCopy, 32);
+        DrawPixels(nowPlayingArt.artLoaded ? nowPlayingArt.imgArtSmall : imgNoArtSmall,
+            layoutMetrics.screenWidth - 36 * s + x0, 21 * s, BlitCopy, 32);
     else
         DrawUnits(imgTopButtons, layoutMetrics.layoutWidth - 36 + x0 / s, 21, 33, 0, 37, 0, BlitKeyed, k);
 
     // The bottom panel.
-    DrawPixels(imgControlBand, x0, layoutMetrics.controlsY, layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, std::min(k, 15));
+    DrawPixels(
+        imgControlBand, x0, layoutMetrics.controlsY, layoutMetrics.screenWidth, 0, 0, 0, BlitBlend, std::min(k, 15));
     const Image& play = playback.paused ? imgPlay : imgPause;
     DrawPixels(imgForward, layoutMetrics.forwardButtonX + x0, layoutMetrics.controlsY, BlitCopy, k);
     DrawPixels(imgBackward, layoutMetrics.backwardButtonX + x0, layoutMetrics.controlsY, BlitCopy, k);
@@ -71,8 +72,8 @@ void DrawNowPlayingControls(int x0)
     int fill = imgVolumeBarOn.width * volume / 100;
     if (fill > 0)
         DrawUnits(imgVolumeBarOn, barX, layoutMetrics.volumeBarY, fill, 0, 0, 0, BlitKeyed, std::min(k, 30));
-    int knobX
-        = s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4) : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
+    int knobX = s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4)
+                       : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
     ui.volumeKnobPixelX = knobX;
     DrawPixels(imgVolumeKnob, knobX + x0, layoutMetrics.volumeKnobY, BlitKeyed, k);
 

@@ -1,5 +1,5 @@
-#include "render/LanguagePictures.h"
 #include "ui/QuitDialog.h"
+#include "render/LanguagePictures.h"
 
 #include "render/Layout.h"
 #include "render/Skin.h"
@@ -20,7 +20,8 @@ void DrawQuitDialog(int level)
     DrawListBarButton(layoutMetrics.innerLeftButtonX, ui.okPressed, 25);
     DrawPixels(imgOkLabel, layoutMetrics.okLabelX, layoutMetrics.okLabelY, BlitKeyed, ui.okPressed ? 0 : 32);
     DrawListBarButton(layoutMetrics.innerRightButtonX, ui.cancelPressed, 25);
-    DrawPixels(imgCancelLabel, layoutMetrics.cancelLabelX, layoutMetrics.cancelLabelY, BlitKeyed, ui.cancelPressed ? 0 : 32);
+    DrawPixels(
+        imgCancelLabel, layoutMetrics.cancelLabelX, layoutMetrics.cancelLabelY, BlitKeyed, ui.cancelPressed ? 0 : 32);
 
     // Kind 3, the only kind, asks whether to quit.
     int x = (layoutMetrics.screenWidth - imgQuitLabelLight.width - imgQuestionMark.width) / 2;

@@ -4,10 +4,10 @@
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
+#include "ui/AlbumBrowser.h"
 #include "ui/ListScreen.h"
 #include "ui/NowPlaying.h"
 #include "ui/ScreenDraw.h"
-#include "ui/AlbumBrowser.h"
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 

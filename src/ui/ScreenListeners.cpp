@@ -41,9 +41,11 @@ void RenderTrackTextPicture(TrackTextPicture which, const WideString& text, Text
     if (which == TrackTextPicture::TitleFull)
         RenderBrowserLine(imgTitleTextFull, text); // only the album browser shows it
     else if (topPanel)
-        RenderPanelText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * layoutMetrics.scale);
+        RenderPanelText(
+            *pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * layoutMetrics.scale);
     else
-        RenderTrackText(*pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * layoutMetrics.scale);
+        RenderTrackText(
+            *pictures[index], text, uint32_t(style.format), style.boxMode, style.boxAdjust * layoutMetrics.scale);
     CentreTrackTexts();
 }
 

@@ -48,7 +48,8 @@ void DrawStatusBar()
         }
     }
 
-    int clockX = s == 2 ? (layoutMetrics.screenWidth - statusValues.imgClockText.width) / 2 : layoutMetrics.clockCenterX - statusValues.imgClockText.width / 2;
+    int clockX = s == 2 ? (layoutMetrics.screenWidth - statusValues.imgClockText.width) / 2
+                        : layoutMetrics.clockCenterX - statusValues.imgClockText.width / 2;
     DrawPixels(statusValues.imgClockText, clockX, s, BlitKeyed, a);
 
     int percent = statusValues.batteryPercent.load(std::memory_order_relaxed);
@@ -56,7 +57,8 @@ void DrawStatusBar()
         FillBrush battery = brushBlack;
         battery.colour = statusValues.batteryFillColour.load(std::memory_order_relaxed);
         int level = std::min({ int(statusValues.batteryPulse.load(std::memory_order_relaxed)), 32, a });
-        FillPixels(battery, s * layoutMetrics.batteryX, 5 * s, s * (layoutMetrics.batteryX + BatteryFillWidth(percent)), 11 * s, level);
+        FillPixels(battery, s * layoutMetrics.batteryX, 5 * s, s * (layoutMetrics.batteryX + BatteryFillWidth(percent)),
+            11 * s, level);
     }
 
     int cursor = layoutMetrics.batteryX;
@@ -69,7 +71,8 @@ void DrawStatusBar()
 
     ui.statusAlpha = StepStatusFade(ui.statusBarShown, a);
     if (statusValues.chargerState.load(std::memory_order_relaxed) == 1)
-        statusValues.batteryPulse.store(StepBatteryPulse(statusValues.batteryPulse.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+        statusValues.batteryPulse.store(
+            StepBatteryPulse(statusValues.batteryPulse.load(std::memory_order_relaxed)), std::memory_order_relaxed);
 }
 
 } // namespace kiv

@@ -1,8 +1,8 @@
 #include "ui/TrackListPicture.h"
 
 #include "library/PlayPosition.h"
-#include "media/TrackDisplay.h"
 #include "media/SharedMediaFile.h"
+#include "media/TrackDisplay.h"
 #include "render/DrawImage.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"

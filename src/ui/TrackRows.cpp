@@ -30,8 +30,8 @@ void RenderRow(int slot, int row)
     WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
     Image& picture = rowRing.imgRowText[size_t(slot)];
     if (name.empty()
-        || !RenderText(picture, &screen, 14 * layoutMetrics.scale, 500, kRowTextColour, name, DtSingleLine | DtEndEllipsis, 1,
-            -12 * layoutMetrics.scale, kWhite))
+        || !RenderText(picture, &screen, 14 * layoutMetrics.scale, 500, kRowTextColour, name,
+            DtSingleLine | DtEndEllipsis, 1, -12 * layoutMetrics.scale, kWhite))
         ResetImage(picture, false);
 }
 
@@ -87,8 +87,8 @@ void DrawTrackRows(int offset)
 
     DrawPixels(imgInfoBand, 0, 16 * s, layoutMetrics.screenWidth, 36 * s, 0, 0, BlitCopy, 32);
     const Image& title = imgListTitle;
-    DrawPixels(title, (layoutMetrics.screenWidth - title.width) / 2, (layoutMetrics.folderRowHeight / 2 - title.height) / 2 + 24 * s,
-        BlitKeyed, 32);
+    DrawPixels(title, (layoutMetrics.screenWidth - title.width) / 2,
+        (layoutMetrics.folderRowHeight / 2 - title.height) / 2 + 24 * s, BlitKeyed, 32);
 }
 
 } // namespace kiv

@@ -44,8 +44,8 @@ void FitPanelTitle()
 void RenderTrackText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust, int32_t maxLines)
 {
     if (text.empty()
-        || !RenderText(
-            picture, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0, boxAdjust, 0, maxLines))
+        || !RenderText(picture, &screen, layoutMetrics.textSize, 400, 0xFFFFFF, text, format, boxMode ? 1 : 0,
+            boxAdjust, 0, maxLines))
         ResetImage(picture, false);
 }
 
@@ -54,7 +54,8 @@ void RenderBrowserLine(Image& picture, WideView text)
     // The box is the display's width plus the adjustment.
     const int longSide = std::max(screen.width, screen.height);
     const int displayWidth = DisplayQuarterTurned() ? screen.height : screen.width;
-    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true, longSide - displayWidth - 20 * layoutMetrics.scale);
+    RenderTrackText(picture, text, DtSingleLine | DtCenter | DtEndEllipsis, true,
+        longSide - displayWidth - 20 * layoutMetrics.scale);
 }
 
 void RenderPanelText(Image& picture, WideView text, uint32_t format, bool boxMode, int32_t boxAdjust)

@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "ui/Transitions.h"
+#include "base/TimerIds.h"
 
 #include "base/ViewMode.h"
 #include "platform/clock/Clock.h"

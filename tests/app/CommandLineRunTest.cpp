@@ -25,7 +25,9 @@ protected:
             std::filesystem::create_directories(root + sub);
         std::filesystem::permissions(root + "/run", std::filesystem::perms::owner_all);
         const std::string build = std::getenv("KIV_BUILD_DIR");
-        ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/cwd/Music\" >/dev/null 2>&1").c_str()), 0);
+        ASSERT_EQ(
+            std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/cwd/Music\" >/dev/null 2>&1").c_str()),
+            0);
         program = build + "/bin/kiv";
         std::ofstream(root + "/tap.txt") << "tick 20\ntap 100 64\nwait 1000\nexpect playing\nquit\n";
         std::ofstream(root + "/resume.txt") << "tick 20\nwait 1000\nexpect playing\nquit\n";
@@ -48,10 +50,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string Log() const
-    {
-        return Utf8(test::DecodeUtf16Le(test::ReadBytes(root + "/state/kiv/kiv.log")));
-    }
+    std::string Log() const { return Utf8(test::DecodeUtf16Le(test::ReadBytes(root + "/state/kiv/kiv.log"))); }
 
     test::TempFolder temp;
     std::string root, program, said;

@@ -1,6 +1,6 @@
+#include "ShellFixture.h"
 #include "base/CommandCodes.h"
 #include "base/TimerIds.h"
-#include "ShellFixture.h"
 
 #include "app/CommandQueue.h"
 #include "library/LibraryLists.h"

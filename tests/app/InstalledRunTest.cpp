@@ -36,14 +36,18 @@ TEST(InstalledRunTest, AnUnprivilegedUserGetsTheLogTheSkinAndTheTagsCoverInItsOw
     const std::string build = std::getenv("KIV_BUILD_DIR");
     test::TempFolder temp;
     const std::string root = temp.path;
-    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
-    ASSERT_EQ(std::system(("cmake --install \"" + build + "\" --prefix \"" + root + "/prefix\" >/dev/null").c_str()), 0);
+    fs::permissions(root,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+            | fs::perms::others_exec);
+    ASSERT_EQ(
+        std::system(("cmake --install \"" + build + "\" --prefix \"" + root + "/prefix\" >/dev/null").c_str()), 0);
     // A prefix moved after installing still finds its data.
     fs::rename(root + "/prefix", root + "/moved");
-    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
     fs::create_directories(root + "/user");
-    std::ofstream(root + "/run.sh") << "#!/bin/sh\nroot=\"" << root << "\"\n" << R"sh(
+    std::ofstream(root + "/run.sh") << "#!/bin/sh\nroot=\"" << root << "\"\n"
+                                    << R"sh(
 u="$root/user"
 mkdir -p "$u/home" "$u/run" && chmod 700 "$u/run"
 export HOME="$u/home" XDG_RUNTIME_DIR="$u/run" XDG_CONFIG_HOME="$u/config" XDG_STATE_HOME="$u/state"
@@ -59,9 +63,10 @@ echo "ended $?"
 )sh";
     fs::permissions(root + "/run.sh", fs::perms::all);
     ASSERT_EQ(std::system(("chown nobody \"" + root + "/user\"").c_str()), 0);
-    const int status = std::system(("timeout 60 setpriv --reuid nobody --regid nogroup --clear-groups dbus-run-session -- \""
-        + root + "/run.sh\" >\"" + root + "/said.txt\" 2>/dev/null")
-                                       .c_str());
+    const int status
+        = std::system(("timeout 60 setpriv --reuid nobody --regid nogroup --clear-groups dbus-run-session -- \"" + root
+            + "/run.sh\" >\"" + root + "/said.txt\" 2>/dev/null")
+                          .c_str());
     std::ifstream in(root + "/said.txt");
     std::stringstream said;
     said << in.rdbuf();

@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "ShellFixture.h"
+#include "base/TimerIds.h"
 
 namespace kiv {
 namespace {

@@ -54,7 +54,8 @@ TEST_F(MainWindowProcTest, RoutesEachMessageToItsHandler)
         { "a key let go", WM_KEYUP, 0x27, 1, {}, nullptr },
         { "a command", WM_COMMAND, CommandPlayPause, 40, { "paused" }, nullptr },
         { "a timer", WM_TIMER, TimerUiTick, 0, {}, [](MainWindowProcTest&) { return touchState.velY < 360; } },
-        { "a status message", MessageSignalStrength, 0xFF, 0, {}, [](MainWindowProcTest&) { return statusValues.signalBars == 15; } },
+        { "a status message", MessageSignalStrength, 0xFF, 0, {},
+            [](MainWindowProcTest&) { return statusValues.signalBars == 15; } },
         { "the next-track message", MessageNextTrack, 0, 0, { nextTrack }, nullptr },
         { "the pen", WM_LBUTTONDOWN, 1, MakePointLParam(120, 200), {},
             [](MainWindowProcTest&) { return touchState.dragging && touchState.downX == 120; } },
@@ -71,8 +72,9 @@ TEST_F(MainWindowProcTest, RoutesEachMessageToItsHandler)
         TakeCalls();
         EXPECT_EQ(SendMessage(MainWindowId, c.message, c.wParam, c.lParam), 0);
         EXPECT_EQ(TakeCalls(), c.calls);
-        if (c.shows)
+        if (c.shows) {
             EXPECT_TRUE(c.shows(*this));
+        }
         touchState = TouchState();
         playback.paused = false;
     }
@@ -85,7 +87,7 @@ TEST_F(MainWindowProcTest, OtherProgramsReachOnlyCommandsStatusCloseAndRaise)
     // The player's own machinery stays out of reach.
     for (uint32_t message : { WM_CREATE, WM_TIMER, WM_KEYDOWN, WM_LBUTTONDOWN, WM_SETFOCUS, WM_DESTROY }) {
         SCOPED_TRACE(message);
-        OtherProgramsWindowProc(OtherProgramsWindowId, message, message == WM_TIMER ? TimerQuit : 0x27, 0);
+        OtherProgramsWindowProc(OtherProgramsWindowId, message, message == WM_TIMER ? WParam(TimerQuit) : WParam(0x27), 0);
         EXPECT_TRUE(NoCalls());
         EXPECT_FALSE(HasTimer(TimerFirstPaint));
     }

@@ -5,9 +5,9 @@
 #include "app/Entry.h"
 #include "app/ProgramOptions.h"
 #include "platform/classes/sim/SimClasses.h"
+#include "platform/display/Display.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/window/sim/SimMessageLoop.h"
-#include "platform/display/Display.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
@@ -136,7 +136,9 @@ TEST(ProgramOptionsTest, ReadsTheSwitches)
         { { "kiv", "/regserver" }, true, [](auto& o) { return o.regServer; } },
         { { "kiv", "-UNREGSERVER" }, true, [](auto& o) { return o.regServer; } },
         { { "kiv", "/m/a.mp3", "file:///m/b%20c.mp3" }, true,
-            [](auto& o) { return o.open == std::vector<std::string> { "/m/a.mp3", "/m/b c.mp3" } && !o.regServer; } },
+            [](auto& o) {
+                return o.open == std::vector<std::string> { "/m/a.mp3", "/m/b c.mp3" } && !o.regServer;
+            } },
         { { "kiv", "-x" }, false, nullptr },
         { { "kiv", "--bogus" }, false, nullptr },
         { { "kiv", "--bogus=1" }, false, nullptr },

@@ -40,8 +40,8 @@ protected:
         for (const char* sub : { "config/kiv", "run", "data", "home" })
             fs::create_directories(folder / sub);
         chmod((folder / "run").c_str(), 0700);
-        ASSERT_EQ(std::system((build + "/bin/kiv-demo-library '" + (folder / "music").string() + "' >/dev/null 2>&1")
-                      .c_str()),
+        ASSERT_EQ(std::system(
+                      (build + "/bin/kiv-demo-library '" + (folder / "music").string() + "' >/dev/null 2>&1").c_str()),
             0);
         std::string demo = (folder / "music").string();
         // The last run ended on the first track: this one resumes it.
@@ -91,7 +91,8 @@ protected:
             return "";
         GVariant* value = nullptr;
         g_variant_get(reply, "(v)", &value);
-        std::string status = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ? g_variant_get_string(value, nullptr) : "";
+        std::string status
+            = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ? g_variant_get_string(value, nullptr) : "";
         g_variant_unref(value);
         g_variant_unref(reply);
         return status;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -272,11 +272,12 @@ TEST_F(DemoProgramTest, PlayerctlAndKivctlDriveThePlayback)
         GTEST_SKIP() << "the demo library could not be made (lame, twolame)";
     StartOnDemo();
     ASSERT_TRUE(WaitFor([] { return RunCommand("playerctl -p kiv status") == "Playing"; }));
-    EXPECT_EQ(Title(), "Dawn");  // from the tag
+    EXPECT_EQ(Title(), "Dawn"); // from the tag
     EXPECT_NE(RunCommand("playerctl -p kiv metadata xesam:url").find("First%20Light/01%20Dawn.mp3"), std::string::npos);
     // The art shown on the screen, First Light's cover.jpg, goes to the desktop too.
     EXPECT_TRUE(WaitFor([] {
-        return RunCommand("playerctl -p kiv metadata mpris:artUrl").find("First%20Light/cover.jpg") != std::string::npos;
+        return RunCommand("playerctl -p kiv metadata mpris:artUrl").find("First%20Light/cover.jpg")
+            != std::string::npos;
     }));
 
     RunCommand("playerctl -p kiv play-pause");

@@ -1,5 +1,5 @@
-#include "base/CommandCodes.h"
 #include "ShellFixture.h"
+#include "base/CommandCodes.h"
 
 #include "app/RemoteControl.h"
 

@@ -174,8 +174,9 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
     EXPECT_EQ(status, 0) << output;
 
     std::string log = Log();
-    for (const char* line : { "SensorProxy: orientation normal, rotation 0", "SensorProxy: orientation left-up, rotation 1",
-             "SensorProxy: orientation bottom-up, rotation 2", "SensorProxy: orientation right-up, rotation 4" })
+    for (const char* line :
+        { "SensorProxy: orientation normal, rotation 0", "SensorProxy: orientation left-up, rotation 1",
+            "SensorProxy: orientation bottom-up, rotation 2", "SensorProxy: orientation right-up, rotation 4" })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // The window's own line for every change names the drawing rotation.
     size_t changes = 0;

@@ -1,7 +1,7 @@
-#include "base/TimerIds.h"
 #include "ShellFixture.h"
-#include "ui/TouchState.h"
+#include "base/TimerIds.h"
 #include "media/AlbumRing.h"
+#include "ui/TouchState.h"
 
 namespace kiv {
 namespace {

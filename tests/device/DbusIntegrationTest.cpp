@@ -39,7 +39,7 @@ protected:
     int InhibitorCount()
     {
         GVariant* reply = bus.Call("org.freedesktop.login1", "/org/freedesktop/login1",
-                                   "org.freedesktop.login1.Manager", "ListInhibitors", nullptr);
+            "org.freedesktop.login1.Manager", "ListInhibitors", nullptr);
         if (!reply)
             return -1;
         GVariant* list = g_variant_get_child_value(reply, 0);
@@ -97,8 +97,8 @@ TEST_F(DbusIntegrationTest, BatteryChangeReachesTheStatusValues)
         g_variant_builder_add(&properties, "{sv}", "IsPresent", g_variant_new_boolean(TRUE));
         g_variant_builder_add(&properties, "{sv}", "Percentage", g_variant_new_double(42.0 + attempt % 2));
         bus.CallAndDrop("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.DBus.Mock",
-                        "SetDeviceProperties",
-                        g_variant_new("(oa{sv})", "/org/freedesktop/UPower/devices/DisplayDevice", &properties));
+            "SetDeviceProperties",
+            g_variant_new("(oa{sv})", "/org/freedesktop/UPower/devices/DisplayDevice", &properties));
         for (int i = 0; i < 10 && !arrived; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             arrived = statusValues.batteryPercent == 42 || statusValues.batteryPercent == 43;
@@ -106,7 +106,7 @@ TEST_F(DbusIntegrationTest, BatteryChangeReachesTheStatusValues)
     }
     StopPowerWatcher();
     EXPECT_TRUE(arrived);
-    EXPECT_EQ(statusValues.chargerState, 1);  // the mock is not on battery
+    EXPECT_EQ(statusValues.chargerState, 1); // the mock is not on battery
 }
 
 TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
@@ -121,7 +121,7 @@ TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
     g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&props, "{sv}", "State", g_variant_new_string("incoming"));
     bus.CallAndDrop("org.ofono", "/ril_0", "org.freedesktop.DBus.Mock", "AddObject",
-                    g_variant_new("(ssa{sv}a(ssss))", call, "org.ofono.VoiceCall", &props, nullptr));
+        g_variant_new("(ssa{sv}a(ssss))", call, "org.ofono.VoiceCall", &props, nullptr));
     GVariantBuilder added;
     g_variant_builder_init(&added, G_VARIANT_TYPE("av"));
     g_variant_builder_add(&added, "v", g_variant_new_object_path(call));
@@ -130,7 +130,7 @@ TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
     g_variant_builder_add(&state, "{sv}", "State", g_variant_new_string("incoming"));
     g_variant_builder_add(&added, "v", g_variant_builder_end(&state));
     bus.CallAndDrop("org.ofono", "/ril_0", "org.freedesktop.DBus.Mock", "EmitSignal",
-                    g_variant_new("(sssav)", "org.ofono.VoiceCallManager", "CallAdded", "oa{sv}", &added));
+        g_variant_new("(sssav)", "org.ofono.VoiceCallManager", "CallAdded", "oa{sv}", &added));
     ASSERT_TRUE(WaitFor([&] { return CallStatePosted(); }));
     DeliverCallStates();
     EXPECT_TRUE(playback.paused);
@@ -141,7 +141,7 @@ TEST_F(DbusIntegrationTest, IncomingCallPausesAndItsEndResumes)
     g_variant_builder_add(&changed, "v", g_variant_new_string("State"));
     g_variant_builder_add(&changed, "v", g_variant_new_variant(g_variant_new_string("disconnected")));
     bus.CallAndDrop("org.ofono", call, "org.freedesktop.DBus.Mock", "EmitSignal",
-                    g_variant_new("(sssav)", "org.ofono.VoiceCall", "PropertyChanged", "sv", &changed));
+        g_variant_new("(sssav)", "org.ofono.VoiceCall", "PropertyChanged", "sv", &changed));
     ASSERT_TRUE(WaitFor([&] { return CallStatePosted(); }));
     DeliverCallStates();
     EXPECT_EQ(loop.Timer(1039), 3000u);
@@ -153,5 +153,5 @@ TEST_F(DbusIntegrationTest, NoTelephonyServiceMeansNoDevices)
     EXPECT_EQ(InitTelephony(u"KIV"), uint32_t(LINEERR_NODEVICE));
 }
 
-}  // namespace
-}  // namespace kiv::test
+} // namespace
+} // namespace kiv::test

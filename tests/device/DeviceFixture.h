@@ -1,18 +1,18 @@
 #pragma once
 
-#include "base/TimerIds.h"
 #include "app/RunState.h"
+#include "base/TimerIds.h"
 #include "device/StatusListener.h"
+#include "platform/clock/Clock.h"
 #include "platform/display/sim/MemoryDisplay.h"
 #include "platform/media/sim/SimEngine.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/MessageLoop.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "render/Screen.h"
 #include "render/ScreenWindow.h"
 #include "settings/Settings.h"
-#include "platform/clock/Clock.h"
-#include "platform/window/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ public:
     uint32_t TickCount() override { return now; }
     LocalTime Now() override { return local; }
     void Sleep(uint32_t ms) override { now += ms; }
-    LocalTime local {2026, 12, 22, 9, 5, 7, 2};
+    LocalTime local { 2026, 12, 22, 9, 5, 7, 2 };
 };
 
 // Records what the device code asks of the message loop.
@@ -47,34 +47,34 @@ public:
     void Post(uint32_t window, uint32_t message, WParam wParam, LParam lParam) override
     {
         std::lock_guard lock(mutex);
-        posted.push_back({window, message, wParam, lParam});
+        posted.push_back({ window, message, wParam, lParam });
     }
     void SetTimer(uint32_t window, uint32_t id, uint32_t period) override
     {
         std::lock_guard lock(mutex);
-        timers[{window, id}] = period;
+        timers[{ window, id }] = period;
     }
     void KillTimer(uint32_t window, uint32_t id) override
     {
         std::lock_guard lock(mutex);
-        timers.erase({window, id});
+        timers.erase({ window, id });
     }
     bool HasTimer(uint32_t window, uint32_t id) override
     {
         std::lock_guard lock(mutex);
-        return timers.count({window, id}) != 0;
+        return timers.count({ window, id }) != 0;
     }
     bool GetMessage(Message&) override { return false; }
     bool PeekMessage(Message&) override { return false; }
-    void PostQuit(int) override {}
+    void PostQuit(int) override { }
     int AddSource(int, uint32_t, std::function<void()>) override { return 0; }
-    void RemoveSource(int) override {}
+    void RemoveSource(int) override { }
 
     // The period of a main-window timer, or 0 when it does not run.
     uint32_t Timer(uint32_t id)
     {
         std::lock_guard lock(mutex);
-        auto found = timers.find({MainWindowId, id});
+        auto found = timers.find({ MainWindowId, id });
         return found == timers.end() ? 0 : found->second;
     }
 };
@@ -152,4 +152,4 @@ protected:
     bool BacklightArmed() { return loop.Timer(TimerBatteryDisplay) != 0; }
 };
 
-}  // namespace kiv::test
+} // namespace kiv::test

@@ -37,7 +37,8 @@ TEST(PanelOffRunTest, TheDisplayTimeOutSwitchesTheShellsPanelOffAndAClickOn)
     fs::create_directories(root + "/config/kiv");
     fs::create_directories(root + "/home");
     fs::copy(fs::path(build) / "bin" / "gfx", root + "/home/gfx", fs::copy_options::recursive);
-    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
     // Two seconds without input switch the display off while playing on
     // battery; the log is on.
     std::ofstream(root + "/config/kiv/user.reg")

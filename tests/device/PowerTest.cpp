@@ -48,15 +48,15 @@ TEST_F(PowerTest, KeepAwakePeriodIsOneSecondBeforeTheShorterTimeout)
 {
     struct Case {
         const char* name;
-        int battery, ac;  // -1: value missing
+        int battery, ac; // -1: value missing
         int32_t expected;
     };
     const Case cases[] = {
-        {"60 s on battery, 300 s on AC", 60, 300, 59000},
-        {"both zero count as 999", 0, 0, 998000},
-        {"both missing", -1, -1, 998000},
-        {"AC shorter", 600, 120, 119000},
-        {"one zero, other set", 0, 30, 29000},
+        { "60 s on battery, 300 s on AC", 60, 300, 59000 },
+        { "both zero count as 999", 0, 0, 998000 },
+        { "both missing", -1, -1, 998000 },
+        { "AC shorter", 600, 120, 119000 },
+        { "one zero, other set", 0, 30, 29000 },
     };
     const char16_t* key = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
     for (const Case& c : cases) {
@@ -75,8 +75,9 @@ TEST_F(PowerTest, SetUpAndRestoreTouchThePowerStateUnlessSafeMode)
     power.systemPowerState = 0x12345;
     SetUpPower();
     RestorePower();
-    EXPECT_EQ(power.calls, (std::vector<std::string> {"unattended on", "set state 65536", "audio pinned",
-                                                      "unattended off", "set state 74565", "audio released"}));
+    EXPECT_EQ(power.calls,
+        (std::vector<std::string> { "unattended on", "set state 65536", "audio pinned", "unattended off",
+            "set state 74565", "audio released" }));
     EXPECT_TRUE(displayState.displayOffSupported);
 
     power.calls.clear();
@@ -84,7 +85,7 @@ TEST_F(PowerTest, SetUpAndRestoreTouchThePowerStateUnlessSafeMode)
     SetUpPower();
     RestorePower();
     EXPECT_TRUE(power.calls.empty());
-    EXPECT_EQ(powerState.keepAwakePeriod, 998000);  // still computed in safe mode
+    EXPECT_EQ(powerState.keepAwakePeriod, 998000); // still computed in safe mode
 }
 
 TEST_F(PowerTest, DisplayOffStopsTheUiTickOnlyWhenSupported)
@@ -107,7 +108,7 @@ TEST_F(PowerTest, DisplayOffStopsTheUiTickOnlyWhenSupported)
 TEST_F(PowerTest, RemoteCommandRightAfterWakeSwitchesTheDisplayOffAgain)
 {
     SetUpPower();
-    GuardDisplayAfterWake();  // never reported on: nothing
+    GuardDisplayAfterWake(); // never reported on: nothing
     EXPECT_FALSE(displayState.displayOff);
 
     displayState.displayOnTick = clock.now;
@@ -125,7 +126,7 @@ TEST_F(PowerTest, RemoteCommandRightAfterWakeSwitchesTheDisplayOffAgain)
 TEST_F(PowerTest, WatcherTurnsOnWithExtraBitsAndRestartsTheTickInFront)
 {
     displayState.displayOff = true;
-    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON | 0x0200, 255, 255}}, [] { return !displayState.displayOff; });
+    RunWatcher({ { PBT_TRANSITION, POWER_STATE_ON | 0x0200, 255, 255 } }, [] { return !displayState.displayOff; });
     EXPECT_FALSE(displayState.displayOff);
     EXPECT_EQ(displayState.displayOnTick, clock.now);
     EXPECT_EQ(loop.Timer(1029), 45u);
@@ -136,7 +137,7 @@ TEST_F(PowerTest, WatcherInBackgroundDoesNotRestartTheTick)
 {
     SetMainWindowForeground(false);
     displayState.displayOff = true;
-    RunWatcher({{PBT_TRANSITION, POWER_STATE_ON, 255, 255}}, [] { return !displayState.displayOff; });
+    RunWatcher({ { PBT_TRANSITION, POWER_STATE_ON, 255, 255 } }, [] { return !displayState.displayOff; });
     EXPECT_FALSE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
     EXPECT_FALSE(BacklightArmed());
@@ -146,7 +147,7 @@ TEST_F(PowerTest, UnattendedStopsTheTickAndKeepsTheDeviceAwake)
 {
     ComputeKeepAwakePeriod();
     loop.SetTimer(MainWindowId, 1029, 45);
-    RunWatcher({{PBT_TRANSITION, POWER_STATE_UNATTENDED, 255, 255}}, [this] { return loop.Timer(1035) != 0; });
+    RunWatcher({ { PBT_TRANSITION, POWER_STATE_UNATTENDED, 255, 255 } }, [this] { return loop.Timer(1035) != 0; });
     EXPECT_TRUE(displayState.displayOff);
     EXPECT_EQ(loop.Timer(1029), 0u);
     EXPECT_EQ(loop.Timer(1035), 998000u);
@@ -155,7 +156,7 @@ TEST_F(PowerTest, UnattendedStopsTheTickAndKeepsTheDeviceAwake)
 
 TEST_F(PowerTest, WatcherHandsBatteryReportsToTheStatusBar)
 {
-    RunWatcher({{PBT_POWERINFOCHANGE, 0, 1, 64}}, [] { return statusValues.batteryPercent == 64; });
+    RunWatcher({ { PBT_POWERINFOCHANGE, 0, 1, 64 } }, [] { return statusValues.batteryPercent == 64; });
     EXPECT_EQ(statusValues.batteryPercent, 64);
     EXPECT_EQ(statusValues.chargerState, 1);
     EXPECT_EQ(statusValues.batteryPulse, 32);
@@ -166,8 +167,8 @@ TEST_F(PowerTest, WatcherThatCannotSubscribeEndsAndStopsCleanly)
     power.notificationsWork = false;
     ASSERT_TRUE(StartPowerWatcher());
     StopPowerWatcher();
-    StopPowerWatcher();  // a second stop is harmless
+    StopPowerWatcher(); // a second stop is harmless
 }
 
-}  // namespace
-}  // namespace kiv::test
+} // namespace
+} // namespace kiv::test

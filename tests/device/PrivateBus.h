@@ -3,9 +3,9 @@
 #include <gio/gio.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +46,9 @@ public:
         if (address.empty())
             return;
         setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
-        connection = g_dbus_connection_new_for_address_sync(
-            address.c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                                  | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        connection = g_dbus_connection_new_for_address_sync(address.c_str(),
+            GDBusConnectionFlags(
+                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
     }
 
@@ -111,8 +111,8 @@ public:
 
     bool HasOwner(const char* name)
     {
-        GVariant* reply = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "NameHasOwner", g_variant_new("(s)", name));
+        GVariant* reply = Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", name));
         if (!reply)
             return false;
         gboolean owned = FALSE;
@@ -122,12 +122,12 @@ public:
     }
 
     // A method call; the caller unrefs the reply (nullptr on error).
-    GVariant* Call(const char* service, const char* path, const char* interface, const char* method,
-                   GVariant* parameters)
+    GVariant* Call(
+        const char* service, const char* path, const char* interface, const char* method, GVariant* parameters)
     {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(connection, service, path, interface, method, parameters,
-                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        GVariant* reply = g_dbus_connection_call_sync(connection, service, path, interface, method, parameters, nullptr,
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
         if (error) {
             fprintf(stderr, "PrivateBus: %s.%s: %s\n", interface, method, error->message);
             g_error_free(error);
@@ -135,8 +135,8 @@ public:
         return reply;
     }
 
-    void CallAndDrop(const char* service, const char* path, const char* interface, const char* method,
-                     GVariant* parameters)
+    void CallAndDrop(
+        const char* service, const char* path, const char* interface, const char* method, GVariant* parameters)
     {
         if (GVariant* reply = Call(service, path, interface, method, parameters))
             g_variant_unref(reply);
@@ -148,4 +148,4 @@ private:
     std::vector<pid_t> children;
 };
 
-}  // namespace kiv::test
+} // namespace kiv::test

@@ -31,8 +31,12 @@ TEST_F(StatusTest, BatteryColoursPulseAndChargerState)
     };
     const uint16_t grey = Rgb565(230, 230, 230), red = Rgb565(230, 0, 0), green = Rgb565(0, 230, 20);
     const Case cases[] = {
-        {20, 0, red, 0, 28},      {21, 0, grey, 0, 28},    {100, 1, green, 2, 32},
-        {99, 1, green, 1, 32},    {5, 1, green, 1, 32},    {255, 255, grey, 255, 28},
+        { 20, 0, red, 0, 28 },
+        { 21, 0, grey, 0, 28 },
+        { 100, 1, green, 2, 32 },
+        { 99, 1, green, 1, 32 },
+        { 5, 1, green, 1, 32 },
+        { 255, 255, grey, 255, 28 },
     };
     for (const Case& c : cases) {
         SetBatteryState(c.percent, c.ac);
@@ -44,7 +48,7 @@ TEST_F(StatusTest, BatteryColoursPulseAndChargerState)
 
 TEST_F(StatusTest, SignalBarsUseOnlyTheLowByte)
 {
-    const std::pair<uint32_t, uint8_t> cases[] = {{255, 15}, {16, 0}, {17, 1}, {0x1FF, 15}, {0, 0}};
+    const std::pair<uint32_t, uint8_t> cases[] = { { 255, 15 }, { 16, 0 }, { 17, 1 }, { 0x1FF, 15 }, { 0, 0 } };
     for (auto [raw, bars] : cases) {
         Phone(u"Signal Strength Raw", raw);
         ReadSignalStrength();
@@ -89,15 +93,17 @@ TEST_F(StatusTest, SoundModeAndIcons)
     const char16_t* shell = u"ControlPanel\\Notifications\\ShellOverrides";
     // Nothing says the sound is off: the speaker shows sound on.
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5), (std::vector<uint8_t> {2, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5),
+        (std::vector<uint8_t> { 2, 0, 0, 0, 0 }));
 
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 0);
     SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
-    SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 1);  // bit 1 clear
+    SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 1); // bit 1 clear
     SetDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask", 8);
     SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count", 2);
     ReadStatusIcons();
-    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5), (std::vector<uint8_t> {2, 4, 0, 6, 7}));
+    EXPECT_EQ(std::vector<uint8_t>(statusValues.statusIcons, statusValues.statusIcons + 5),
+        (std::vector<uint8_t> { 2, 4, 0, 6, 7 }));
 
     SetDword(HKEY_CURRENT_USER, shell, u"Mode", 1);
     ReadSoundMode();
@@ -132,21 +138,21 @@ TEST(TimeFormat, WindowsTimePictures)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"H':'mm", 9, 5, 0, u"9:05"},
-        {u"HH:mm:ss", 9, 5, 7, u"09:05:07"},
-        {u"h:mm tt", 0, 30, 0, u"12:30 AM"},
-        {u"hh:mm t", 13, 0, 0, u"01:00 P"},
-        {u"H 'o''clock'", 17, 0, 0, u"17 o'clock"},
-        {u"m:s", 0, 3, 4, u"3:4"},
-        {u"'unterminated", 1, 2, 3, u"unterminated"},
+        { u"H':'mm", 9, 5, 0, u"9:05" },
+        { u"HH:mm:ss", 9, 5, 7, u"09:05:07" },
+        { u"h:mm tt", 0, 30, 0, u"12:30 AM" },
+        { u"hh:mm t", 13, 0, 0, u"01:00 P" },
+        { u"H 'o''clock'", 17, 0, 0, u"17 o'clock" },
+        { u"m:s", 0, 3, 4, u"3:4" },
+        { u"'unterminated", 1, 2, 3, u"unterminated" },
     };
     for (const Case& c : cases) {
-        LocalTime t {2026, 1, 1, c.hour, c.minute, c.second, 4};
+        LocalTime t { 2026, 1, 1, c.hour, c.minute, c.second, 4 };
         EXPECT_EQ(FormatTimePicture(t, c.picture), c.expected) << Utf8(c.picture);
     }
-    LocalTime t {2026, 1, 1, 10, 10, 10, 4};
+    LocalTime t { 2026, 1, 1, 10, 10, 10, 4 };
     EXPECT_EQ(FormatTimePicture(t, u"HH:mm:ss HH:mm:ss HH:mm:ss", 20).size(), 19u);
 }
 
-}  // namespace
-}  // namespace kiv::test
+} // namespace
+} // namespace kiv::test

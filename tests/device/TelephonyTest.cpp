@@ -29,7 +29,10 @@ protected:
         DeviceTest::TearDown();
     }
 
-    void CallState(uint32_t call, uint32_t state) { TelephonyWindowProc({TelephonyWindowId, LINE_CALLSTATE, call, LParam(state)}); }
+    void CallState(uint32_t call, uint32_t state)
+    {
+        TelephonyWindowProc({ TelephonyWindowId, LINE_CALLSTATE, call, LParam(state) });
+    }
 
     bool KillFocusPosted()
     {
@@ -44,17 +47,17 @@ protected:
 TEST_F(TelephonyTest, OpensEveryLineThatNegotiatesAndPacksTheSlots)
 {
     telephony.lines = 4;
-    telephony.failNegotiation = {1};
-    telephony.failOpen = {2};
+    telephony.failNegotiation = { 1 };
+    telephony.failOpen = { 2 };
     EXPECT_EQ(InitTelephony(u"KIV"), 0u);
     EXPECT_EQ(telephonyState.lineCount, 4u);
     // Device 1 takes no slot; device 2's failed open uses one up.
-    EXPECT_EQ(telephonyState.lines, (std::vector<uint32_t> {100, 0, 103, 0}));
+    EXPECT_EQ(telephonyState.lines, (std::vector<uint32_t> { 100, 0, 103, 0 }));
     ShutdownTelephony();
     EXPECT_EQ(telephonyState.lineCount, 0u);
     EXPECT_TRUE(telephonyState.lines.empty());
     size_t callsAfterFirst = telephony.calls.size();
-    ShutdownTelephony();  // nothing held: nothing to do
+    ShutdownTelephony(); // nothing held: nothing to do
     EXPECT_EQ(telephony.calls.size(), callsAfterFirst);
 }
 
@@ -88,12 +91,12 @@ TEST_F(TelephonyTest, IncomingCallWhilePlayingPausesMinimisesAndResumesThreeSeco
     EXPECT_TRUE(KillFocusPosted());
     EXPECT_TRUE(playback.paused);
     EXPECT_TRUE(telephonyState.resumeAfterCallPending);
-    EXPECT_EQ(power.calls, (std::vector<std::string> {"set state 65536"}));
+    EXPECT_EQ(power.calls, (std::vector<std::string> { "set state 65536" }));
 
     CallState(7, LINECALLSTATE_DISCONNECTED);
     EXPECT_FALSE(telephonyState.incomingCall);
     EXPECT_EQ(loop.Timer(1039), 3000u);
-    EXPECT_TRUE(telephonyState.resumeAfterCallPending);  // stays set
+    EXPECT_TRUE(telephonyState.resumeAfterCallPending); // stays set
 }
 
 TEST_F(TelephonyTest, WhatResumesAfterACall)
@@ -108,11 +111,11 @@ TEST_F(TelephonyTest, WhatResumesAfterACall)
         int expectMinimise;
     };
     const Case cases[] = {
-        {"incoming while playing", false, 1, false, true, 1, 1},
-        {"incoming while paused", true, 1, false, false, 0, 1},
-        {"incoming, resume setting off", false, 0, false, false, 1, 1},
-        {"outgoing while playing", false, 1, true, true, 1, 0},
-        {"outgoing while paused", true, 1, true, false, 0, 0},
+        { "incoming while playing", false, 1, false, true, 1, 1 },
+        { "incoming while paused", true, 1, false, false, 0, 1 },
+        { "incoming, resume setting off", false, 0, false, false, 1, 1 },
+        { "outgoing while playing", false, 1, true, true, 1, 0 },
+        { "outgoing while paused", true, 1, true, false, 0, 0 },
     };
     for (const Case& c : cases) {
         SetUp();
@@ -134,7 +137,7 @@ TEST_F(TelephonyTest, WhatResumesAfterACall)
 TEST_F(TelephonyTest, DialingThatIsNoVoiceCallIsIgnored)
 {
     ASSERT_EQ(InitTelephony(u"KIV"), 0u);
-    telephony.callModes[5] = LINEMEDIAMODE_INTERACTIVEVOICE | 0x100;  // voice plus more is no voice call
+    telephony.callModes[5] = LINEMEDIAMODE_INTERACTIVEVOICE | 0x100; // voice plus more is no voice call
     CallState(5, LINECALLSTATE_DIALING);
     EXPECT_FALSE(telephonyState.outgoingCall);
     EXPECT_EQ(TogglePauses(), 0);
@@ -145,18 +148,18 @@ TEST_F(TelephonyTest, EndOfACallThatIsNoLongerVoiceRestartsTelephony)
     ASSERT_EQ(InitTelephony(u"KIV"), 0u);
     telephony.callModes[9] = LINEMEDIAMODE_INTERACTIVEVOICE;
     CallState(9, LINECALLSTATE_OFFERING);
-    telephony.callModes.erase(9);  // the service forgot the call
+    telephony.callModes.erase(9); // the service forgot the call
     CallState(9, LINECALLSTATE_DISCONNECTED);
     EXPECT_EQ(loop.Timer(1038), 100u);
     EXPECT_EQ(loop.Timer(1039), 0u);
-    EXPECT_TRUE(telephonyState.incomingCall);  // stays set until a call ends as a voice call
+    EXPECT_TRUE(telephonyState.incomingCall); // stays set until a call ends as a voice call
 
     telephony.calls.clear();
     uint32_t before = clock.now;
     RestartTelephony();
     EXPECT_EQ(clock.now - before, 100u);
-    EXPECT_EQ(telephony.calls, (std::vector<std::string> {"close 100", "shutdown", "initialize", "open 0"}));
+    EXPECT_EQ(telephony.calls, (std::vector<std::string> { "close 100", "shutdown", "initialize", "open 0" }));
 }
 
-}  // namespace
-}  // namespace kiv::test
+} // namespace
+} // namespace kiv::test

@@ -10,9 +10,9 @@ using namespace kiv::test;
 
 namespace {
 
-class DirectoryRead : public LibraryFixture {};
+class DirectoryRead : public LibraryFixture { };
 
-}  // namespace
+} // namespace
 
 TEST_F(DirectoryRead, EntriesWithTheirKindsOnce)
 {
@@ -29,8 +29,8 @@ TEST_F(DirectoryRead, EntriesWithTheirKindsOnce)
     EntryKind kind;
     while (dir.Next(name, kind))
         EXPECT_TRUE(entries.emplace(std::string(name), kind).second) << name;
-    EXPECT_FALSE(dir.Next(name, kind));  // stays at the end
-    ASSERT_EQ(entries.size(), 5u);       // no "." or ".."
+    EXPECT_FALSE(dir.Next(name, kind)); // stays at the end
+    ASSERT_EQ(entries.size(), 5u); // no "." or ".."
     // The file system may leave the type unknown; the look-up then tells.
     auto kindOf = [&](const char* entry) {
         EntryKind listed = entries.at(entry);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "library/LibraryListener.h"
 #include "app/RunState.h"
+#include "base/ViewMode.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "settings/Settings.h"
-#include "base/ViewMode.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +66,4 @@ protected:
     std::filesystem::path root;
 };
 
-}  // namespace kiv::test
+} // namespace kiv::test

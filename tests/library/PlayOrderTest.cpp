@@ -1,12 +1,12 @@
-#include "PlayerWatch.h"
 #include "LibraryFixture.h"
+#include "PlayerWatch.h"
 
-#include "media/FolderPath.h"
 #include "library/PlayFrom.h"
 #include "library/PlayOrder.h"
 #include "library/ResumeLastTrack.h"
 #include "library/ScanLibrary.h"
 #include "library/StartFolders.h"
+#include "media/FolderPath.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingsStore.h"
 
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        for (const char* name : {"A/a1.mp3", "A/a2.mp3", "A/a3.mp3", "B/b1.mp3", "B/b2.mp3", "B/b3.mp3", "C/c1.mp3",
-                                 "C/c2.mp3"})
+        for (const char* name :
+            { "A/a1.mp3", "A/a2.mp3", "A/a3.mp3", "B/b1.mp3", "B/b2.mp3", "B/b3.mp3", "C/c1.mp3", "C/c2.mp3" })
             File(name);
         libraryLists.scanRoot = Path();
         ASSERT_EQ(ScanLibrary(), 8);
@@ -81,34 +81,36 @@ struct Move {
     bool restarted;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PlayOrder, EveryMoveFromATable)
 {
     const Move moves[] = {
-        {"next inside the album", 0, NextTrack, 0, 0, false, 0, 1, 1, false, false, false},
-        {"next inside the album, always load art", 0, NextTrack, 0, 1, false, 0, 1, 1, true, false, false},
-        {"next leaves the album", 2, NextTrack, 0, 0, false, 0, 3, 0, true, true, false},
-        {"next leaves the album, repeat", 2, NextTrack, 1, 0, false, 0, 0, 0, false, false, false},
-        {"next leaves the album, repeat, always load art", 2, NextTrack, 1, 1, false, 0, 0, 0, true, false, false},
-        {"next at the last track", 7, NextTrack, 0, 0, false, 0, 0, 0, true, true, false},
-        {"next at the last track, repeat", 7, NextTrack, 1, 0, false, 0, 6, 0, false, false, false},
-        {"next while paused stays paused", 4, NextTrack, 0, 0, true, 0, 5, 2, false, false, false},
-        {"previous 5 s into a playing track", 4, PreviousTrack, 0, 0, false, 5, 4, 1, false, false, true},
-        {"previous 3 s into a playing track", 4, PreviousTrack, 0, 0, false, 3, 4, 1, false, false, true},
-        {"previous 2 s into a playing track", 4, PreviousTrack, 0, 0, false, 2, 3, 0, false, false, false},
-        {"previous while paused, late", 4, PreviousTrack, 0, 0, true, 50, 3, 0, false, false, false},
-        {"previous enters the previous album", 3, PreviousTrack, 0, 0, false, 0, 2, 2, true, true, false},
-        {"previous at the first track", 0, PreviousTrack, 0, 0, false, 0, 7, 1, true, true, false},
-        {"previous at the first track, repeat", 0, PreviousTrack, 1, 0, false, 0, 7, 1, true, true, false},
-        {"next album", 3, NextAlbum, 0, 0, false, 0, 6, 0, true, true, false},
-        {"next album from the last album", 6, NextAlbum, 0, 0, false, 0, 0, 0, true, true, false},
-        {"next album, repeat", 4, NextAlbum, 1, 0, false, 0, 3, 0, false, false, false},
-        {"next album while paused", 0, NextAlbum, 0, 0, true, 0, 3, 0, true, true, false},
-        {"previous album from the first album's first track", 0, PreviousAlbum, 0, 0, false, 0, 6, 0, true, true, false},
-        {"previous album from the first album's last track", 2, PreviousAlbum, 1, 0, false, 0, 6, 0, true, true, false},
-        {"previous album from album 2's third track", 5, PreviousAlbum, 0, 0, false, 0, 0, 0, true, true, false},
-        {"previous album from the last album", 7, PreviousAlbum, 0, 0, false, 0, 3, 0, true, true, false},
+        { "next inside the album", 0, NextTrack, 0, 0, false, 0, 1, 1, false, false, false },
+        { "next inside the album, always load art", 0, NextTrack, 0, 1, false, 0, 1, 1, true, false, false },
+        { "next leaves the album", 2, NextTrack, 0, 0, false, 0, 3, 0, true, true, false },
+        { "next leaves the album, repeat", 2, NextTrack, 1, 0, false, 0, 0, 0, false, false, false },
+        { "next leaves the album, repeat, always load art", 2, NextTrack, 1, 1, false, 0, 0, 0, true, false, false },
+        { "next at the last track", 7, NextTrack, 0, 0, false, 0, 0, 0, true, true, false },
+        { "next at the last track, repeat", 7, NextTrack, 1, 0, false, 0, 6, 0, false, false, false },
+        { "next while paused stays paused", 4, NextTrack, 0, 0, true, 0, 5, 2, false, false, false },
+        { "previous 5 s into a playing track", 4, PreviousTrack, 0, 0, false, 5, 4, 1, false, false, true },
+        { "previous 3 s into a playing track", 4, PreviousTrack, 0, 0, false, 3, 4, 1, false, false, true },
+        { "previous 2 s into a playing track", 4, PreviousTrack, 0, 0, false, 2, 3, 0, false, false, false },
+        { "previous while paused, late", 4, PreviousTrack, 0, 0, true, 50, 3, 0, false, false, false },
+        { "previous enters the previous album", 3, PreviousTrack, 0, 0, false, 0, 2, 2, true, true, false },
+        { "previous at the first track", 0, PreviousTrack, 0, 0, false, 0, 7, 1, true, true, false },
+        { "previous at the first track, repeat", 0, PreviousTrack, 1, 0, false, 0, 7, 1, true, true, false },
+        { "next album", 3, NextAlbum, 0, 0, false, 0, 6, 0, true, true, false },
+        { "next album from the last album", 6, NextAlbum, 0, 0, false, 0, 0, 0, true, true, false },
+        { "next album, repeat", 4, NextAlbum, 1, 0, false, 0, 3, 0, false, false, false },
+        { "next album while paused", 0, NextAlbum, 0, 0, true, 0, 3, 0, true, true, false },
+        { "previous album from the first album's first track", 0, PreviousAlbum, 0, 0, false, 0, 6, 0, true, true,
+            false },
+        { "previous album from the first album's last track", 2, PreviousAlbum, 1, 0, false, 0, 6, 0, true, true,
+            false },
+        { "previous album from album 2's third track", 5, PreviousAlbum, 0, 0, false, 0, 0, 0, true, true, false },
+        { "previous album from the last album", 7, PreviousAlbum, 0, 0, false, 0, 3, 0, true, true, false },
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
@@ -158,13 +160,13 @@ TEST_F(PlayOrder, AlbumBrowserFollowsOnlyWhenShowing)
     PlaceAt(2);
     viewMode = AlbumBrowser;
     NextTrack();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {libraryLists.playList[3]}));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[3] }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 1);
 
     player.browserAnswer = 0;
     PlaceAt(4);
     PreviousAlbum();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> {libraryLists.playList[0]}));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[0] }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 0);
 }
 
@@ -175,7 +177,7 @@ TEST_F(PlayOrder, ShuffleDrawsAnotherTrack)
     for (uint32_t tick = 0; tick < 64; ++tick) {
         clock.now = tick * 7919;
         PlaceAt(4);
-        PreviousTrack();  // with "PlayShuffle" on, a random track too
+        PreviousTrack(); // with "PlayShuffle" on, a random track too
         EXPECT_NE(playPosition.currentIndex, 4);
         ExpectInvariant();
         ASSERT_EQ(player.starts.size(), 1u);
@@ -227,7 +229,7 @@ TEST_F(PlayOrder, NothingMovesWithoutAPlayList)
     libraryLists.playList.clear();
     libraryLists.albumList.clear();
     ResetPlayPosition();
-    for (void (*op)() : {NextTrack, PreviousTrack, ShuffleTrack, NextAlbum, PreviousAlbum})
+    for (void (*op)() : { NextTrack, PreviousTrack, ShuffleTrack, NextAlbum, PreviousAlbum })
         op();
     PlayFromAlbumTracks(0);
     PlayFromBrowsedAlbum(0, Path("A/a1.mp3"));
@@ -242,9 +244,9 @@ TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
     std::filesystem::remove(root / "B/b2.mp3");
     RebuildAlbumTracks(RowChoice::FindCurrent);
     EXPECT_EQ(playPosition.currentRow, -1);
-    EXPECT_EQ(playPosition.albumTracks, (PathList {Path("B/b1.mp3"), Path("B/b3.mp3")}));
+    EXPECT_EQ(playPosition.albumTracks, (PathList { Path("B/b1.mp3"), Path("B/b3.mp3") }));
     ASSERT_EQ(player.rebuilds.size(), 1u);
-    EXPECT_EQ(player.rebuilds[0], std::make_pair(0, 2));  // "0 of 2"
+    EXPECT_EQ(player.rebuilds[0], std::make_pair(0, 2)); // "0 of 2"
 
     // A tap on the album's list still plays the row tapped.
     player.ClearRecords();
@@ -257,7 +259,7 @@ TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
     // The moves stay inside playList whatever the listing says.
     MoveCurrentTrack(4);
     playPosition.currentRow = -1;
-    for (void (*op)() : {NextTrack, PreviousTrack, NextAlbum, PreviousAlbum, ShuffleTrack}) {
+    for (void (*op)() : { NextTrack, PreviousTrack, NextAlbum, PreviousAlbum, ShuffleTrack }) {
         op();
         EXPECT_GE(playPosition.currentIndex, 0);
         EXPECT_LT(playPosition.currentIndex, 8);
@@ -270,7 +272,7 @@ TEST_F(PlayOrder, TrackMissingFromItsFolderListing)
     player.ClearRecords();
     RebuildAlbumTracks(RowChoice::FindCurrent);
     EXPECT_TRUE(playPosition.albumTracks.empty());
-    EXPECT_EQ(player.rebuilds, (std::vector<std::pair<int, int>> {{0, 0}}));
+    EXPECT_EQ(player.rebuilds, (std::vector<std::pair<int, int>> { { 0, 0 } }));
     settings.repeatAlbum = 1;
     ShuffleTrack();
     EXPECT_EQ(playPosition.currentIndex, 6);
@@ -296,7 +298,7 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     EXPECT_EQ(player.starts[0].path, Path("B/b2.mp3"));
     EXPECT_EQ(player.starts[0].seconds, 0);
     EXPECT_FALSE(player.starts[0].paused);
-    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> { Path("B") }));
     EXPECT_EQ(player.nowPlayingShown, 1);
     EXPECT_EQ(player.Drops(), 1);
     EXPECT_EQ(playPosition.currentRow, 1);
@@ -309,7 +311,7 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     ShowScanAsList();
     EXPECT_EQ(libraryLists.playList.size(), 8u);
     PlayFromList(0);
-    EXPECT_EQ(libraryLists.playList, (PathList {Path("other/x.mp3")}));
+    EXPECT_EQ(libraryLists.playList, (PathList { Path("other/x.mp3") }));
     EXPECT_EQ(libraryLists.playListRoot, Path("other"));
 
     // The same folder scanned again with a new track: its rows are the new ones.
@@ -372,7 +374,7 @@ TEST_F(PlayOrder, PlayFromBrowsedAlbum)
     PlayFromBrowsedAlbum(1, Path("C/c2.mp3"));
     EXPECT_EQ(playPosition.currentIndex, 7);
     EXPECT_EQ(playPosition.playingAlbumIndex, 2);
-    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("C")}));
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> { Path("C") }));
     EXPECT_EQ(player.rebuilds.size(), 1u);
     ExpectInvariant();
 
@@ -415,7 +417,7 @@ TEST_F(PlayOrder, ResumeLastTrack)
     EXPECT_EQ(viewMode, NowPlaying);
     EXPECT_EQ(playPosition.currentIndex, 4);
     EXPECT_EQ(playPosition.currentRow, 1);
-    EXPECT_EQ(player.artLoads, (std::vector<WideString> {Path("B")}));
+    EXPECT_EQ(player.artLoads, (std::vector<WideString> { Path("B") }));
     EXPECT_EQ(libraryLists.trackListTitle, libraryLists.scanRoot + u" (8)");
     ExpectInvariant();
 }
@@ -447,17 +449,17 @@ TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
         bool emptyScan;
     };
     const Case cases[] = {
-        {"file gone", Path("B/gone.mp3"), 1, false},
-        {"not in the scan", Path(".hidden/x.mp3"), 1, false},
-        {"a folder", Path("B"), 1, false},
-        {"nothing saved", u"", 1, false},
-        {"saving off", Path("B/b2.mp3"), 0, false},
-        {"empty scan", Path("B/b2.mp3"), 1, true},
+        { "file gone", Path("B/gone.mp3"), 1, false },
+        { "not in the scan", Path(".hidden/x.mp3"), 1, false },
+        { "a folder", Path("B"), 1, false },
+        { "nothing saved", u"", 1, false },
+        { "saving off", Path("B/b2.mp3"), 0, false },
+        { "empty scan", Path("B/b2.mp3"), 1, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        libraryLists.playList = {u"/old/track.mp3"};
-        libraryLists.albumList = {u"/old"};
+        libraryLists.playList = { u"/old/track.mp3" };
+        libraryLists.albumList = { u"/old" };
         libraryLists.playListRoot.clear();
         ResetPlayPosition();
         if (c.emptyScan)
@@ -468,7 +470,7 @@ TEST_F(PlayOrder, ResumeLastTrackGivesUpAndChangesNothing)
         player.ClearRecords();
         ResumeLastTrack();
         EXPECT_TRUE(player.starts.empty());
-        EXPECT_EQ(libraryLists.playList, (PathList {u"/old/track.mp3"}));
+        EXPECT_EQ(libraryLists.playList, (PathList { u"/old/track.mp3" }));
         EXPECT_EQ(playPosition.currentIndex, 0);
         EXPECT_EQ(viewMode, MusicList);
         EXPECT_TRUE(libraryLists.playListRoot.empty());
@@ -482,11 +484,11 @@ namespace {
 // stands on.
 TEST_F(PlayOrder, TheUpcomingTrackIsWhatTheNextMoveStarts)
 {
-    for (uint8_t shuffle : {0, 1}) {
-        for (uint8_t repeat : {0, 1}) {
+    for (uint8_t shuffle : { 0, 1 }) {
+        for (uint8_t repeat : { 0, 1 }) {
             for (int32_t index = 0; index < 8; ++index) {
-                SCOPED_TRACE(testing::Message() << "shuffle " << int(shuffle) << " repeat " << int(repeat)
-                                                << " from " << index);
+                SCOPED_TRACE(
+                    testing::Message() << "shuffle " << int(shuffle) << " repeat " << int(repeat) << " from " << index);
                 settings.playShuffle = shuffle;
                 settings.repeatAlbum = repeat;
                 clock.now = uint32_t(index) * 7919 + repeat * 104729;
@@ -495,14 +497,14 @@ TEST_F(PlayOrder, TheUpcomingTrackIsWhatTheNextMoveStarts)
                 const PathList album = playPosition.albumTracks;
                 const WideString upcoming = UpcomingTrack();
                 EXPECT_FALSE(upcoming.empty());
-                EXPECT_EQ(UpcomingTrack(), upcoming);  // asking again draws nothing new
+                EXPECT_EQ(UpcomingTrack(), upcoming); // asking again draws nothing new
                 EXPECT_EQ(playPosition.currentTrack, before);
                 EXPECT_EQ(playPosition.albumTracks, album);
                 EXPECT_TRUE(player.starts.empty());
                 EXPECT_TRUE(player.artLoads.empty());
                 EXPECT_TRUE(player.rebuilds.empty());
 
-                clock.now += 12345;  // a shuffle draw made ahead stands
+                clock.now += 12345; // a shuffle draw made ahead stands
                 if (shuffle)
                     ShuffleTrack();
                 else
@@ -521,4 +523,4 @@ TEST_F(PlayOrder, NoUpcomingTrackWithoutAPlayList)
     EXPECT_TRUE(UpcomingTrack().empty());
 }
 
-}  // namespace
+} // namespace

@@ -4,9 +4,9 @@
 #include "media/AlbumRing.h"
 #include "media/ArtListener.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/sim/SimClock.h"
 #include "platform/media/sim/SimEngine.h"
 #include "platform/registry/Registry.h"
-#include "platform/clock/sim/SimClock.h"
 #include "platform/window/sim/SimMessageLoop.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
@@ -40,7 +40,6 @@ public:
     int32_t& centreAlbum = centreAlbumIndex;
     // Where the album browser centres when it is brought to a track.
     int browserAnswer = 0;
-
 
     void Install()
     {

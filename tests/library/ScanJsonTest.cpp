@@ -7,9 +7,9 @@ using namespace kiv::test;
 
 namespace {
 
-class ScanJson : public LibraryFixture {};
+class ScanJson : public LibraryFixture { };
 
-}  // namespace
+} // namespace
 
 TEST_F(ScanJson, ListsAlbumsAndTracksInPlayerOrder)
 {

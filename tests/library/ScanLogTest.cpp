@@ -34,7 +34,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ScanLog, WalkThenOneListingPerAlbum)
 {
@@ -48,12 +48,12 @@ TEST_F(ScanLog, WalkThenOneListingPerAlbum)
     std::vector<std::string> messages = Messages();
 
     // The walk meets b.mp3 and x in the file system's order.
-    const std::vector<std::string> trackFirst = {"ds:" + f + "/*", "sf:" + f, "s:" + f + "/x", "ds:" + f + "/x/*",
-                                                 "sf:" + f + "/x"};
-    const std::vector<std::string> folderFirst = {"ds:" + f + "/*", "s:" + f + "/x", "ds:" + f + "/x/*",
-                                                  "sf:" + f + "/x", "sf:" + f};
-    const std::vector<std::string> listing = {"search:" + f + "/*", "mf:" + f + "/b.mp3", "search:" + f + "/x/*",
-                                              "mf:" + f + "/x/a.wav", "quit"};
+    const std::vector<std::string> trackFirst
+        = { "ds:" + f + "/*", "sf:" + f, "s:" + f + "/x", "ds:" + f + "/x/*", "sf:" + f + "/x" };
+    const std::vector<std::string> folderFirst
+        = { "ds:" + f + "/*", "s:" + f + "/x", "ds:" + f + "/x/*", "sf:" + f + "/x", "sf:" + f };
+    const std::vector<std::string> listing
+        = { "search:" + f + "/*", "mf:" + f + "/b.mp3", "search:" + f + "/x/*", "mf:" + f + "/x/a.wav", "quit" };
     ASSERT_EQ(messages.size(), 10u);
     std::vector<std::string> walk(messages.begin(), messages.begin() + 5);
     EXPECT_TRUE(walk == trackFirst || walk == folderFirst) << ::testing::PrintToString(walk);

@@ -1,9 +1,9 @@
 #include "LibraryFixture.h"
 
 #include "library/FolderBrowser.h"
-#include "media/FolderPath.h"
 #include "library/ScanLibrary.h"
 #include "library/StartFolders.h"
+#include "media/FolderPath.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,31 +23,31 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Scan, FolderWithTrackAndSubfolderGivesTwoAlbums)
 {
     File("F/b.mp3");
     File("F/x/a.wav");
     EXPECT_EQ(ScanRoot(Path("F")), 2);
-    EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("F"), Path("F/x")}));
-    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("F/b.mp3"), Path("F/x/a.wav")}));
-    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> {1, 1}));
+    EXPECT_EQ(libraryLists.albumFolders, (PathList { Path("F"), Path("F/x") }));
+    EXPECT_EQ(libraryLists.scanTracks, (PathList { Path("F/b.mp3"), Path("F/x/a.wav") }));
+    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(libraryLists.trackListTitle, Path("F") + u" (2)");
 }
 
 TEST_F(Scan, AlbumsAndTracksSortedWithoutCase)
 {
-    for (const char* name : {"Cherry/2.mp3", "Cherry/10.MP3", "banana/x.wma", "Apple/Song.wav", "Apple/a.mp2",
-                             "Disc 2/a.mp3", "Disc/a.mp3", "Apple/cover.jpg", "Apple/notes.txt"})
+    for (const char* name : { "Cherry/2.mp3", "Cherry/10.MP3", "banana/x.wma", "Apple/Song.wav", "Apple/a.mp2",
+             "Disc 2/a.mp3", "Disc/a.mp3", "Apple/cover.jpg", "Apple/notes.txt" })
         File(name);
     EXPECT_EQ(ScanRoot(Path()), 7);
     EXPECT_EQ(libraryLists.albumFolders,
-              (PathList {Path("Apple"), Path("banana"), Path("Cherry"), Path("Disc"), Path("Disc 2")}));
-    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("Apple/a.mp2"), Path("Apple/Song.wav"), Path("banana/x.wma"),
-                                     Path("Cherry/10.MP3"), Path("Cherry/2.mp3"), Path("Disc/a.mp3"),
-                                     Path("Disc 2/a.mp3")}));
-    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> {2, 1, 2, 1, 1}));
+        (PathList { Path("Apple"), Path("banana"), Path("Cherry"), Path("Disc"), Path("Disc 2") }));
+    EXPECT_EQ(libraryLists.scanTracks,
+        (PathList { Path("Apple/a.mp2"), Path("Apple/Song.wav"), Path("banana/x.wma"), Path("Cherry/10.MP3"),
+            Path("Cherry/2.mp3"), Path("Disc/a.mp3"), Path("Disc 2/a.mp3") }));
+    EXPECT_EQ(libraryLists.albumTrackCounts, (std::vector<int> { 2, 1, 2, 1, 1 }));
 }
 
 TEST_F(Scan, OnlySubfoldersIsNoAlbumAndHiddenFoldersAreSkipped)
@@ -55,12 +55,12 @@ TEST_F(Scan, OnlySubfoldersIsNoAlbumAndHiddenFoldersAreSkipped)
     File("Artist/One/a.mp3");
     File("Artist/.hidden/b.mp3");
     File("Artist/.hidden/deeper/c.mp3");
-    File("Artist/Two/.d.mp3");  // a hidden file with a track name still counts
+    File("Artist/Two/.d.mp3"); // a hidden file with a track name still counts
     File("Other/song.m3u");
     File("Other/song.jpg");
     File("Other/mp3");
     EXPECT_EQ(ScanRoot(Path()), 2);
-    EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("Artist/One"), Path("Artist/Two")}));
+    EXPECT_EQ(libraryLists.albumFolders, (PathList { Path("Artist/One"), Path("Artist/Two") }));
 }
 
 TEST_F(Scan, EmptyCardAndMissingRootGiveNothing)
@@ -82,12 +82,12 @@ TEST_F(Scan, LinkLoopsAndLinksToSeenFoldersAreWalkedOnce)
 {
     File("lib/A/a.mp3");
     File("lib/A/deep/d.mp3");
-    Link("lib/A/deep/up", root / "lib");   // to an ancestor on the walk
-    Link("lib/A/self", ".");               // to itself
-    Link("lib/B", root / "lib/A");         // a second name for a folder seen
+    Link("lib/A/deep/up", root / "lib"); // to an ancestor on the walk
+    Link("lib/A/self", "."); // to itself
+    Link("lib/B", root / "lib/A"); // a second name for a folder seen
     File("elsewhere/e.mp3");
-    Link("lib/C", root / "elsewhere");     // a link to a folder not seen yet is walked
-    Link("lib/broken", root / "nothing");  // leads nowhere
+    Link("lib/C", root / "elsewhere"); // a link to a folder not seen yet is walked
+    Link("lib/broken", root / "nothing"); // leads nowhere
     Folder("lib/ring1");
     Link("lib/ring1/next", root / "lib/ring2");
     Folder("lib/ring2");
@@ -109,7 +109,7 @@ TEST_F(Scan, RootNamesChildrenWithOneSeparator)
     EXPECT_EQ(SearchPattern(u"/"), u"/*");
     File("a/t.mp3");
     EXPECT_EQ(ScanRoot(Path() + u"/"), 1);
-    EXPECT_EQ(libraryLists.scanTracks, (PathList {Path("a/t.mp3")}));
+    EXPECT_EQ(libraryLists.scanTracks, (PathList { Path("a/t.mp3") }));
 }
 
 TEST_F(Scan, PathsTooLongOrNotUtf8AreSkippedNotCut)
@@ -134,7 +134,7 @@ TEST_F(Scan, PathsTooLongOrNotUtf8AreSkippedNotCut)
 
     PathList listed;
     EXPECT_EQ(ListTrackFiles(Path(folder), listed), 1);
-    EXPECT_EQ(listed, (PathList {Path(folder + "/" + fits)}));
+    EXPECT_EQ(listed, (PathList { Path(folder + "/" + fits) }));
 }
 
 TEST_F(Scan, UnreadableFolderContributesNothing)
@@ -146,7 +146,7 @@ TEST_F(Scan, UnreadableFolderContributesNothing)
     ASSERT_EQ(::chmod((root / "locked").c_str(), 0), 0);
     if (::geteuid() != 0) {
         EXPECT_EQ(ScanRoot(Path()), 1);
-        EXPECT_EQ(libraryLists.albumFolders, (PathList {Path("ok")}));
+        EXPECT_EQ(libraryLists.albumFolders, (PathList { Path("ok") }));
         return;
     }
     // Permissions do not bind root: scan as nobody in a child process.
@@ -154,7 +154,7 @@ TEST_F(Scan, UnreadableFolderContributesNothing)
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ok = ok && ScanRoot(Path()) == 1 && libraryLists.albumFolders == PathList {Path("ok")};
+        ok = ok && ScanRoot(Path()) == 1 && libraryLists.albumFolders == PathList { Path("ok") };
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -167,13 +167,13 @@ TEST_F(Scan, ListTrackFilesKeepsFileSystemOrderAndAppends)
     File("x/b.mp3");
     File("x/a.wav");
     File("x/c.txt");
-    PathList list = {u"keep"};
+    PathList list = { u"keep" };
     EXPECT_EQ(ListTrackFiles(Path("x"), list), 2);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0], u"keep");
     PathList tail(list.begin() + 1, list.end());
     std::sort(tail.begin(), tail.end());
-    EXPECT_EQ(tail, (PathList {Path("x/a.wav"), Path("x/b.mp3")}));
+    EXPECT_EQ(tail, (PathList { Path("x/a.wav"), Path("x/b.mp3") }));
     EXPECT_EQ(ListTrackFiles(Path("none"), list), 0);
     EXPECT_EQ(ListTrackFiles(u"", list), 0);
 }
@@ -186,11 +186,11 @@ TEST_F(Scan, ScansAreKeptApartFromThePlayList)
     ScanRoot(Path("one"));
     AdoptScan();
     ScanRoot(Path("two"));
-    EXPECT_EQ(libraryLists.playList, (PathList {Path("one/a.mp3")}));
-    EXPECT_EQ(libraryLists.albumList, (PathList {Path("one")}));
+    EXPECT_EQ(libraryLists.playList, (PathList { Path("one/a.mp3") }));
+    EXPECT_EQ(libraryLists.albumList, (PathList { Path("one") }));
     AdoptScan();
     EXPECT_EQ(libraryLists.playList, libraryLists.scanTracks);
-    EXPECT_EQ(libraryLists.albumList, (PathList {Path("two")}));
+    EXPECT_EQ(libraryLists.albumList, (PathList { Path("two") }));
 }
 
 TEST_F(Scan, ChooseFolderScansAndShows)
@@ -208,7 +208,7 @@ TEST_F(Scan, ChooseFolderScansAndShows)
     ChooseFolder();
     EXPECT_EQ(libraryLists.scanRoot, Path("music"));
     EXPECT_EQ(viewMode, MusicList);
-    EXPECT_EQ(libraryLists.shownTracks, (PathList {Path("music/a.mp3")}));
+    EXPECT_EQ(libraryLists.shownTracks, (PathList { Path("music/a.mp3") }));
     libraryListeners.Remove(&events);
     EXPECT_EQ(events.slides, 1);
     EXPECT_EQ(events.resets, 1);
@@ -225,19 +225,19 @@ TEST_F(Scan, FolderEntriesAndSubfolderMarks)
     Link("top/dangling", root / "nothing");
     libraryLists.browseFolder = Path("top");
     ListFolderEntries();
-    EXPECT_EQ(libraryLists.folderEntries, (PathList {Path("top"), u"/alpha", u"/Linked", u"/Zeta"}));
+    EXPECT_EQ(libraryLists.folderEntries, (PathList { Path("top"), u"/alpha", u"/Linked", u"/Zeta" }));
     EXPECT_TRUE(HasSubfolders(Path("top/Zeta")));
     EXPECT_TRUE(HasSubfolders(Path("top/Linked")));
     EXPECT_FALSE(HasSubfolders(Path("top/alpha")));
     Folder("hid/.only");
     EXPECT_FALSE(HasSubfolders(Path("hid")));
     EXPECT_FALSE(HasSubfolders(Path("missing")));
-    EXPECT_TRUE(HasSubfolders(u"/WINDOWS"));  // taken to have them without looking
+    EXPECT_TRUE(HasSubfolders(u"/WINDOWS")); // taken to have them without looking
     EXPECT_TRUE(HasSubfolders(u"/windows"));
 
     libraryLists.browseFolder = Path("missing");
     ListFolderEntries();
-    EXPECT_EQ(libraryLists.folderEntries, (PathList {Path("missing")}));
+    EXPECT_EQ(libraryLists.folderEntries, (PathList { Path("missing") }));
 }
 
 TEST_F(Scan, StartFoldersFromLastFolder)
@@ -249,13 +249,13 @@ TEST_F(Scan, StartFoldersFromLastFolder)
         const char16_t* browseFolder;
     };
     const Case cases[] = {
-        {u"/media/card/Music", u"/card", u"/media/card/Music", u"/media/card"},
-        {u"/media/card/Music/", u"/card", u"/media/card/Music", u"/media/card"},
-        {u"/Music", u"/card", u"/Music", u"/"},
-        {u"/", u"/card", u"/", u"/"},
-        {u"", u"/card/Music", u"/card/Music", u"/card"},
-        {u"Music", u"/card/Music", u"/card/Music", u"/card"},  // no parent to cut to: not a folder
-        {u"", u"", u"", u"/"},
+        { u"/media/card/Music", u"/card", u"/media/card/Music", u"/media/card" },
+        { u"/media/card/Music/", u"/card", u"/media/card/Music", u"/media/card" },
+        { u"/Music", u"/card", u"/Music", u"/" },
+        { u"/", u"/card", u"/", u"/" },
+        { u"", u"/card/Music", u"/card/Music", u"/card" },
+        { u"Music", u"/card/Music", u"/card/Music", u"/card" }, // no parent to cut to: not a folder
+        { u"", u"", u"", u"/" },
     };
     for (const Case& c : cases) {
         settings.lastFolder = c.lastFolder;
@@ -271,11 +271,11 @@ TEST_F(Scan, StartFoldersFromLastFolder)
 
 TEST_F(Scan, StartUpScanShowsOnlyWhatItFinds)
 {
-    libraryLists.shownTracks = {u"stale"};
+    libraryLists.shownTracks = { u"stale" };
     libraryLists.scanRoot = Path();
     ScanAtStartUp();
     EXPECT_TRUE(libraryLists.shownTracks.empty());
     File("a/x.mp3");
     ScanAtStartUp();
-    EXPECT_EQ(libraryLists.shownTracks, (PathList {Path("a/x.mp3")}));
+    EXPECT_EQ(libraryLists.shownTracks, (PathList { Path("a/x.mp3") }));
 }

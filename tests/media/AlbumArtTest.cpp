@@ -1,18 +1,18 @@
-#include "media/AlbumRing.h"
-#include "app/RunState.h"
-#include "media/AlbumSlot.h"
 #include "app/DebugLog.h"
 #include "app/LogBytes.h"
+#include "app/RunState.h"
 #include "base/Log.h"
+#include "media/AlbumRing.h"
+#include "media/AlbumSlot.h"
 #include "media/ArtFiles.h"
 #include "media/ArtPicture.h"
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
 #include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
-#include "render/Image.h"
 #include "platform/picture/PictureCodec.h"
 #include "platform/registry/Registry.h"
+#include "render/Image.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 
@@ -182,11 +182,11 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
     const Case cases[] = {
         { "cover.jpg", 320, { { "cover.jpg", "50x100" } }, true, { "cover.jpg" }, 67, 60, 270, 70 },
         { "embedded picture only", 320, { { "kiv.bmp", "210x105" } }, true, { "", "kiv.bmp" }, 15, 165, 270, 35 },
-        { "art taller than the room above the band", 240, { { "cover.jpg", "210x210" } }, true, { "cover.jpg" }, 15,
-            0, 210, 70 },
+        { "art taller than the room above the band", 240, { { "cover.jpg", "210x210" } }, true, { "cover.jpg" }, 15, 0,
+            210, 70 },
         { "no picture at all", 320, {}, false, { "" }, 15, 60, 270, 70 },
-        { "an undecodable cover is not passed over", 320, { { "cover.jpg", "junk" }, { "folder.jpg", "20x20" } },
-            false, { "" }, 15, 60, 270, 70 },
+        { "an undecodable cover is not passed over", 320, { { "cover.jpg", "junk" }, { "folder.jpg", "20x20" } }, false,
+            { "" }, 15, 60, 270, 70 },
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -1,16 +1,16 @@
 // kiv-probe on the generated demo library: it must report what the generator
 // wrote, and its durations must agree with an independent reader's.
 #include "../../tools/demo-library/DemoAlbums.h"
+#include "ProbeRun.h"
 #include "media/AlbumSlot.h"
 #include "media/ArtFiles.h"
-#include "media/SharedMediaFile.h"
-#include "platform/registry/Registry.h"
-#include "render/Layout.h"
 #include "media/MediaFile.h"
 #include "media/NowPlayingArt.h"
+#include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
-#include "ProbeRun.h"
+#include "platform/registry/Registry.h"
 #include "render/Image.h"
+#include "render/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,7 @@ bool NeedsOnlyLame(const Album& album)
 
 size_t FilesOf(const Album& album)
 {
-    return 3
-        + (album.art == Art::AlbumArtLarge                             ? 2
-                : album.art == Art::Embedded || album.art == Art::None ? 0
-                                                                       : 1);
+    return 3 + (album.art == Art::AlbumArtLarge ? 2 : album.art == Art::Embedded || album.art == Art::None ? 0 : 1);
 }
 
 class DemoLibrary : public ::testing::Test {
@@ -276,9 +273,9 @@ TEST(DemoLibraryWithoutWma, TheWmaAlbumIsLeftOut)
         // The Japanese and the Folder.JPG albums are MP3s; the other
         // formats' albums are left out with a line each.
         EXPECT_NE(said.find("21 tracks in 7 albums"), std::string::npos) << said;
-        for (const char* line : { "leaving out Formats/Glacier: no FLAC encoder",
-                 "leaving out Formats/Moss: no Ogg Vorbis encoder", "leaving out Formats/Ember: no Opus encoder",
-                 "leaving out Formats/Tidal: no AAC encoder" })
+        for (const char* line :
+            { "leaving out Formats/Glacier: no FLAC encoder", "leaving out Formats/Moss: no Ogg Vorbis encoder",
+                "leaving out Formats/Ember: no Opus encoder", "leaving out Formats/Tidal: no AAC encoder" })
             EXPECT_NE(said.find(line), std::string::npos) << said;
         EXPECT_FALSE(fs::exists(out / "Harbour Lights"));
         for (std::span<const Album> table : { std::span<const Album>(albums), std::span<const Album>(moreAlbums) }) {

@@ -28,8 +28,8 @@ protected:
         fs::create_directories(folder);
         ASSERT_TRUE(Run("ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=3:sample_rate=44100 -ac 2 "
             + Quote(Path("tone.wav"))));
-        ASSERT_TRUE(Run("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x160 -frames:v 1 "
-            + Quote(Path("cover.jpg"))));
+        ASSERT_TRUE(
+            Run("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x160 -frames:v 1 " + Quote(Path("cover.jpg"))));
     }
     void TearDown() override
     {
@@ -43,8 +43,7 @@ protected:
     // ffmpeg's encoder for that file name, with the options it needs.
     bool Encode(const std::string& name, const std::string& options)
     {
-        return Run("ffmpeg -nostdin -v error -i " + Quote(Path("tone.wav")) + " " + options + " "
-            + Quote(Path(name)));
+        return Run("ffmpeg -nostdin -v error -i " + Quote(Path("tone.wav")) + " " + options + " " + Quote(Path(name)));
     }
 
     fs::path folder;
@@ -111,8 +110,8 @@ TEST_F(TagFileFormats, TruncatedFilesAreReadWithoutHarm)
         std::ifstream in(Path(format.file), std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
         EXPECT_EQ(JsonValue(ProbeLine(Path(format.file)), "kind"), format.kind);
-        for (size_t size : { size_t(0), size_t(4), size_t(40), size_t(100), size_t(1000), bytes.size() / 2,
-                 bytes.size() - 1 }) {
+        for (size_t size :
+            { size_t(0), size_t(4), size_t(40), size_t(100), size_t(1000), bytes.size() / 2, bytes.size() - 1 }) {
             SCOPED_TRACE(size);
             const std::string cut = Path(std::string("cut-") + format.file);
             std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(size));
@@ -137,7 +136,8 @@ TEST_F(TagFileFormats, RawAacIsCountedFrameByFrame)
     const std::string theirs = MutagenLine(path);
     SCOPED_TRACE(ours);
     SCOPED_TRACE(theirs);
-    auto frames = RunLines("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " + Quote(path));
+    auto frames
+        = RunLines("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 " + Quote(path));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(JsonValue(ours, "kind"), "aac");
     EXPECT_NEAR(std::stod(JsonValue(ours, "durationMs")), std::stod(frames[0]) * 1024 * 1000 / 44100, 30.0);

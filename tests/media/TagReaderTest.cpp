@@ -132,8 +132,8 @@ TEST_F(TagReader, ReplayGainFromUserTextFrames)
     const Bytes frames = Frame23("TXXX", userText("REPLAYGAIN_TRACK_GAIN", "-6.48 dB"))
         + Frame23("TXXX", userText("replaygain_track_peak", "0.988"))
         + Frame23("TXXX", Bytes { 1 } + wide("REPLAYGAIN_ALBUM_GAIN") + Bytes { 0, 0 } + wide("-7.10 dB"))
-        + Frame23("TXXX", userText("OTHER", "x")) + Frame23("TXXX", Bytes { 0 })  // nothing after the encoding
-        + Frame23("TXXX", B("\x03REPLAYGAIN_ALBUM_PEAK"))                         // no terminator, no value
+        + Frame23("TXXX", userText("OTHER", "x")) + Frame23("TXXX", Bytes { 0 }) // nothing after the encoding
+        + Frame23("TXXX", B("\x03REPLAYGAIN_ALBUM_PEAK")) // no terminator, no value
         + Frame23("TIT2", Text("Song"));
     WideString path = Write("gain.mp3", Id3v2(3, frames) + Zeros(300));
     TrackInfo info;
@@ -144,7 +144,8 @@ TEST_F(TagReader, ReplayGainFromUserTextFrames)
     EXPECT_EQ(info.albumGain, u"-7.10 dB");
     EXPECT_EQ(info.albumPeak, u"");
 
-    WideString old = Write("gain22.mp3", Id3v2(2, Frame22("TXX", userText("REPLAYGAIN_TRACK_GAIN", "+1.00 dB"))) + Zeros(300));
+    WideString old
+        = Write("gain22.mp3", Id3v2(2, Frame22("TXX", userText("REPLAYGAIN_TRACK_GAIN", "+1.00 dB"))) + Zeros(300));
     TrackInfo info22;
     ASSERT_TRUE(ReadId3Tags(old, info22, nullptr));
     EXPECT_EQ(info22.trackGain, u"+1.00 dB");

@@ -178,11 +178,9 @@ TEST(FullScreenFitTest, TheSizeClassThatCoversMostOfTheOutput)
         OutputSize best;
     } cases[] = {
         { 720, 1440, { 480, 640 } }, // a 1:2 phone: 720 x 960 of it
-        { 1080, 2340, { 480, 640 } },
-        { 480, 640, { 480, 640 } },
+        { 1080, 2340, { 480, 640 } }, { 480, 640, { 480, 640 } },
         { 240, 320, { 480, 640 } }, // same shape: the larger, scaled down
-        { 1920, 1080, { 640, 480 } },
-        { 1000, 1000, { 320, 320 } },
+        { 1920, 1080, { 640, 480 } }, { 1000, 1000, { 320, 320 } },
         { 720, 800, { 320, 320 } }, // nearer a square than 3:4
     };
     for (const Case& c : cases) {

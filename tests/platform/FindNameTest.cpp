@@ -55,8 +55,9 @@ TEST_F(FindName, ExactFirstThenEitherCaseInTheSameFolder)
         WideString path;
         const bool found = FindNameIgnoringCase(At(album), { u"cover.jpg", u"folder.jpg" }, path);
         EXPECT_EQ(found, !c.found.empty()) << c.name;
-        if (found)
+        if (found) {
             EXPECT_EQ(path, At(album + "/" + c.found)) << c.name;
+        }
     }
     WideString path;
     EXPECT_FALSE(FindNameIgnoringCase(At("missing"), { u"cover.jpg" }, path));

@@ -219,7 +219,7 @@ TEST(LinuxMessageLoopTest, TimerSetFromAnotherThreadWakesALongWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         loop.SetTimer(1, 2, 5);
     });
-    ASSERT_TRUE(loop.GetMessage(message));  // before the fix: hangs for the hour
+    ASSERT_TRUE(loop.GetMessage(message)); // before the fix: hangs for the hour
     other.join();
     EXPECT_EQ(message.message, uint32_t(WM_TIMER));
     EXPECT_EQ(message.wParam, 2u);

@@ -8,7 +8,10 @@ namespace {
 using Port = OutputTracker::Port;
 
 // A phone's sound card: one sink, headphones and loudspeaker ports.
-std::vector<Port> Ports(bool headphonesIn) { return { { "headphones", !headphonesIn }, { "speaker", false } }; }
+std::vector<Port> Ports(bool headphonesIn)
+{
+    return { { "headphones", !headphonesIn }, { "speaker", false } };
+}
 
 TEST(OutputTrackerTest, PullingTheHeadphonesOfTheSinkThatPlaysIsALoss)
 {
@@ -31,8 +34,9 @@ TEST(OutputTrackerTest, PullingTheHeadphonesOfTheSinkThatPlaysIsALoss)
         tracker.StreamOn(8, 2);
         std::string why = tracker.SinkChanged(1, "card", c.activeAfter, Ports(false));
         EXPECT_EQ(!why.empty(), c.lost) << c.what << ": " << why;
-        if (c.lost)
+        if (c.lost) {
             EXPECT_EQ(why, "the port headphones of card became unavailable");
+        }
         // Said once: the next report of the same state is no new loss.
         EXPECT_EQ(tracker.SinkChanged(1, "card", c.activeAfter, Ports(false)), "") << c.what;
     }

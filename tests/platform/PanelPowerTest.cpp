@@ -1,5 +1,5 @@
-#include "device/PrivateBus.h"
 #include "platform/panel/PanelPower.h"
+#include "device/PrivateBus.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST(PanelPowerTest, TheShellsPowerSaveModeIsSetOffAndOn)
     bus.CallAndDrop(name, path, "org.freedesktop.DBus.Mock", "AddProperty",
         g_variant_new("(ssv)", name, "PowerSaveMode", g_variant_new_int32(0)));
     auto mode = [&] {
-        GVariant* reply = bus.Call(name, path, "org.freedesktop.DBus.Properties", "Get",
-            g_variant_new("(ss)", name, "PowerSaveMode"));
+        GVariant* reply = bus.Call(
+            name, path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", name, "PowerSaveMode"));
         if (!reply)
             return -1;
         GVariant* value = nullptr;
@@ -99,8 +99,8 @@ public:
             int log = open((folder / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(log, 1);
             dup2(log, 2);
-            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/sway", "-d",
-                "-c", (folder / "config").c_str(), nullptr);
+            execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/sway",
+                "-d", "-c", (folder / "config").c_str(), nullptr);
             _exit(127);
         }
         for (int i = 0; i < 250 && socket.empty(); ++i) {

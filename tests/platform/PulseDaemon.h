@@ -3,8 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,9 +29,9 @@ public:
         std::filesystem::create_directories(folder / "run");
         chmod((folder / "run").c_str(), 0700);
         socket = (folder / "native").string();
-        std::vector<std::string> arguments = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-            "--disable-shm=yes", "--use-pid-file=no", "-F", "/dev/null",
-            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket };
+        std::vector<std::string> arguments
+            = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+                  "-F", "/dev/null", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket };
         for (const char* sink : sinks)
             arguments.push_back(std::string("--load=module-null-sink sink_name=") + sink);
         pid = fork();

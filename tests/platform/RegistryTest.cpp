@@ -1,5 +1,5 @@
-#include "base/Log.h"
 #include "platform/registry/Registry.h"
+#include "base/Log.h"
 #include "settings/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -17,8 +17,7 @@ std::vector<uint8_t> Bytes(const std::string& text)
 }
 
 // A literal with zero bytes in it, whole.
-template<size_t N>
-std::vector<uint8_t> Bytes(const char (&text)[N])
+template <size_t N> std::vector<uint8_t> Bytes(const char (&text)[N])
 {
     return std::vector<uint8_t>(text, text + N - 1);
 }
@@ -42,7 +41,9 @@ TEST(TagFile, TheFirstBytesTellTheFormat)
         { Bytes("fLaC\0\0\0\x22"), TagFileFormat::Flac },
         { OggPage("\x01vorbis"), TagFileFormat::Vorbis },
         { OggPage("OpusHead"), TagFileFormat::Opus },
-        { OggPage("\x7F" "FLAC"), TagFileFormat::OggFlac },
+        { OggPage("\x7F"
+                  "FLAC"),
+            TagFileFormat::OggFlac },
         { OggPage("Speex   "), TagFileFormat::Speex },
         { OggPage("\x80theora"), TagFileFormat::None },
         { Bytes(std::string("\0\0\0\x20", 4) + "ftypM4A "), TagFileFormat::Mp4 },
@@ -62,8 +63,7 @@ TEST(TagFile, TheFirstBytesTellTheFormat)
         { {}, TagFileFormat::None },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SniffTagFile(c.head.data(), c.head.size()), c.format)
-            << std::string(c.head.begin(), c.head.end());
+        EXPECT_EQ(SniffTagFile(c.head.data(), c.head.size()), c.format) << std::string(c.head.begin(), c.head.end());
     EXPECT_STREQ(TagFileFormatName(TagFileFormat::Asf), "wma");
     EXPECT_STREQ(TagFileFormatName(TagFileFormat::Mp4), "mp4");
     EXPECT_STREQ(TagFileFormatName(TagFileFormat::None), "none");

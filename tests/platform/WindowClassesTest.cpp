@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -261,8 +261,9 @@ TEST(ClassSocketPathTest, AFixedNameTakenByAnotherUserDoesNotStopUs)
     const bool madeHere = mkdir(taken.c_str(), 0777) == 0;
     struct stat before { };
     ASSERT_EQ(lstat(taken.c_str(), &before), 0);
-    if (madeHere)
+    if (madeHere) {
         ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    }
 
     const std::string folder = ClassSocketFolder(true);
     ASSERT_FALSE(folder.empty());

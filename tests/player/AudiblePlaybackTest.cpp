@@ -188,8 +188,11 @@ protected:
         playOrderPlayerListener.OnTrackFinished();
     }
 
-    void Record() { recorder = Spawn({ "parec", "-d", "kivtest.monitor", "--raw", "--format=s16le", "--rate=44100",
-                        "--channels=1", "--latency-msec=20", "--file-format=raw", folder.File("recorded.raw") }); }
+    void Record()
+    {
+        recorder = Spawn({ "parec", "-d", "kivtest.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1",
+            "--latency-msec=20", "--file-format=raw", folder.File("recorded.raw") });
+    }
     std::vector<float> StopRecording()
     {
         End(recorder);
@@ -286,7 +289,6 @@ TEST_F(AudiblePlaybackTest, AnAlbumOfOneSineSplitThreeWaysPlaysWithoutAGapAtACub
     EXPECT_LT(worst, 3.0 / 32768) << "a click or a step in the waveform";
 }
 
-
 TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
 {
     // A chirp: every moment of it sounds different, so where the sound
@@ -327,7 +329,8 @@ TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
     const long lag = found - long(windowStart); // file sample = recorded sample + lag
     double dot = 0, ff = 0;
     for (size_t i = 0; i < window; ++i)
-        dot += double(heard[i]) * reference[size_t(found) + i], ff += double(reference[size_t(found) + i]) * reference[size_t(found) + i];
+        dot += double(heard[i]) * reference[size_t(found) + i],
+            ff += double(reference[size_t(found) + i]) * reference[size_t(found) + i];
     const double gain = dot / ff;
     long first = long(windowStart);
     while (first > 0 && first + lag > 0
@@ -341,7 +344,6 @@ TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
     // take back what it has rendered ahead (norewinds, above).
     EXPECT_NEAR(resumedAt, 30.5, 0.030);
 }
-
 
 // A track tagged -6.02 dB plays at half its level with "ReplayGain" on,
 // on top of the volume; with it off, the tag changes nothing.
@@ -365,7 +367,9 @@ TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
         return out + std::string(2, '\0') + body;
     };
     std::string frames = frame(std::string("\0REPLAYGAIN_TRACK_GAIN\0-6.02 dB", 31))
-        + frame(std::string("\0REPLAYGAIN_TRACK_PEAK\0" "0.5", 26));
+        + frame(std::string("\0REPLAYGAIN_TRACK_PEAK\0"
+                            "0.5",
+            26));
     std::string tag = std::string("ID3\x03\0\0", 6);
     for (int shift : { 21, 14, 7, 0 })
         tag.push_back(char((frames.size() >> shift) & 0x7F));

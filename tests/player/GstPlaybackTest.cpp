@@ -1,9 +1,9 @@
-#include "base/TimerIds.h"
-#include "library/PlayPosition.h"
 #include "../../tools/demo-library/DemoAlbums.h"
 #include "PlayerFixture.h"
-#include "player/PlayerListener.h"
 #include "TestAudioFiles.h"
+#include "base/TimerIds.h"
+#include "library/PlayPosition.h"
+#include "player/PlayerListener.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/window/linux/LinuxMessageLoop.h"

@@ -1,7 +1,7 @@
 #include "../../tools/demo-library/DemoAlbums.h"
-#include "library/PlayPosition.h"
 #include "PlayerFixture.h"
 #include "TestAudioFiles.h"
+#include "library/PlayPosition.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/window/linux/LinuxMessageLoop.h"

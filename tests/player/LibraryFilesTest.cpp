@@ -1,8 +1,8 @@
 #include "player/LibraryFiles.h"
-#include "settings/StorageCard.h"
-#include "settings/TestFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/storage/Storage.h"
+#include "settings/StorageCard.h"
+#include "settings/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "base/TimerIds.h"
-#include "library/PlayPosition.h"
 #include "SimPlayerFixture.h"
 #include "TestAudioFiles.h"
+#include "base/TimerIds.h"
+#include "library/PlayPosition.h"
 
 namespace kiv::test {
 namespace {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "base/TimerIds.h"
-#include "app/RunState.h"
 #include "TestAudioFiles.h"
+#include "app/RunState.h"
+#include "base/TimerIds.h"
 
 #include "library/LibraryListener.h"
-#include "library/PlayOrder.h"
-#include "player/PlayerListener.h"
-#include "player/SystemVersion.h"
 #include "library/LibraryLists.h"
+#include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageLoop.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerListener.h"
+#include "player/SystemVersion.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
+#include "SimPlayerFixture.h"
 #include "base/TimerIds.h"
 #include "library/PlayPosition.h"
-#include "SimPlayerFixture.h"
 
 #include "TestAudioFiles.h"
 
-#include "platform/media/MediaEngine.h"
 #include "media/SharedMediaFile.h"
+#include "platform/media/MediaEngine.h"
 
 namespace kiv::test {
 namespace {

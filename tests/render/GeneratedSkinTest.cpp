@@ -1,6 +1,6 @@
-#include "render/LanguagePictures.h"
 #include "base/Text.h"
 #include "render/Image.h"
+#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
@@ -221,7 +221,8 @@ TEST_F(GeneratedSkinTest, LanguagePicturesFitTheButtons)
     EXPECT_EQ(imgNowPlayingLabel.width, layoutMetrics.buttonWidth - 4);
     EXPECT_LE(imgNowPlayingLabel.height, layoutMetrics.buttonHeight);
     EXPECT_LE(imgQuitLabel.width, layoutMetrics.buttonWidth);
-    EXPECT_EQ(layoutMetrics.quitLabelX, layoutMetrics.outerRightButtonX + (layoutMetrics.buttonWidth - imgQuitLabel.width) / 2);
+    EXPECT_EQ(layoutMetrics.quitLabelX,
+        layoutMetrics.outerRightButtonX + (layoutMetrics.buttonWidth - imgQuitLabel.width) / 2);
     screen = Screen();
     std::filesystem::remove_all(folder);
 }

@@ -1,6 +1,6 @@
-#include "render/LanguagePictures.h"
 #include "render/Layout.h"
 #include "media/NowPlayingArt.h"
+#include "render/LanguagePictures.h"
 #include "render/Skin.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"

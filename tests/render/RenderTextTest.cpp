@@ -1,10 +1,10 @@
 #include "render/RenderText.h"
-#include "platform/font/TextFont.h"
 #include "platform/display/Display.h"
+#include "platform/font/TextFont.h"
 #include "render/BidiRuns.h"
-#include "render/Screen.h"
 #include "render/DrawImage.h"
 #include "render/LoadImage.h"
+#include "render/Screen.h"
 #include "render/TextLayout.h"
 
 #include "TestScreen.h"
@@ -177,7 +177,9 @@ TEST(TextLayout, CutTextsEndInAnEllipsis)
     auto laidOut = [](const std::vector<char32_t>& points, const std::vector<TextLine>& lines) {
         std::u32string out;
         for (const TextLine& line : lines)
-            out += std::u32string(points.begin() + std::ptrdiff_t(line.begin), points.begin() + std::ptrdiff_t(line.end)) + U"|";
+            out += std::u32string(
+                       points.begin() + std::ptrdiff_t(line.begin), points.begin() + std::ptrdiff_t(line.end))
+                + U"|";
         return out;
     };
     struct Case {

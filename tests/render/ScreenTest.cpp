@@ -218,7 +218,7 @@ TEST_F(ScreenTest, FadesOfAClosedScreenDoNothing)
 {
     ASSERT_TRUE(InitScreen(screen, MainWindowId, 2));
     CloseScreen(screen);
-    FadeOut(screen, 1);  // used to darken a freed back buffer
+    FadeOut(screen, 1); // used to darken a freed back buffer
     FadeIn(screen, 1);
     EXPECT_EQ(screen.backBuffer, nullptr);
 }

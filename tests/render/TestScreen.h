@@ -15,7 +15,8 @@ struct TestScreen {
     std::vector<uint16_t> buffer;
     Screen screen;
 
-    TestScreen(int width, int height, uint16_t clear = 0) : buffer(size_t(width) * height, clear)
+    TestScreen(int width, int height, uint16_t clear = 0)
+        : buffer(size_t(width) * height, clear)
     {
         screen.width = width;
         screen.height = height;
@@ -73,4 +74,4 @@ inline void Randomise(Image& image, std::mt19937& random, bool withAlpha, int al
     image.hasAlpha = withAlpha;
 }
 
-}  // namespace kiv::test
+} // namespace kiv::test

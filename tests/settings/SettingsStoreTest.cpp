@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
-#include "app/RunState.h"
 #include "TestFolder.h"
+#include "app/RunState.h"
 #include "library/PlayPosition.h"
 #include "platform/registry/Registry.h"
 #include "platform/storage/Storage.h"

@@ -1,11 +1,11 @@
 #include "TouchFixture.h"
 
 #include "base/ViewMode.h"
-#include "media/FolderPath.h"
 #include "library/LibraryLists.h"
 #include "library/PlayOrder.h"
 #include "library/PlayPosition.h"
 #include "media/AlbumRing.h"
+#include "media/FolderPath.h"
 #include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
@@ -156,7 +156,8 @@ TEST_F(AlbumBrowserTest, AFlipToTheBackShows18FramesOf14Paced)
     Redraw(1);
 
     // A row of the back held long enough plays that track of the album.
-    const int rowY = albumBrowser.backScroll + 10 + (3 * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale;
+    const int rowY = albumBrowser.backScroll + 10
+        + (3 * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale;
     Tap(layoutMetrics.layoutWidth / 2, rowY, 60);
     EXPECT_EQ(playPosition.currentTrack, albumBrowser.backTracks[1]);
 
@@ -284,7 +285,8 @@ TEST_F(TransitionTest, ASlideOnASlowMachineSkipsToItsEnd)
     display->onFrame = [this](MemoryDisplay&) { clock.Advance(150); };
     playback.trackLoaded = true;
     const uint64_t start = clock.NowMs();
-    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
+    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2,
+              y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, NowPlaying);
@@ -312,7 +314,8 @@ TEST_F(TransitionTest, TheNowPlayingCornerFlipsBetweenArtAndTrackList)
 
 TEST_F(TransitionTest, TheListBarBackButtonSlidesTheFolderBrowserIn)
 {
-    const int x = layoutMetrics.outerLeftButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
+    const int x = layoutMetrics.outerLeftButtonX + layoutMetrics.buttonWidth / 2,
+              y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
     Down(x, y);
     Up(x, y);
     EXPECT_EQ(viewMode, FolderBrowser);

@@ -29,7 +29,8 @@ protected:
         // Numbered, not named after the test: the socket path below it must
         // stay within the 108 bytes of a socket address.
         static int count = 0;
-        folder = fs::temp_directory_path() / ("kiv-script-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        folder
+            = fs::temp_directory_path() / ("kiv-script-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         fs::remove_all(folder);
         for (const char* sub : { "runtime", "home", "config", "music" })
             fs::create_directories(folder / sub);
@@ -162,7 +163,7 @@ TEST_F(HeadlessScriptTest, AStaleLastTrackStartsOnTheTrackList)
     std::ofstream(folder / "config" / "kiv" / "user.reg") << "Windows Registry Editor Version 5.00\n\n"
                                                              "[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
                                                              "\"LastMusic\"=\""
-        + stale.string() + "\"\n\"SaveLastMusic\"=hex(4):01\n";
+            + stale.string() + "\"\n\"SaveLastMusic\"=hex(4):01\n";
     std::string output;
     EXPECT_EQ(Run("tick 20\nexpect view MusicList\nkey Return\ntick 5\nexpect view MusicList\nquit\n", output), 0)
         << output;

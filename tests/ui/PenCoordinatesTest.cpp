@@ -33,8 +33,8 @@ TEST(PenToLayoutTest, TheDrawingFrameTurnsPenPointsBack)
         { 4, true, 4, 10, 20, 10, 20 },
         { 1, true, 4, 10, 20, 320 - 10, 240 - 20 },
     };
-    const int32_t savedW = layoutMetrics.layoutWidth, savedH = layoutMetrics.layoutHeight, savedDisplay = layoutMetrics.displayRotation,
-                  savedDraw = layoutMetrics.drawRotation;
+    const int32_t savedW = layoutMetrics.layoutWidth, savedH = layoutMetrics.layoutHeight,
+                  savedDisplay = layoutMetrics.displayRotation, savedDraw = layoutMetrics.drawRotation;
     const uint8_t savedView = viewMode;
     const bool savedSquare = layoutMetrics.square320;
     layoutMetrics.square320 = false;

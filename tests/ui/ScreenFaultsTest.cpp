@@ -4,18 +4,17 @@
 #include "device/Status.h"
 #include "device/StatusValues.h"
 #include "library/FolderBrowser.h"
+#include "library/LibraryListener.h"
 #include "library/LibraryLists.h"
 #include "library/ScanLibrary.h"
-#include "settings/LanguageStrings.h"
-#include "library/LibraryListener.h"
-#include "ui/EmptyList.h"
-#include "ui/WaitIndicator.h"
 #include "platform/display/PngWriter.h"
 #include "player/PlayerListener.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Screen.h"
 #include "render/Skin.h"
+#include "settings/LanguageStrings.h"
+#include "ui/EmptyList.h"
 #include "ui/FolderPage.h"
 #include "ui/ListTitle.h"
 #include "ui/TrackListPicture.h"
@@ -23,6 +22,7 @@
 #include "ui/TrackTexts.h"
 #include "ui/Transitions.h"
 #include "ui/UiState.h"
+#include "ui/WaitIndicator.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ protected:
         libraryLists.shownTracks.clear();
         for (const char* name : names)
             libraryLists.shownTracks.push_back(u"/home/user/Music/The Quiet Harbour/" + Wide(name));
-        libraryLists.trackListTitle = u"/home/user/Music/The Quiet Harbour (" + Wide(std::to_string(names.size())) + u")";
+        libraryLists.trackListTitle
+            = u"/home/user/Music/The Quiet Harbour (" + Wide(std::to_string(names.size())) + u")";
         RenderListTitle();
         InvalidateRowRing();
         viewMode = MusicList;
@@ -102,8 +103,8 @@ TEST_P(ScreenFaultsTest, ALongTitleStaysInsideTheTopPanel)
 TEST_P(ScreenFaultsTest, LongRowsEndInsideTheScreen)
 {
     ShowTracks({ "01 Harbour Lights (Extended Harbour-Side Mix featuring The Lighthouse Keepers).mp3",
-        "02 Paper Satellites.mp3",
-        "03 The Long Way Round (Live at the Old Mill, Second Night).mp3", "04 Glasshouse.mp3" });
+        "02 Paper Satellites.mp3", "03 The Long Way Round (Live at the Old Mill, Second Night).mp3",
+        "04 Glasshouse.mp3" });
     Redraw(12);
     Shoot("long-rows");
     // The first row's text keeps a margin at the right edge.
@@ -146,8 +147,8 @@ TEST_P(ScreenFaultsTest, AListSlideCarriesOnlyTheRowsOnWhite)
     viewMode = FolderBrowser;
     libraryLists.browseFolder = Wide(root);
     ListFolderEntries();
-    SlideScreens({ &imgFolderPage, -layoutMetrics.screenHeight / 2 }, { &imgListSnapshot, 0 }, 2, false, 15, false, FollowFixed,
-        FollowNone);
+    SlideScreens({ &imgFolderPage, -layoutMetrics.screenHeight / 2 }, { &imgListSnapshot, 0 }, 2, false, 15, false,
+        FollowFixed, FollowNone);
     ASSERT_GE(display->frames.size(), 5u);
     const std::vector<uint16_t>& middle = display->frames[4];
     const int w = screen.width, h = screen.height;
@@ -198,7 +199,9 @@ TEST_P(ScreenFaultsTest, NoModemLeavesTheOperatorAreaEmptyAndTheSoundOn)
     Redraw(12);
     Shoot("no-modem");
     EXPECT_EQ(statusValues.statusIcons[0], 2) << "sound on";
-    EXPECT_EQ(CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFFF) + CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFDF), 0)
+    EXPECT_EQ(CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFFF)
+            + CountOf(0, 0, 60 * layoutMetrics.scale, 16 * layoutMetrics.scale, 0xFFDF),
+        0)
         << "no operator text";
 }
 
@@ -224,7 +227,8 @@ TEST_P(ScreenFaultsTest, AMissingOrEmptyFolderSaysSoInTheList)
         const int s = layoutMetrics.scale;
         EXPECT_GT(imgEmptyListText.height, 0) << c.folder;
         const int area = layoutMetrics.screenWidth * 3 * layoutMetrics.listRowHeight;
-        EXPECT_LT(CountOf(0, 52 * s, layoutMetrics.screenWidth, 52 * s + 3 * layoutMetrics.listRowHeight, 0xFFFF), area) << c.folder;
+        EXPECT_LT(CountOf(0, 52 * s, layoutMetrics.screenWidth, 52 * s + 3 * layoutMetrics.listRowHeight, 0xFFFF), area)
+            << c.folder;
         Image expected;
         ASSERT_TRUE(RenderText(expected, &screen, layoutMetrics.captionTextSize, 700, 0x0A0A0A, c.words,
             DtCenter | DtWordBreak | DtEndEllipsis, 1, -24 * s, 0xFFFFFF, 2));

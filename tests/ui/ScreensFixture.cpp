@@ -1,10 +1,10 @@
-#include "render/LanguagePictures.h"
+#include "ScreensFixture.h"
 #include "app/RunState.h"
 #include "app/Wiring.h"
 #include "library/LibraryListener.h"
 #include "media/ArtListener.h"
 #include "player/PlayerListener.h"
-#include "ScreensFixture.h"
+#include "render/LanguagePictures.h"
 #include "ui/ShownPictures.h"
 
 #include "base/ViewMode.h"
@@ -12,10 +12,10 @@
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
 #include "media/NowPlayingArt.h"
+#include "media/SharedMediaFile.h"
 #include "platform/display/Display.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "media/SharedMediaFile.h"
 #include "render/FillRect.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
@@ -243,7 +243,8 @@ void ScreensTest::LoadDemoTrack(int count, int row)
     };
     const int seconds[] = { 225, 192, 431, 258, 201, 317, 244, 189, 276, 233, 302, 355 };
     std::filesystem::path folder = std::filesystem::temp_directory_path()
-        / ("kiv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width) + "-" + std::to_string(count));
+        / ("kiv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width) + "-"
+            + std::to_string(count));
     std::filesystem::create_directories(folder);
     playPosition.albumTracks.clear();
     for (int i = 0; i < count; ++i) {

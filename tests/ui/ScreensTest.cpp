@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace kiv::test {
 namespace {
@@ -87,7 +87,8 @@ TEST_P(ScreensSizesTest, VolumeFillAndKnob)
         return Frame();
     };
     auto knobAt = [&](int fill) {
-        return s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4) : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
+        return s == 2 ? 2 * (layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 4)
+                      : layoutMetrics.volumeBarX + fill - imgVolumeKnob.width / 2;
     };
     std::vector<uint16_t> empty = draw(0);
     EXPECT_EQ(uiState.volumeKnobPixelX, knobAt(0)) << "centred on the bar's left end";
@@ -107,7 +108,8 @@ TEST_P(ScreensSizesTest, TrackListPictureHoldsEveryRowAndCutsLongTitles)
 {
     namespace fs = std::filesystem;
     const int R = layoutMetrics.listRowHeight;
-    fs::path folder = fs::temp_directory_path() / ("kiv-cut-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width));
+    fs::path folder
+        = fs::temp_directory_path() / ("kiv-cut-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width));
     fs::create_directories(folder);
     auto build = [&](const std::string& secondTitle) {
         playPosition.albumTracks.clear();
@@ -196,7 +198,8 @@ TEST_P(ScreensSizesTest, MiddleButtonOnlyWithATrack)
     std::vector<uint16_t> with = Frame();
     const int s = layoutMetrics.scale;
     int x1 = s * layoutMetrics.middleButtonX, x2 = s * (layoutMetrics.middleButtonX + layoutMetrics.buttonWidth);
-    int y1 = s * layoutMetrics.buttonRowY, y2 = std::min(screen.height, s * (layoutMetrics.buttonRowY + layoutMetrics.buttonHeight));
+    int y1 = s * layoutMetrics.buttonRowY,
+        y2 = std::min(screen.height, s * (layoutMetrics.buttonRowY + layoutMetrics.buttonHeight));
     EXPECT_GT(Differences(without, with, x1, y1, x2, y2), (x2 - x1) * (y2 - y1) / 4);
     EXPECT_EQ(Differences(without, with, 0, 0, screen.width, screen.height), Differences(without, with, x1, y1, x2, y2))
         << "the left and right buttons are drawn either way";

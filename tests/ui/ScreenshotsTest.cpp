@@ -53,7 +53,8 @@ protected:
     void ShowFolders()
     {
         namespace fs = std::filesystem;
-        fs::path music = fs::temp_directory_path() / ("kiv-shots-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width)) / "Music";
+        fs::path music = fs::temp_directory_path()
+            / ("kiv-shots-" + std::to_string(::getpid()) + "-" + std::to_string(screen.width)) / "Music";
         for (const char* sub : { "Ambient/Eno", "Jazz Standards/Quartets", "Rock", "Singer-Songwriter/Early",
                  "Soundtracks", "Spoken Word" })
             fs::create_directories(music / sub);

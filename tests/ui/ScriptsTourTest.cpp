@@ -28,7 +28,8 @@ Bytes TextFrame(const char* id, const std::string& utf8)
     }
     const uint32_t n = uint32_t(data.size());
     Bytes frame(id, id + 4);
-    frame.insert(frame.end(), { uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 0, 0 });
+    for (uint8_t byte : { uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), uint8_t(0), uint8_t(0) })
+        frame.push_back(byte);
     frame.insert(frame.end(), data.begin(), data.end());
     return frame;
 }

@@ -55,7 +55,8 @@ TEST_P(StatusBarTest, BatteryFillFollowsThePercentage)
         statusValues.batteryPercent = uint8_t(percent);
         FillBackBuffer(0);
         DrawStatusBar();
-        int filled = CountOf(layoutMetrics.scale * layoutMetrics.batteryX, 5 * layoutMetrics.scale, layoutMetrics.scale * (layoutMetrics.batteryX + 16), 11 * layoutMetrics.scale, green);
+        int filled = CountOf(layoutMetrics.scale * layoutMetrics.batteryX, 5 * layoutMetrics.scale,
+            layoutMetrics.scale * (layoutMetrics.batteryX + 16), 11 * layoutMetrics.scale, green);
         EXPECT_EQ(filled, units * layoutMetrics.scale * 6 * layoutMetrics.scale) << percent << "%";
     }
 }

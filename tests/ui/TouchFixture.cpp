@@ -75,8 +75,8 @@ void TouchTest::Up(int x, int y, uint32_t after)
 void TouchTest::MakeLibrary(int albums, int tracks)
 {
     namespace fs = std::filesystem;
-    static const char* const kAlbums[] = { "Copper Sky", "Evening Radio", "Harbour Lights", "Open Water",
-        "Paper Satellites", "Slow Tide" };
+    static const char* const kAlbums[]
+        = { "Copper Sky", "Evening Radio", "Harbour Lights", "Open Water", "Paper Satellites", "Slow Tide" };
     fs::path music = fs::path(root) / "Music";
     for (int a = 0; a < albums; ++a) {
         fs::path folder = music / kAlbums[a % 6];

@@ -4,19 +4,19 @@
 #include "library/FolderBrowser.h"
 #include "library/LibraryLists.h"
 #include "library/PlayPosition.h"
+#include "media/FolderPath.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
 #include "settings/Settings.h"
-#include "media/FolderPath.h"
 #include "ui/AlbumBrowser.h"
 #include "ui/Kinetic.h"
-#include "ui/Transitions.h"
 #include "ui/RedrawScreen.h"
 #include "ui/Touch.h"
 #include "ui/TouchState.h"
+#include "ui/Transitions.h"
 #include "ui/UiState.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,10 @@ protected:
         Redraw(1);
     }
     // The middle of row `row` of the track list screen, in layout units.
-    int RowY(int row) const { return 50 + (row * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale; }
+    int RowY(int row) const
+    {
+        return 50 + (row * layoutMetrics.listRowHeight + layoutMetrics.listRowHeight / 2) / layoutMetrics.scale;
+    }
 };
 
 TEST_F(TouchListTest, AMouseClickOpensARowHoweverShortAFingerStillWaits50Milliseconds)
@@ -66,8 +69,7 @@ TEST_F(TouchListTest, ARowOpensOnlyOnATapHeldLongerThan50Milliseconds)
     };
     const Case cases[] = {
         { 50, 0, false }, // held for 50 ms: highlighted, not opened
-        { 51, 0, true },
-        { 100, 9, true }, // 9 units away is still a tap
+        { 51, 0, true }, { 100, 9, true }, // 9 units away is still a tap
         { 100, 10, false }, // 10 units away is a drag
     };
     for (const Case& c : cases) {
@@ -204,7 +206,8 @@ TEST_F(TouchListTest, TheListBarQuitButtonOpensTheDialogAndCancelClosesIt)
 
 TEST_F(TouchListTest, TheMiddleBarButtonSlidesToNowPlayingOnlyWhileATrackIsLoaded)
 {
-    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2, y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
+    const int x = layoutMetrics.middleButtonX + layoutMetrics.buttonWidth / 2,
+              y = layoutMetrics.buttonRowY + layoutMetrics.buttonHeight / 2;
     playback.trackLoaded = false;
     Down(x, y);
     EXPECT_FALSE(uiState.barMiddlePressed);
@@ -268,7 +271,8 @@ TEST_F(TouchNowPlayingTest, TheVolumeKnobFollowsTheFingerButNotAboveItsTop)
     EXPECT_EQ(settings.musicVolume, 0);
     Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width + 30, KnobGripY());
     EXPECT_EQ(settings.musicVolume, 100);
-    Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2, layoutMetrics.volumeKnobY / layoutMetrics.scale - 1); // above the knob: frozen
+    Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2,
+        layoutMetrics.volumeKnobY / layoutMetrics.scale - 1); // above the knob: frozen
     EXPECT_EQ(settings.musicVolume, 100);
     Move(layoutMetrics.volumeBarX + imgVolumeBarOn.width / 2, KnobGripY());
     EXPECT_EQ(settings.musicVolume, imgVolumeBarOn.width / 2 * 100 / imgVolumeBarOn.width);
@@ -288,7 +292,8 @@ TEST_F(TouchNowPlayingTest, TheSeekKnobKeepsItsTargetOutsideItsBandAndSeeksOnlyO
     Move(layoutMetrics.positionBarX + barWidth / 2, bandY);
     const int target = barWidth / 2 * playback.durationSeconds / barWidth;
     EXPECT_EQ(playback.resumePosition, target);
-    Move(layoutMetrics.positionBarX + barWidth, (layoutMetrics.positionKnobY + 2 * kh) / layoutMetrics.scale + 5); // outside the band
+    Move(layoutMetrics.positionBarX + barWidth,
+        (layoutMetrics.positionKnobY + 2 * kh) / layoutMetrics.scale + 5); // outside the band
     EXPECT_EQ(playback.resumePosition, target);
     Up(layoutMetrics.positionBarX + barWidth, (layoutMetrics.positionKnobY + 2 * kh) / layoutMetrics.scale + 5);
     EXPECT_FALSE(uiState.seekDragging);

@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "TouchFixture.h"
+#include "base/TimerIds.h"
 
 #include "app/MainWindow.h"
 #include "app/ScriptDriver.h"
@@ -11,8 +11,8 @@
 #include "platform/media/sim/SimEngine.h"
 #include "platform/window/Messages.h"
 #include "player/PlaybackState.h"
-#include "player/PlayerListener.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerListener.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "ui/AlbumBrowser.h"
@@ -29,7 +29,6 @@
 
 namespace kiv::test {
 namespace {
-
 
 // The whole program's screens on the demo library, driven by the headless
 // driver's script runner through the main window procedure, the way the
@@ -257,7 +256,8 @@ TEST_F(TourTest, TheWholeProgramOnTheDemoLibrary)
     int status = Run(kTour, log);
     EXPECT_EQ(status, 0) << log;
     EXPECT_TRUE(quitAsked) << "OK in the quit dialog starts the quit timer";
-    for (const char* name : { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
+    for (const char* name :
+        { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
         EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
 }
 
@@ -272,7 +272,8 @@ TEST(HeadlessTourTest, TheRealProgramTakesTheSameTour)
     const std::string root = folder;
     const std::string shots = build + "/screenshots/tour-program";
     fs::create_directories(shots);
-    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
 
     // The script's shots go to the folder for them.
     std::istringstream in(kTour);
@@ -290,15 +291,18 @@ TEST(HeadlessTourTest, TheRealProgramTakesTheSameTour)
     fs::create_directories(root + "/config");
     // Under the sanitizers, leaks are not looked for in the program: the
     // GStreamer decoders it loads keep blocks of their own to the end.
-    const std::string command = "cd \"" + root + "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" XDG_CONFIG_HOME=\"" + root + "/config\" XDG_RUNTIME_DIR=\"" + root
-        + "/run\" \"" + build + "/bin/kiv\" --headless --display 240x320 --music \"" + root + "/Music\" --script \""
-        + scriptPath + "\" >\"" + root + "/out.txt\" 2>&1";
+    const std::string command = "cd \"" + root
+        + "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" XDG_CONFIG_HOME=\"" + root
+        + "/config\" XDG_RUNTIME_DIR=\"" + root + "/run\" \"" + build
+        + "/bin/kiv\" --headless --display 240x320 --music \"" + root + "/Music\" --script \"" + scriptPath + "\" >\""
+        + root + "/out.txt\" 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream out(root + "/out.txt");
     std::stringstream said;
     said << out.rdbuf();
     EXPECT_EQ(status, 0) << said.str();
-    for (const char* name : { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
+    for (const char* name :
+        { "01-track-list", "03-now-playing", "06-album-browser", "07-cover-back", "10-quit-dialog" })
         EXPECT_TRUE(fs::exists(shots + "/" + name + ".png")) << name;
     fs::remove_all(root);
 }

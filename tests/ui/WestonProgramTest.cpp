@@ -43,7 +43,8 @@ TEST_P(WestonProgramTest, FillsAPhonesScreenAndTapsLandOnTheButtonsDrawnUnderThe
     for (const char* sub : { "/run", "/config", "/home" })
         fs::create_directories(root + sub);
     fs::permissions(root + "/run", fs::perms::owner_all);
-    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
 
     // Display pixels of the 480 x 640 picture to output pixels.
     const double scale = std::min(output.width / 480.0, output.height / 640.0);
@@ -162,7 +163,8 @@ echo "x11 ended $?"
 kill $weston; wait $weston
 kill $xvfb; wait $xvfb
 )sh";
-    const int status = std::system(("timeout 90 sh \"" + root + "/drive.sh\" >\"" + root + "/said.txt\" 2>/dev/null").c_str());
+    const int status
+        = std::system(("timeout 90 sh \"" + root + "/drive.sh\" >\"" + root + "/said.txt\" 2>/dev/null").c_str());
     std::ifstream in(root + "/said.txt");
     std::stringstream said;
     said << in.rdbuf();

@@ -31,7 +31,8 @@ TEST(XvfbProgramTest, ClicksAndADragInTheRealWindowChooseWhatPlays)
     const std::string root = folder;
     fs::create_directories(root + "/run");
     fs::create_directories(root + "/config");
-    ASSERT_EQ(std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("\"" + build + "/bin/kiv-demo-library\" \"" + root + "/Music\" >/dev/null 2>&1").c_str()), 0);
 
     const int display = 300 + getpid() % 400;
     // Layout points are doubled: the window is scaled 2 to fit 1024 x 768.

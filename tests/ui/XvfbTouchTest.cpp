@@ -1,5 +1,5 @@
-#include "base/TimerIds.h"
 #include "ScreensFixture.h"
+#include "base/TimerIds.h"
 
 #include "app/MainWindow.h"
 #include "base/ViewMode.h"
@@ -27,10 +27,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,8 +122,8 @@ protected:
                 continue;
             displayName = ":" + std::to_string(n);
             std::string screenSize = "1024x768x24";
-            const char* argv[] = { "Xvfb", displayName.c_str(), "-screen", "0", screenSize.c_str(), "-nolisten",
-                "tcp", nullptr };
+            const char* argv[]
+                = { "Xvfb", displayName.c_str(), "-screen", "0", screenSize.c_str(), "-nolisten", "tcp", nullptr };
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -173,8 +173,8 @@ protected:
 
     bool FindWindow()
     {
-        FILE* pipe = popen(("DISPLAY=" + displayName + " xdotool search --sync --onlyvisible --name '^KIV$' 2>/dev/null")
-                               .c_str(),
+        FILE* pipe = popen(
+            ("DISPLAY=" + displayName + " xdotool search --sync --onlyvisible --name '^KIV$' 2>/dev/null").c_str(),
             "r");
         if (!pipe)
             return false;

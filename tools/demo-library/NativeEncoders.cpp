@@ -72,8 +72,8 @@ bool EncodeVorbis(const NativeJob& job, const TagText& text)
     const std::string picture = PictureBlockComment(ReadWhole(job.folder + "/" + job.cover), job.coverSize);
     return RunProgramIn(job.folder,
         { "oggenc", "--quiet", "--serial", streamSerial, "-q", "4", "-t", text.title, "-a", text.artist, "-l",
-            text.album, "-N", std::to_string(text.track), "-d", std::to_string(text.year), "-c", picture, "-o",
-            job.out, job.wave });
+            text.album, "-N", std::to_string(text.track), "-d", std::to_string(text.year), "-c", picture, "-o", job.out,
+            job.wave });
 }
 
 bool EncodeOpus(const NativeJob& job, const TagText& text)
@@ -88,8 +88,8 @@ bool EncodeAac(const NativeJob& job, const TagText& text)
 {
     // Bit-exact: no encoder version or creation time in the file.
     return RunProgramIn(job.folder,
-        { "ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "file:" + job.wave, "-i", "file:" + job.cover, "-map",
-            "0:a", "-map", "1:v", "-c:a", "aac", "-b:a", "128k", "-c:v", "copy", "-disposition:v", "attached_pic",
+        { "ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "file:" + job.wave, "-i", "file:" + job.cover, "-map", "0:a",
+            "-map", "1:v", "-c:a", "aac", "-b:a", "128k", "-c:v", "copy", "-disposition:v", "attached_pic",
             "-map_metadata", "-1", "-metadata", "title=" + text.title, "-metadata", "artist=" + text.artist,
             "-metadata", "album=" + text.album, "-metadata", "track=" + std::to_string(text.track), "-metadata",
             "date=" + std::to_string(text.year), "-fflags", "+bitexact", "-flags:a", "+bitexact", "-f", "ipod",

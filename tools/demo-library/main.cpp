@@ -53,8 +53,8 @@ const char* OptionalEncoder(Codec codec)
 bool Encode(const Album& album, const Track& track, const fs::path& wave, const fs::path& cover, int coverSize,
     const fs::path& out)
 {
-    const NativeJob job { wave.parent_path().string(), wave.filename().string(), cover.filename().string(),
-        coverSize, out.filename().string() };
+    const NativeJob job { wave.parent_path().string(), wave.filename().string(), cover.filename().string(), coverSize,
+        out.filename().string() };
     const TagText text { track.title, album.artist, album.album, track.track, album.year };
     switch (album.codec) {
     case Codec::Flac:

@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     int changes = argc > 1 ? std::atoi(argv[1]) : 5000;
     bool gapless = argc > 2 && std::string(argv[2]) == "gapless";
     setenv("KIV_AUDIO_SINK", gapless ? "fakesink sync=true" : "fakesink sync=false", 0);
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kiv-engine-memory-" + std::to_string(getpid()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("kiv-engine-memory-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::u16string paths[] = { kiv::Wide((folder / "a.wav").string()), kiv::Wide((folder / "b.wav").string()) };
     // Gapless changes take as long as the track plays: keep them short.

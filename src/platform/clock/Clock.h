@@ -5,9 +5,9 @@
 namespace kiv {
 
 struct LocalTime {
-    int year, month, day;  // month 1..12
+    int year, month, day; // month 1..12
     int hour, minute, second;
-    int dayOfWeek;         // 0 = Sunday
+    int dayOfWeek; // 0 = Sunday
 };
 
 // Time as the program sees it. The Linux clock is the monotonic clock and
@@ -25,8 +25,11 @@ public:
 
 // The clock all of the program reads. Defaults to the Linux clock.
 Clock& GetClock();
-void SetClock(Clock* clock);  // nullptr restores the default
+void SetClock(Clock* clock); // nullptr restores the default
 
-inline uint32_t GetTickCount() { return GetClock().TickCount(); }
+inline uint32_t GetTickCount()
+{
+    return GetClock().TickCount();
+}
 
-}  // namespace kiv
+} // namespace kiv

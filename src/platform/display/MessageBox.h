@@ -10,4 +10,4 @@ namespace kiv {
 // as it is for the tests, where a box would wait for a click forever.
 void ShowDesktopMessageBox(const std::string& caption, const std::string& text);
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,11 +15,11 @@
 namespace kiv {
 
 enum class EntryKind : uint8_t {
-    Unknown,  // the file system did not say; ask KindOf
+    Unknown, // the file system did not say; ask KindOf
     File,
     Folder,
-    Link,     // a symbolic link; KindOf says what it names
-    Other,    // devices, pipes, sockets
+    Link, // a symbolic link; KindOf says what it names
+    Other, // devices, pipes, sockets
 };
 
 // Tells one folder from every other on the machine, however it was reached
@@ -78,4 +78,4 @@ private:
 // True when the path names something that is not a folder (links followed).
 bool IsExistingFile(WideView path);
 
-}  // namespace kiv
+} // namespace kiv

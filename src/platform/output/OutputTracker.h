@@ -20,8 +20,8 @@ public:
 
     // A sink appeared or changed: its name, its active port ("" for none)
     // and all its ports.
-    std::string SinkChanged(uint32_t sink, const std::string& name, const std::string& activePort,
-        const std::vector<Port>& ports);
+    std::string SinkChanged(
+        uint32_t sink, const std::string& name, const std::string& activePort, const std::vector<Port>& ports);
     std::string SinkRemoved(uint32_t sink);
     // One of the program's own streams plays on a sink (again, or now).
     void StreamOn(uint32_t stream, uint32_t sink) { streams[stream] = sink; }

@@ -12,4 +12,4 @@ struct DisplayPowerSwitch {
 
 void SetDisplayPowerSwitch(const DisplayPowerSwitch& value);
 
-}  // namespace kiv
+} // namespace kiv

@@ -41,4 +41,4 @@ void PowerQueue::ResetStop()
     pending.clear();
 }
 
-}  // namespace kiv
+} // namespace kiv

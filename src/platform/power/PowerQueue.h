@@ -13,7 +13,7 @@ namespace kiv {
 class PowerQueue {
 public:
     void Push(const PowerNotification& notification);
-    bool Wait(PowerNotification& out);  // false once stopped
+    bool Wait(PowerNotification& out); // false once stopped
     void Stop();
     void ResetStop();
 
@@ -24,4 +24,4 @@ private:
     bool stopped = false;
 };
 
-}  // namespace kiv
+} // namespace kiv

@@ -21,9 +21,9 @@ enum : uint32_t {
 };
 
 struct PowerNotification {
-    uint32_t type = 0;           // PBT_TRANSITION or PBT_POWERINFOCHANGE
-    uint32_t flags = 0;          // transitions: the new power state flags
-    uint8_t acLineStatus = 255;  // battery reports: 0 off, 1 on, 255 unknown
+    uint32_t type = 0; // PBT_TRANSITION or PBT_POWERINFOCHANGE
+    uint32_t flags = 0; // transitions: the new power state flags
+    uint8_t acLineStatus = 255; // battery reports: 0 off, 1 on, 255 unknown
     uint8_t batteryLifePercent = 255;
 };
 
@@ -57,6 +57,6 @@ public:
 };
 
 PowerService& GetPowerService();
-void SetPowerService(PowerService* service);  // nullptr restores the Linux one
+void SetPowerService(PowerService* service); // nullptr restores the Linux one
 
-}  // namespace kiv
+} // namespace kiv

@@ -69,8 +69,8 @@ void HiveWriter::Run()
             static LogLimit limit;
             int skipped = 0;
             if (error != ECANCELED && limit.AllowNow(&skipped))
-                LogMessage("Registry: cannot write %s: %s (%d more not logged)", path.c_str(), std::strerror(error),
-                    skipped);
+                LogMessage(
+                    "Registry: cannot write %s: %s (%d more not logged)", path.c_str(), std::strerror(error), skipped);
         }
         if (pending.empty())
             done.notify_all();

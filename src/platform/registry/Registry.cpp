@@ -250,8 +250,8 @@ int32_t FlushLocked(RegistryState& s, int hive)
         return ERROR_ACCESS_DENIED;
     // Formatting is quick and needs the lock; the disk is the writer's, so
     // a tap never waits for an fsync.
-    s.writer.Submit(h.filePath, FormatRegFile({ { kRootNames[hive], &h.root } }),
-        s.fault == RegistryFlushFault::StopBeforeRename);
+    s.writer.Submit(
+        h.filePath, FormatRegFile({ { kRootNames[hive], &h.root } }), s.fault == RegistryFlushFault::StopBeforeRename);
     h.dirty = false;
     return ERROR_SUCCESS;
 }

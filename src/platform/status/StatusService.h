@@ -30,7 +30,7 @@ public:
 };
 
 StatusService& GetStatusService();
-void SetStatusService(StatusService* service);  // nullptr restores the Linux one
+void SetStatusService(StatusService* service); // nullptr restores the Linux one
 
 // The status messages other programs (and the Linux service) post.
 enum : uint32_t {
@@ -43,4 +43,4 @@ enum : uint32_t {
     StatusConnectionsMessage = 0x802C,
 };
 
-}  // namespace kiv
+} // namespace kiv

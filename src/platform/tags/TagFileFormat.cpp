@@ -21,7 +21,10 @@ TagFileFormat SniffOgg(const uint8_t* head, size_t size)
         return TagFileFormat::Vorbis;
     if (StartsWith(head, size, packet, "OpusHead", 8))
         return TagFileFormat::Opus;
-    if (StartsWith(head, size, packet, "\x7F" "FLAC", 5))
+    if (StartsWith(head, size, packet,
+            "\x7F"
+            "FLAC",
+            5))
         return TagFileFormat::OggFlac;
     if (StartsWith(head, size, packet, "Speex   ", 8))
         return TagFileFormat::Speex;

@@ -42,6 +42,6 @@ public:
 };
 
 TelephonyService& GetTelephonyService();
-void SetTelephonyService(TelephonyService* service);  // nullptr restores the Linux one
+void SetTelephonyService(TelephonyService* service); // nullptr restores the Linux one
 
-}  // namespace kiv
+} // namespace kiv

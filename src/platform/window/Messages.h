@@ -21,9 +21,9 @@ struct Message {
 enum WindowId : uint32_t {
     MainWindowId = 1,
     RemoteWindowId = 2,
-    TelephonyWindowId = 3,  // the telephony service's hidden window
-    OtherProgramsWindowId = 4,  // what other programs post to "KIV", before it is let in
-    PhoneServicesWindowId = 5,  // the sound output watcher's word, on the main thread
+    TelephonyWindowId = 3, // the telephony service's hidden window
+    OtherProgramsWindowId = 4, // what other programs post to "KIV", before it is let in
+    PhoneServicesWindowId = 5, // the sound output watcher's word, on the main thread
 };
 
 enum : uint32_t {

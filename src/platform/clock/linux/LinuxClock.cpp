@@ -19,24 +19,29 @@ public:
         time_t seconds = time(nullptr);
         tm local {};
         localtime_r(&seconds, &local);
-        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec, local.tm_wday};
+        return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+            local.tm_wday };
     }
 
     void Sleep(uint32_t milliseconds) override
     {
-        timespec duration {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-        while (nanosleep(&duration, &duration) != 0) {
-        }
+        timespec duration { time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L };
+        while (nanosleep(&duration, &duration) != 0) { }
     }
 };
 
 LinuxClock linuxClock;
 Clock* currentClock = &linuxClock;
 
-}  // namespace
+} // namespace
 
-Clock& GetClock() { return *currentClock; }
-void SetClock(Clock* clock) { currentClock = clock ? clock : &linuxClock; }
+Clock& GetClock()
+{
+    return *currentClock;
+}
+void SetClock(Clock* clock)
+{
+    currentClock = clock ? clock : &linuxClock;
+}
 
-}  // namespace kiv
+} // namespace kiv

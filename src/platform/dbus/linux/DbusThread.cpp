@@ -30,7 +30,7 @@ void DbusThread::Invoke(const std::function<void()>& fn)
     struct Call {
         const std::function<void()>* fn;
         std::promise<void> done;
-    } call {&fn, {}};
+    } call { &fn, {} };
     auto finished = call.done.get_future();
     g_main_context_invoke(
         context,
@@ -77,14 +77,13 @@ GDBusConnection* DbusThread::SessionBus()
     return sessionBus;
 }
 
-GVariant* GetDbusProperty(GDBusConnection* bus, const char* service, const char* path, const char* interface,
-                          const char* name)
+GVariant* GetDbusProperty(
+    GDBusConnection* bus, const char* service, const char* path, const char* interface, const char* name)
 {
     if (!bus)
         return nullptr;
     GVariant* reply = g_dbus_connection_call_sync(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
-                                                  g_variant_new("(ss)", interface, name), G_VARIANT_TYPE("(v)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        g_variant_new("(ss)", interface, name), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (!reply)
         return nullptr;
     GVariant* value = nullptr;
@@ -98,8 +97,8 @@ bool DbusNameHasOwner(GDBusConnection* bus, const char* name)
     if (!bus)
         return false;
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (!reply)
         return false;
     gboolean owned = FALSE;
@@ -108,4 +107,4 @@ bool DbusNameHasOwner(GDBusConnection* bus, const char* name)
     return owned;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -32,9 +32,9 @@ private:
 
 // Reads one property synchronously; nullptr when unavailable. The caller
 // unrefs the result.
-GVariant* GetDbusProperty(GDBusConnection* bus, const char* service, const char* path, const char* interface,
-                          const char* name);
+GVariant* GetDbusProperty(
+    GDBusConnection* bus, const char* service, const char* path, const char* interface, const char* name);
 // Whether a name has an owner on the bus.
 bool DbusNameHasOwner(GDBusConnection* bus, const char* name);
 
-}  // namespace kiv
+} // namespace kiv

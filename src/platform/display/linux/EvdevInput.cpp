@@ -202,7 +202,7 @@ EvdevInput::EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHei
             }
             for (const Message& m : messages) {
                 if (m.message == WM_KEYDOWN || m.message == WM_LBUTTONDOWN)
-                    GetPowerService().UserActivity();  // input turns a switched-off display on
+                    GetPowerService().UserActivity(); // input turns a switched-off display on
                 PostMessage(m.window, m.message, m.wParam, m.lParam);
             }
         });

@@ -15,4 +15,4 @@ void ShowDesktopMessageBox(const std::string& caption, const std::string& text)
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -107,8 +107,7 @@ public:
     // runs on every tick, and an idle player must cost next to nothing.
     bool ShowsFrame(const uint16_t* pixels, size_t count) const override
     {
-        return shownValid && !blank && count == shown.size()
-            && std::memcmp(pixels, shown.data(), count * 2) == 0;
+        return shownValid && !blank && count == shown.size() && std::memcmp(pixels, shown.data(), count * 2) == 0;
     }
 
     void EndFrame() override
@@ -254,7 +253,7 @@ private:
                     focused = on;
                 }
                 if (message.message == WM_KEYDOWN || message.message == WM_LBUTTONDOWN)
-                    GetPowerService().UserActivity();  // input turns a switched-off display on
+                    GetPowerService().UserActivity(); // input turns a switched-off display on
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
             if (event.type == SDL_WINDOWEVENT

@@ -46,9 +46,12 @@ EntryKind KindFromType(unsigned char type)
 thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
 constexpr size_t MaxSpareBuffers = 32;
 
-}  // namespace
+} // namespace
 
-Directory::~Directory() { Close(); }
+Directory::~Directory()
+{
+    Close();
+}
 
 void Directory::Close()
 {
@@ -73,7 +76,7 @@ bool Directory::Adopt(int opened)
         return false;
     }
     fd = opened;
-    identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    identity = { uint64_t(info.st_dev), uint64_t(info.st_ino) };
     if (!spareBuffers.empty()) {
         buffer = std::move(spareBuffers.back());
         spareBuffers.pop_back();
@@ -83,7 +86,10 @@ bool Directory::Adopt(int opened)
     return true;
 }
 
-bool Directory::Open(const char* path) { return Adopt(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+bool Directory::Open(const char* path)
+{
+    return Adopt(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 bool Directory::OpenChild(const Directory& parent, const char* name)
 {
@@ -146,23 +152,23 @@ bool Directory::IsPseudoFileSystem() const
     // The magic numbers of <linux/magic.h>, spelt out so that no kernel
     // header is needed.
     static constexpr unsigned long pseudo[] = {
-        0x9fa0,      // proc
-        0x62656572,  // sysfs
-        0x1cd1,      // devpts
-        0x64626720,  // debugfs
-        0x74726163,  // tracefs
-        0x27e0eb,    // cgroup
-        0x63677270,  // cgroup2
-        0x73636673,  // securityfs
-        0x6165676c,  // pstore
-        0xcafe4a11,  // bpf
-        0x62656570,  // configfs
-        0x65735543,  // fusectl
-        0x19800202,  // mqueue
-        0x42494e4d,  // binfmt_misc
-        0xde5e81e4,  // efivarfs
-        0xf97cff8c,  // selinuxfs
-        0x958458f6,  // hugetlbfs
+        0x9fa0, // proc
+        0x62656572, // sysfs
+        0x1cd1, // devpts
+        0x64626720, // debugfs
+        0x74726163, // tracefs
+        0x27e0eb, // cgroup
+        0x63677270, // cgroup2
+        0x73636673, // securityfs
+        0x6165676c, // pstore
+        0xcafe4a11, // bpf
+        0x62656570, // configfs
+        0x65735543, // fusectl
+        0x19800202, // mqueue
+        0x42494e4d, // binfmt_misc
+        0xde5e81e4, // efivarfs
+        0xf97cff8c, // selinuxfs
+        0x958458f6, // hugetlbfs
     };
     for (unsigned long magic : pseudo) {
         if ((unsigned long)(info.f_type) == magic)
@@ -179,4 +185,4 @@ bool IsExistingFile(WideView path)
     return ::stat(Utf8(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-}  // namespace kiv
+} // namespace kiv

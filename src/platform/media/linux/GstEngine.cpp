@@ -556,8 +556,8 @@ private:
             gst_message_parse_error(message, &error, &details);
             {
                 std::lock_guard lock(errorMutex);
-                errorText = std::string("GstEngine: ") + PlayingFile() + ": " + GST_OBJECT_NAME(GST_MESSAGE_SRC(message))
-                    + ": " + (error ? error->message : "?");
+                errorText = std::string("GstEngine: ") + PlayingFile() + ": "
+                    + GST_OBJECT_NAME(GST_MESSAGE_SRC(message)) + ": " + (error ? error->message : "?");
             }
             g_clear_error(&error);
             g_free(details);

@@ -6,8 +6,8 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstdlib>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace kiv {
 namespace {
@@ -57,7 +57,6 @@ public:
     }
 
 private:
-
     void Free()
     {
         if (context)
@@ -82,9 +81,8 @@ private:
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             LogMessage("PulseAudio: watching the outputs of %s", pa_context_get_server(context));
-            Drop(pa_context_subscribe(
-                context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT), nullptr,
-                nullptr));
+            Drop(pa_context_subscribe(context,
+                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT), nullptr, nullptr));
             Drop(pa_context_get_sink_info_list(context, &PulseOutputWatcher::OnSink, self));
             Drop(pa_context_get_sink_input_info_list(context, &PulseOutputWatcher::OnStream, self));
             break;

@@ -24,8 +24,8 @@ public:
             GError* error = nullptr;
             GVariant* reply = g_dbus_connection_call_sync(bus, displayConfigName, displayConfigPath,
                 "org.freedesktop.DBus.Properties", "Set",
-                g_variant_new("(ssv)", displayConfigName, "PowerSaveMode",
-                    g_variant_new_int32(on ? powerSaveOn : powerSaveOff)),
+                g_variant_new(
+                    "(ssv)", displayConfigName, "PowerSaveMode", g_variant_new_int32(on ? powerSaveOn : powerSaveOff)),
                 nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
             if (!reply) {
                 LogMessage("MutterPowerSave: PowerSaveMode: %s", error ? error->message : "unknown error");

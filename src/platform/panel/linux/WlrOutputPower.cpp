@@ -43,8 +43,8 @@ public:
         wl_registry_add_listener(registry, &listener, this);
         if (wl_display_roundtrip(display) < 0 || !manager || outputs.empty())
             return false;
-        static const zwlr_output_power_v1_listener powerListener = { &WlrOutputPower::OnMode,
-            &WlrOutputPower::OnFailed };
+        static const zwlr_output_power_v1_listener powerListener
+            = { &WlrOutputPower::OnMode, &WlrOutputPower::OnFailed };
         for (wl_output* output : outputs) {
             zwlr_output_power_v1* power = zwlr_output_power_manager_v1_get_output_power(manager, output);
             zwlr_output_power_v1_add_listener(power, &powerListener, this);
@@ -57,8 +57,7 @@ public:
     {
         failed = false;
         for (zwlr_output_power_v1* power : powers)
-            zwlr_output_power_v1_set_mode(
-                power, on ? ZWLR_OUTPUT_POWER_V1_MODE_ON : ZWLR_OUTPUT_POWER_V1_MODE_OFF);
+            zwlr_output_power_v1_set_mode(power, on ? ZWLR_OUTPUT_POWER_V1_MODE_ON : ZWLR_OUTPUT_POWER_V1_MODE_OFF);
         if (wl_display_roundtrip(display) < 0) {
             LogMessage("WlrOutputPower: the compositor's connection broke: %s", std::strerror(errno));
             return false;

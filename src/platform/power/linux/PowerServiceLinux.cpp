@@ -1,7 +1,7 @@
 #include "platform/dbus/linux/DbusThread.h"
+#include "platform/power/DisplayPowerSwitch.h"
 #include "platform/power/PowerQueue.h"
 #include "platform/power/PowerService.h"
-#include "platform/power/DisplayPowerSwitch.h"
 
 #include "base/Log.h"
 
@@ -29,9 +29,9 @@ public:
 
     // Linux keeps no power state the player could change; report "on".
     uint32_t GetSystemPowerState() override { return POWER_STATE_ON; }
-    void SetSystemPowerState(uint32_t) override {}
+    void SetSystemPowerState(uint32_t) override { }
     // The inhibitor keeps the sound device running with the system.
-    void SetAudioPowerRequirement(bool) override {}
+    void SetAudioPowerRequirement(bool) override { }
 
     void ResetIdleTimer() override
     {
@@ -40,9 +40,9 @@ public:
             if (!bus)
                 return;
             GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_sync(
-                bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                "SimulateUserActivity", nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &error);
+            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.ScreenSaver",
+                "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "SimulateUserActivity", nullptr, nullptr,
+                G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &error);
             if (reply) {
                 g_variant_unref(reply);
             } else {
@@ -70,7 +70,7 @@ public:
     bool RequestNotifications() override
     {
         DbusThread::Instance().Invoke([this] { Subscribe(); });
-        return true;  // input still turns the display on without any service
+        return true; // input still turns the display on without any service
     }
 
     bool WaitNotification(PowerNotification& out) override { return queue.Wait(out); }
@@ -89,14 +89,14 @@ public:
             return;
         if (displaySwitch.switchPower)
             displaySwitch.switchPower(true);
-        queue.Push({PBT_TRANSITION, POWER_STATE_ON, 255, 255});
+        queue.Push({ PBT_TRANSITION, POWER_STATE_ON, 255, 255 });
     }
 
 private:
     PowerQueue queue;
     int inhibitorFd = -1;
     bool screenSaverGone = false;
-    std::atomic<bool> displayPoweredOff {false};
+    std::atomic<bool> displayPoweredOff { false };
     guint sleepSubscription = 0, batterySubscription = 0, onBatterySubscription = 0;
 
     void TakeInhibitor()
@@ -106,8 +106,8 @@ private:
             return;
         GError* error = nullptr;
         GUnixFDList* fds = nullptr;
-        GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
-            bus, logindName, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
+        GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(bus, logindName, "/org/freedesktop/login1",
+            "org.freedesktop.login1.Manager", "Inhibit",
             g_variant_new("(ssss)", "sleep:idle", "kiv", "Playing music", "block"), G_VARIANT_TYPE("(h)"),
             G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &fds, nullptr, &error);
         if (!reply) {
@@ -137,21 +137,22 @@ private:
         GDBusConnection* bus = DbusThread::Instance().SystemBus();
         if (!DbusNameHasOwner(bus, upowerName))
             return;
-        if (GVariant* onBattery = GetDbusProperty(bus, upowerName, "/org/freedesktop/UPower", upowerName, "OnBattery")) {
+        if (GVariant* onBattery
+            = GetDbusProperty(bus, upowerName, "/org/freedesktop/UPower", upowerName, "OnBattery")) {
             if (g_variant_is_of_type(onBattery, G_VARIANT_TYPE_BOOLEAN))
                 acLineStatus = g_variant_get_boolean(onBattery) ? 0 : 1;
             g_variant_unref(onBattery);
         }
         bool present = false;
-        if (GVariant* isPresent = GetDbusProperty(bus, upowerName, displayDevicePath, "org.freedesktop.UPower.Device",
-                                                  "IsPresent")) {
+        if (GVariant* isPresent
+            = GetDbusProperty(bus, upowerName, displayDevicePath, "org.freedesktop.UPower.Device", "IsPresent")) {
             present = g_variant_is_of_type(isPresent, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(isPresent);
             g_variant_unref(isPresent);
         }
         if (!present)
             return;
-        if (GVariant* value = GetDbusProperty(bus, upowerName, displayDevicePath, "org.freedesktop.UPower.Device",
-                                              "Percentage")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, upowerName, displayDevicePath, "org.freedesktop.UPower.Device", "Percentage")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
                 double p = g_variant_get_double(value);
                 if (p >= 0 && p <= 100)
@@ -161,8 +162,8 @@ private:
         }
     }
 
-    static void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                                  GVariant* parameters, gpointer self)
+    static void OnPrepareForSleep(
+        GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer self)
     {
         gboolean goingToSleep = TRUE;
         if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
@@ -170,15 +171,15 @@ private:
         if (!goingToSleep) {
             auto* service = static_cast<PowerServiceLinux*>(self);
             service->displayPoweredOff = false;
-            service->queue.Push({PBT_TRANSITION, POWER_STATE_ON, 255, 255});
+            service->queue.Push({ PBT_TRANSITION, POWER_STATE_ON, 255, 255 });
         }
     }
 
-    static void OnBatteryChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                                 gpointer self)
+    static void OnBatteryChanged(
+        GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer self)
     {
         auto* service = static_cast<PowerServiceLinux*>(self);
-        PowerNotification report {PBT_POWERINFOCHANGE, 0, 255, 255};
+        PowerNotification report { PBT_POWERINFOCHANGE, 0, 255, 255 };
         service->ReadBattery(report.batteryLifePercent, report.acLineStatus);
         service->queue.Push(report);
     }
@@ -192,21 +193,20 @@ private:
             LogMessage("power: logind is not running; no resume notifications");
         if (!DbusNameHasOwner(bus, upowerName))
             LogMessage("power: UPower is not running; no battery reports");
-        sleepSubscription = g_dbus_connection_signal_subscribe(
-            bus, logindName, "org.freedesktop.login1.Manager", "PrepareForSleep", "/org/freedesktop/login1", nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, this, nullptr);
-        batterySubscription = g_dbus_connection_signal_subscribe(
-            bus, upowerName, "org.freedesktop.DBus.Properties", "PropertiesChanged", displayDevicePath, nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, OnBatteryChanged, this, nullptr);
-        onBatterySubscription = g_dbus_connection_signal_subscribe(
-            bus, upowerName, "org.freedesktop.DBus.Properties", "PropertiesChanged", "/org/freedesktop/UPower",
-            nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnBatteryChanged, this, nullptr);
+        sleepSubscription
+            = g_dbus_connection_signal_subscribe(bus, logindName, "org.freedesktop.login1.Manager", "PrepareForSleep",
+                "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, this, nullptr);
+        batterySubscription = g_dbus_connection_signal_subscribe(bus, upowerName, "org.freedesktop.DBus.Properties",
+            "PropertiesChanged", displayDevicePath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnBatteryChanged, this, nullptr);
+        onBatterySubscription = g_dbus_connection_signal_subscribe(bus, upowerName, "org.freedesktop.DBus.Properties",
+            "PropertiesChanged", "/org/freedesktop/UPower", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnBatteryChanged, this,
+            nullptr);
     }
 
     void Unsubscribe()
     {
         GDBusConnection* bus = DbusThread::Instance().SystemBus();
-        for (guint* id : {&sleepSubscription, &batterySubscription, &onBatterySubscription}) {
+        for (guint* id : { &sleepSubscription, &batterySubscription, &onBatterySubscription }) {
             if (bus && *id)
                 g_dbus_connection_signal_unsubscribe(bus, *id);
             *id = 0;
@@ -222,11 +222,20 @@ PowerServiceLinux* LinuxPower()
 
 PowerService* currentPower = nullptr;
 
-}  // namespace
+} // namespace
 
-void SetDisplayPowerSwitch(const DisplayPowerSwitch& value) { displaySwitch = value; }
+void SetDisplayPowerSwitch(const DisplayPowerSwitch& value)
+{
+    displaySwitch = value;
+}
 
-PowerService& GetPowerService() { return currentPower ? *currentPower : *LinuxPower(); }
-void SetPowerService(PowerService* service) { currentPower = service; }
+PowerService& GetPowerService()
+{
+    return currentPower ? *currentPower : *LinuxPower();
+}
+void SetPowerService(PowerService* service)
+{
+    currentPower = service;
+}
 
-}  // namespace kiv
+} // namespace kiv

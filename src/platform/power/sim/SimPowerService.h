@@ -38,10 +38,10 @@ public:
     void StopNotifications() override { calls.push_back("notifications stopped"); }
     void Stop() override { queue.Stop(); }
     void ResetStop() override { queue.ResetStop(); }
-    void UserActivity() override {}
+    void UserActivity() override { }
 
 private:
     PowerQueue queue;
 };
 
-}  // namespace kiv
+} // namespace kiv

@@ -49,9 +49,9 @@ private:
             return;
         }
         // Subscribed before the claim, so no change between the two is lost.
-        subscription = g_dbus_connection_signal_subscribe(bus, proxyName, "org.freedesktop.DBus.Properties",
-            "PropertiesChanged", proxyPath, proxyName, G_DBUS_SIGNAL_FLAGS_NONE, &SensorProxyRotation::OnChanged, this,
-            nullptr);
+        subscription
+            = g_dbus_connection_signal_subscribe(bus, proxyName, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                proxyPath, proxyName, G_DBUS_SIGNAL_FLAGS_NONE, &SensorProxyRotation::OnChanged, this, nullptr);
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(bus, proxyName, proxyPath, proxyName, "ClaimAccelerometer",
             nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
@@ -89,8 +89,8 @@ private:
             g_clear_error(&error); // the proxy went away: nothing left to release
     }
 
-    static void OnChanged(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-        gpointer data)
+    static void OnChanged(
+        GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data)
     {
         auto* self = static_cast<SensorProxyRotation*>(data);
         if (!self->claimed || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)")))

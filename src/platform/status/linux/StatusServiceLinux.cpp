@@ -19,13 +19,12 @@ constexpr const char16_t* connectionsKey = u"System\\State\\Connections";
 constexpr uint32_t radioOffBit = 0x10;
 
 // Every object path below a service root that carries an interface.
-std::vector<std::string> ObjectsWith(GDBusConnection* bus, const char* service, const char* root,
-                                     const char* interface)
+std::vector<std::string> ObjectsWith(GDBusConnection* bus, const char* service, const char* root, const char* interface)
 {
     std::vector<std::string> paths;
-    GVariant* reply = g_dbus_connection_call_sync(bus, service, root, "org.freedesktop.DBus.ObjectManager",
-                                                  "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+    GVariant* reply
+        = g_dbus_connection_call_sync(bus, service, root, "org.freedesktop.DBus.ObjectManager", "GetManagedObjects",
+            nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"), G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
     if (!reply)
         return paths;
     GVariantIter* objects = nullptr;
@@ -56,10 +55,10 @@ public:
             ReadModem(false);
             ReadNetworkManager(false);
             ReadBluetooth(false);
-            for (const char* service : {mmName, nmName, bluezName}) {
-                subscriptions.push_back(g_dbus_connection_signal_subscribe(
-                    bus, service, "org.freedesktop.DBus.Properties", "PropertiesChanged", nullptr, nullptr,
-                    G_DBUS_SIGNAL_FLAGS_NONE, OnChanged, this, nullptr));
+            for (const char* service : { mmName, nmName, bluezName }) {
+                subscriptions.push_back(
+                    g_dbus_connection_signal_subscribe(bus, service, "org.freedesktop.DBus.Properties",
+                        "PropertiesChanged", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnChanged, this, nullptr));
             }
         });
     }
@@ -79,8 +78,7 @@ private:
     StatusSink sink;
     GDBusConnection* bus = nullptr;
     std::vector<guint> subscriptions;
-    uint32_t lastSignal = 0xFFFFFFFF, lastWifi = 0xFFFFFFFF, lastConnections = 0xFFFFFFFF,
-             lastBluetooth = 0xFFFFFFFF;
+    uint32_t lastSignal = 0xFFFFFFFF, lastWifi = 0xFFFFFFFF, lastConnections = 0xFFFFFFFF, lastBluetooth = 0xFFFFFFFF;
     std::string lastOperator = "\x01";
     uint32_t lastPhoneStatus = 0xFFFFFFFF;
 
@@ -96,14 +94,14 @@ private:
             LogMessage("status: ModemManager is not running; no operator or signal");
             return;
         }
-        std::vector<std::string> modems = ObjectsWith(bus, mmName, "/org/freedesktop/ModemManager1",
-                                                      "org.freedesktop.ModemManager1.Modem");
+        std::vector<std::string> modems
+            = ObjectsWith(bus, mmName, "/org/freedesktop/ModemManager1", "org.freedesktop.ModemManager1.Modem");
         if (modems.empty())
             return;
         const char* modem = modems.front().c_str();
         uint32_t quality = 0;
-        if (GVariant* value = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem",
-                                              "SignalQuality")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem", "SignalQuality")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE("(ub)"))) {
                 gboolean recent = FALSE;
                 g_variant_get(value, "(ub)", &quality, &recent);
@@ -112,16 +110,16 @@ private:
         }
         uint32_t raw = quality >= 100 ? 255 : quality * 255 / 100;
         uint32_t powerState = 3;
-        if (GVariant* value = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem",
-                                              "PowerState")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem", "PowerState")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32))
                 powerState = g_variant_get_uint32(value);
             g_variant_unref(value);
         }
-        uint32_t phoneStatus = powerState == 3 ? 0 : radioOffBit;  // 3 is "on"
+        uint32_t phoneStatus = powerState == 3 ? 0 : radioOffBit; // 3 is "on"
         std::string operatorName;
-        if (GVariant* value = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem.Modem3gpp",
-                                              "OperatorName")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, mmName, modem, "org.freedesktop.ModemManager1.Modem.Modem3gpp", "OperatorName")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
                 operatorName = g_variant_get_string(value, nullptr);
             g_variant_unref(value);
@@ -146,14 +144,14 @@ private:
         if (!DbusNameHasOwner(bus, nmName))
             return;
         uint32_t wifi = 0, connections = 0;
-        if (GVariant* value = GetDbusProperty(bus, nmName, "/org/freedesktop/NetworkManager", nmName,
-                                              "WirelessEnabled")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, nmName, "/org/freedesktop/NetworkManager", nmName, "WirelessEnabled")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value))
                 wifi = 2;
             g_variant_unref(value);
         }
-        if (GVariant* value = GetDbusProperty(bus, nmName, "/org/freedesktop/NetworkManager", nmName,
-                                              "ActiveConnections")) {
+        if (GVariant* value
+            = GetDbusProperty(bus, nmName, "/org/freedesktop/NetworkManager", nmName, "ActiveConnections")) {
             if (g_variant_is_of_type(value, G_VARIANT_TYPE("ao")))
                 connections = uint32_t(g_variant_n_children(value));
             g_variant_unref(value);
@@ -187,7 +185,7 @@ private:
     }
 
     static void OnChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
-                          GVariant* parameters, gpointer self)
+        GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<StatusServiceLinux*>(self);
         const char* interface = nullptr;
@@ -206,7 +204,7 @@ private:
 
 StatusService* currentStatus = nullptr;
 
-}  // namespace
+} // namespace
 
 StatusService& GetStatusService()
 {
@@ -214,6 +212,9 @@ StatusService& GetStatusService()
     return currentStatus ? *currentStatus : *linuxStatus;
 }
 
-void SetStatusService(StatusService* service) { currentStatus = service; }
+void SetStatusService(StatusService* service)
+{
+    currentStatus = service;
+}
 
-}  // namespace kiv
+} // namespace kiv

@@ -69,8 +69,8 @@ void Arm(SignalWatch& w, const std::string& why, int exitCode)
         std::lock_guard lock(w.mutex);
         why = w.why;
     }
-    LogMessage("shut-down: %s was not served within %d s; saving what can be saved and ending the process",
-        why.c_str(), ShutDownGraceSeconds);
+    LogMessage("shut-down: %s was not served within %d s; saving what can be saved and ending the process", why.c_str(),
+        ShutDownGraceSeconds);
     if (w.saveBeforeExit)
         w.saveBeforeExit();
     LogMessage("shut-down: ended without the main thread");

@@ -227,8 +227,8 @@ bool Read(TagLibStream& stream, TagFileFormat format, TagFileInfo& info, std::ve
             info.album = ToWide(tag->album());
             info.year = tag->year();
             info.trackNumber = tag->track();
-            info.tagFound = !info.title.empty() || !info.artist.empty() || !info.album.empty() || info.year
-                || info.trackNumber;
+            info.tagFound
+                = !info.title.empty() || !info.artist.empty() || !info.album.empty() || info.year || info.trackNumber;
         }
         if (picture)
             ReadPicture(format, *file, picture);

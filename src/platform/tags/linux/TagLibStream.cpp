@@ -51,7 +51,8 @@ TagLib::ByteVector TagLibStream::readBlock(unsigned long length)
         windowStart = position;
     }
     if (position >= windowStart && position + count <= windowStart + int64_t(window.size())) {
-        TagLib::ByteVector bytes(reinterpret_cast<const char*>(window.data() + (position - windowStart)), unsigned(count));
+        TagLib::ByteVector bytes(
+            reinterpret_cast<const char*>(window.data() + (position - windowStart)), unsigned(count));
         position += count;
         return bytes;
     }

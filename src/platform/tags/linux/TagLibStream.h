@@ -19,15 +19,15 @@ public:
 
     TagLib::FileName name() const override;
     TagLib::ByteVector readBlock(unsigned long length) override;
-    void writeBlock(const TagLib::ByteVector&) override {}
-    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
-    void removeBlock(unsigned long, unsigned long) override {}
+    void writeBlock(const TagLib::ByteVector&) override { }
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override { }
+    void removeBlock(unsigned long, unsigned long) override { }
     bool readOnly() const override { return true; }
     bool isOpen() const override { return file >= 0 || memory; }
     void seek(long offset, Position from) override;
     long tell() const override { return long(position); }
     long length() override { return long(size); }
-    void truncate(long) override {}
+    void truncate(long) override { }
 
 private:
     static constexpr size_t windowSize = 16 * 1024;

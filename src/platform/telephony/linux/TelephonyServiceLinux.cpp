@@ -79,7 +79,7 @@ public:
             if (known.handle == call) {
                 if (!known.present)
                     return LINEERR_INVALCALLHANDLE;
-                mediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;  // both services list voice calls only
+                mediaMode = LINEMEDIAMODE_INTERACTIVEVOICE; // both services list voice calls only
                 return 0;
             }
         }
@@ -93,7 +93,7 @@ private:
     };
     struct Call {
         uint32_t handle = 0;
-        bool present = true;       // still known to the service, or its end was reported
+        bool present = true; // still known to the service, or its end was reported
         bool ended = false;
     };
 
@@ -121,9 +121,8 @@ private:
     void DiscoverModemManager(GDBusConnection* bus)
     {
         GVariant* reply = g_dbus_connection_call_sync(bus, mmName, "/org/freedesktop/ModemManager1",
-                                                      "org.freedesktop.DBus.ObjectManager", "GetManagedObjects",
-                                                      nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"),
-                                                      G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+            "org.freedesktop.DBus.ObjectManager", "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"),
+            G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
         if (!reply)
             return;
         GVariantIter* objects = nullptr;
@@ -131,9 +130,9 @@ private:
         const char* path = nullptr;
         GVariant* interfaces = nullptr;
         while (g_variant_iter_next(objects, "{&o@a{sa{sv}}}", &path, &interfaces)) {
-            if (GVariant* voice = g_variant_lookup_value(interfaces, "org.freedesktop.ModemManager1.Modem.Voice",
-                                                         nullptr)) {
-                modems.push_back({path});
+            if (GVariant* voice
+                = g_variant_lookup_value(interfaces, "org.freedesktop.ModemManager1.Modem.Voice", nullptr)) {
+                modems.push_back({ path });
                 g_variant_unref(voice);
             }
             g_variant_unref(interfaces);
@@ -148,8 +147,7 @@ private:
     void DiscoverOfono(GDBusConnection* bus)
     {
         GVariant* reply = g_dbus_connection_call_sync(bus, ofonoName, "/", "org.ofono.Manager", "GetModems", nullptr,
-                                                      G_VARIANT_TYPE("(a(oa{sv}))"), G_DBUS_CALL_FLAGS_NONE, 3000,
-                                                      nullptr, nullptr);
+            G_VARIANT_TYPE("(a(oa{sv}))"), G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
         if (!reply)
             return;
         GVariantIter* list = nullptr;
@@ -161,7 +159,7 @@ private:
             if (g_variant_lookup(properties, "Interfaces", "^a&s", &interfaces)) {
                 for (const char** name = interfaces; *name; ++name) {
                     if (!std::strcmp(*name, "org.ofono.VoiceCallManager")) {
-                        modems.push_back({path});
+                        modems.push_back({ path });
                         break;
                     }
                 }
@@ -177,10 +175,10 @@ private:
     }
 
     void Subscribe(GDBusConnection* bus, const char* sender, const char* interface, const char* member,
-                   GDBusSignalCallback callback)
+        GDBusSignalCallback callback)
     {
-        subscriptions.push_back(g_dbus_connection_signal_subscribe(bus, sender, interface, member, nullptr, nullptr,
-                                                                   G_DBUS_SIGNAL_FLAGS_NONE, callback, this, nullptr));
+        subscriptions.push_back(g_dbus_connection_signal_subscribe(
+            bus, sender, interface, member, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback, this, nullptr));
     }
 
     // Whether a modem object path (or a call below it) is on an open line.
@@ -212,7 +210,7 @@ private:
     }
 
     static void OnMmCallAdded(GDBusConnection* bus, const gchar*, const gchar* modemPath, const gchar*, const gchar*,
-                              GVariant* parameters, gpointer self)
+        GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<TelephonyServiceLinux*>(self);
         const char* callPath = nullptr;
@@ -236,7 +234,7 @@ private:
     }
 
     static void OnMmStateChanged(GDBusConnection*, const gchar*, const gchar* callPath, const gchar*, const gchar*,
-                                 GVariant* parameters, gpointer self)
+        GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<TelephonyServiceLinux*>(self);
         if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(iiu)")))
@@ -263,7 +261,7 @@ private:
     }
 
     static void OnOfonoCallAdded(GDBusConnection*, const gchar*, const gchar* modemPath, const gchar*, const gchar*,
-                                 GVariant* parameters, gpointer self)
+        GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<TelephonyServiceLinux*>(self);
         if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(oa{sv})")))
@@ -287,7 +285,7 @@ private:
     }
 
     static void OnOfonoPropertyChanged(GDBusConnection*, const gchar*, const gchar* callPath, const gchar*,
-                                       const gchar*, GVariant* parameters, gpointer self)
+        const gchar*, GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<TelephonyServiceLinux*>(self);
         if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sv)")))
@@ -316,8 +314,8 @@ private:
     // A call the service dropped without reporting its end: report the end,
     // and from now on it is no voice call, so the player restarts
     // telephony instead of resuming.
-    static void OnCallGone(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                           GVariant* parameters, gpointer self)
+    static void OnCallGone(
+        GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer self)
     {
         auto* service = static_cast<TelephonyServiceLinux*>(self);
         if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(o)")))
@@ -342,7 +340,7 @@ private:
 
 TelephonyService* currentTelephony = nullptr;
 
-}  // namespace
+} // namespace
 
 TelephonyService& GetTelephonyService()
 {
@@ -350,6 +348,9 @@ TelephonyService& GetTelephonyService()
     return currentTelephony ? *currentTelephony : *linuxTelephony;
 }
 
-void SetTelephonyService(TelephonyService* service) { currentTelephony = service; }
+void SetTelephonyService(TelephonyService* service)
+{
+    currentTelephony = service;
+}
 
-}  // namespace kiv
+} // namespace kiv

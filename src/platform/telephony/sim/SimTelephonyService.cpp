@@ -46,4 +46,4 @@ uint32_t SimTelephonyService::GetCallMediaMode(uint32_t call, uint32_t& mediaMod
     return 0;
 }
 
-}  // namespace kiv
+} // namespace kiv

@@ -15,11 +15,11 @@ class SimTelephonyService final : public TelephonyService {
 public:
     uint32_t lines = 1;
     uint32_t initializeResult = 0;
-    uint32_t reinitUntilMs = 0;    // answer REINIT while the clock is before this
-    uint32_t msPerAttempt = 0;     // each attempt advances a sim clock by this much
-    Clock* clock = nullptr;        // for msPerAttempt
+    uint32_t reinitUntilMs = 0; // answer REINIT while the clock is before this
+    uint32_t msPerAttempt = 0; // each attempt advances a sim clock by this much
+    Clock* clock = nullptr; // for msPerAttempt
     std::vector<uint32_t> failNegotiation, failOpen;
-    std::map<uint32_t, uint32_t> callModes;  // call -> media mode; missing = unknown call
+    std::map<uint32_t, uint32_t> callModes; // call -> media mode; missing = unknown call
     std::vector<std::string> calls;
     int initializeAttempts = 0;
 
@@ -31,4 +31,4 @@ public:
     uint32_t GetCallMediaMode(uint32_t call, uint32_t& mediaMode) override;
 };
 
-}  // namespace kiv
+} // namespace kiv
