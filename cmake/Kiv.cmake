@@ -70,10 +70,14 @@ endfunction()
 
 # One test executable from every .cpp in the current folder, registered with
 # CTest test by test.
+# SERIAL names gtest filters (Suite.* patterns) of tests that measure real
+# sound or real time: CTest runs them alone, never beside a loaded machine's
+# other tests.
 function(kiv_add_test name)
+  cmake_parse_arguments(T "" "" "SERIAL" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE kivcore GTest::gtest GTest::gtest_main ${ARGN})
+  target_link_libraries(${name} PRIVATE kivcore GTest::gtest GTest::gtest_main ${T_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Every folder a test makes lives in the run's own folder, which the top
@@ -83,8 +87,16 @@ function(kiv_add_test name)
   # gtest_discover_tests.
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE KIV_TEST_FILES="${KIV_TEST_FILES}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED kiv_test_files)
+  if(T_SERIAL)
+    list(JOIN T_SERIAL ":" serial)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${serial}"
+      PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED kiv_test_files)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${serial}"
+      PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED kiv_test_files RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "KIV_BUILD_DIR=${CMAKE_BINARY_DIR}" FIXTURES_REQUIRED kiv_test_files)
+  endif()
 endfunction()
 
 # A program in build/bin, linked to kivcore.
