@@ -5,6 +5,7 @@
 // used directly (FileRef) reading title, artist, album and length of the
 // same files. kiv wraps TagLib here, so the ratio is the wrapper's cost.
 #include "Ratio.h"
+#include "TagReadLoops.h"
 
 #include "../tools/demo-library/CoverArt.h"
 #include "../tools/demo-library/Encoders.h"
@@ -80,48 +81,12 @@ FormatFiles& Files()
 
 void BM_TagFormatsKiv(benchmark::State& state)
 {
-    FormatFiles& files = Files();
-    if (files.paths.empty()) {
-        state.SkipWithError("no files");
-        return;
-    }
-    kiv::MediaFile media;
-    int64_t totalMs = 0;
-    for (auto _ : state) {
-        for (const kiv::WideString& path : files.widePaths) {
-            media.Open(path);
-            totalMs += media.GetDurationMs();
-            kiv::TrackInfo info;
-            media.ReadTags(info, nullptr);
-            benchmark::DoNotOptimize(info.title.size() + info.artist.size() + info.album.size());
-            media.Close();
-        }
-    }
-    benchmark::DoNotOptimize(totalMs);
-    state.SetItemsProcessed(state.iterations() * int64_t(files.paths.size()));
+    kiv::bench::ReadTagsWithKiv(state, Files().widePaths);
 }
 
 void BM_TagFormatsTagLib(benchmark::State& state)
 {
-    FormatFiles& files = Files();
-    if (files.paths.empty()) {
-        state.SkipWithError("no files");
-        return;
-    }
-    int64_t totalMs = 0;
-    for (auto _ : state) {
-        for (const std::string& path : files.paths) {
-            TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
-            if (file.isNull())
-                continue;
-            if (TagLib::Tag* tag = file.tag())
-                benchmark::DoNotOptimize(tag->title().size() + tag->artist().size() + tag->album().size());
-            if (TagLib::AudioProperties* properties = file.audioProperties())
-                totalMs += properties->lengthInMilliseconds();
-        }
-    }
-    benchmark::DoNotOptimize(totalMs);
-    state.SetItemsProcessed(state.iterations() * int64_t(files.paths.size()));
+    kiv::bench::ReadTagsWithTagLib(state, Files().paths);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // ReadTags without picture, Close) over 1000 generated 20-second MP3s,
 // against TagLib reading title, artist, album and length of the same files.
 #include "Ratio.h"
+#include "TagReadLoops.h"
 
 #include "../tools/demo-library/Encoders.h"
 #include "../tools/demo-library/TagWriter.h"
@@ -118,48 +119,12 @@ TagFiles& Files()
 
 void BM_TagsKiv(benchmark::State& state)
 {
-    TagFiles& files = Files();
-    if (files.paths.empty()) {
-        state.SkipWithError("no files");
-        return;
-    }
-    kiv::MediaFile media;
-    int64_t totalMs = 0;
-    for (auto _ : state) {
-        for (const kiv::WideString& path : files.widePaths) {
-            media.Open(path);
-            totalMs += media.GetDurationMs();
-            kiv::TrackInfo info;
-            media.ReadTags(info, nullptr);
-            benchmark::DoNotOptimize(info.title.size() + info.artist.size() + info.album.size());
-            media.Close();
-        }
-    }
-    benchmark::DoNotOptimize(totalMs);
-    state.SetItemsProcessed(state.iterations() * int64_t(files.paths.size()));
+    kiv::bench::ReadTagsWithKiv(state, Files().widePaths);
 }
 
 void BM_TagsTagLib(benchmark::State& state)
 {
-    TagFiles& files = Files();
-    if (files.paths.empty()) {
-        state.SkipWithError("no files");
-        return;
-    }
-    int64_t totalMs = 0;
-    for (auto _ : state) {
-        for (const std::string& path : files.paths) {
-            TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
-            if (file.isNull())
-                continue;
-            if (TagLib::Tag* tag = file.tag())
-                benchmark::DoNotOptimize(tag->title().size() + tag->artist().size() + tag->album().size());
-            if (TagLib::AudioProperties* properties = file.audioProperties())
-                totalMs += properties->lengthInMilliseconds();
-        }
-    }
-    benchmark::DoNotOptimize(totalMs);
-    state.SetItemsProcessed(state.iterations() * int64_t(files.paths.size()));
+    kiv::bench::ReadTagsWithTagLib(state, Files().paths);
 }
 
 } // namespace
