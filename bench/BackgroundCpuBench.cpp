@@ -119,13 +119,7 @@ void BM_BackgroundCpu(benchmark::State& state)
             state.SkipWithError("lame could not encode the track");
             break;
         }
-        // A scripted run starts the first track and quits: the settings then
-        // name it as the last one, and the next start resumes it.
-        std::ofstream(folder / "start.txt") << "tick 20\ntap 100 64\nwait 1000\nexpect playing\nquit\n";
-        if (Wait(Spawn({ (bin / "kiv").string(), "--headless", "--script", (folder / "start.txt").string(), "--music",
-                           music, "--display", "240x320" },
-                env))
-            != 0) {
+        if (!PlayFirstTrackOnce((bin / "kiv").string(), folder.string(), music, env)) {
             state.SkipWithError("the scripted start did not play");
             break;
         }

@@ -66,4 +66,16 @@ inline double CpuSeconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// A scripted run of kiv that taps the first row, sees it play and quits, so
+// that the settings name that track as the last one: the next start of kiv
+// resumes it. False when the track did not play.
+inline bool PlayFirstTrackOnce(const std::string& kiv, const std::string& folder, const std::string& music,
+    const std::vector<std::string>& environment)
+{
+    const std::string script = folder + "/start.txt";
+    std::ofstream(script) << "tick 20\ntap 100 64\nwait 1000\nexpect playing\nquit\n";
+    return Wait(Spawn({ kiv, "--headless", "--script", script, "--music", music, "--display", "240x320" }, environment))
+        == 0;
+}
+
 } // namespace kiv::bench

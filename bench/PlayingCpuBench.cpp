@@ -52,15 +52,24 @@ std::vector<std::string> Environment(const fs::path& folder)
     return env;
 }
 
-double referenceCpuSeconds = 0;
+// Both programs' CPU seconds over the same stretch of playing, measured once
+// for the pair of cases below, by whichever of them runs first: the runner
+// shuffles the cases, and a reference read before it was measured would
+// count as no time at all.
+struct PlayingPair {
+    double kivSeconds = 0;
+    double gstPlaySeconds = 0;
+    std::string error; // why nothing was measured
+};
 
-void BM_PlayingCpu(benchmark::State& state)
+PlayingPair MeasurePair()
 {
+    PlayingPair pair;
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     if (!fs::exists(bin / "kiv") || std::system("command -v gst-play-1.0 >/dev/null 2>&1") != 0
         || std::system("command -v sox >/dev/null 2>&1") != 0) {
-        state.SkipWithError("kiv, gst-play-1.0 or sox is missing");
-        return;
+        pair.error = "kiv, gst-play-1.0 or sox is missing";
+        return pair;
     }
     const char* secondsText = std::getenv("KIV_BENCH_PLAYING_SECONDS");
     const double seconds = secondsText ? std::atof(secondsText) : 30.0;
@@ -73,50 +82,64 @@ void BM_PlayingCpu(benchmark::State& state)
     const std::string music = (folder / "music").string();
     const std::string track = (folder / "music" / "Long Play" / "01 Long Tone.mp3").string();
 
-    for (auto _ : state) {
-        // One long track: a CD's 44.1 kHz stereo at 128 kbit/s.
-        const std::string tone = (folder / "tone.wav").string();
-        if (Wait(Spawn({ "sox", "-n", "-r", "44100", "-c", "2", tone, "synth", std::to_string(int(seconds) + 30),
-                           "sine", "441", "vol", "0.3" },
-                env))
-                != 0
-            || Wait(Spawn({ "lame", "--quiet", "-b", "128", tone, track }, env)) != 0) {
-            state.SkipWithError("sox or lame could not make the track");
-            break;
-        }
-        // A scripted run starts the track and quits; the next start resumes it.
-        std::ofstream(folder / "start.txt") << "tick 20\ntap 100 64\nwait 1000\nexpect playing\nquit\n";
-        if (Wait(Spawn({ (bin / "kiv").string(), "--headless", "--script", (folder / "start.txt").string(), "--music",
-                           music, "--display", "240x320" },
-                env))
-            != 0) {
-            state.SkipWithError("the scripted start did not play");
-            break;
-        }
+    // One long track: a CD's 44.1 kHz stereo at 128 kbit/s.
+    const std::string tone = (folder / "tone.wav").string();
+    if (Wait(Spawn({ "sox", "-n", "-r", "44100", "-c", "2", tone, "synth", std::to_string(int(seconds) + 30), "sine",
+                       "441", "vol", "0.3" },
+            env))
+            != 0
+        || Wait(Spawn({ "lame", "--quiet", "-b", "128", tone, track }, env)) != 0) {
+        pair.error = "sox or lame could not make the track";
+    } else if (!PlayFirstTrackOnce((bin / "kiv").string(), folder.string(), music, env)) {
+        pair.error = "the scripted start did not play";
+    } else {
         pid_t player = Spawn({ (bin / "kiv").string(), "--headless", "--music", music }, env);
         pid_t reference = Spawn({ "gst-play-1.0", "--no-interactive", "--audiosink=fakesink sync=true", track }, env);
         std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up, resume and first paint
         const double playerBefore = CpuSeconds(player), referenceBefore = CpuSeconds(reference);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double cpu = CpuSeconds(player) - playerBefore;
-        referenceCpuSeconds = CpuSeconds(reference) - referenceBefore;
+        pair.kivSeconds = CpuSeconds(player) - playerBefore;
+        pair.gstPlaySeconds = CpuSeconds(reference) - referenceBefore;
         kill(player, SIGTERM);
         kill(reference, SIGTERM);
         Wait(player);
         Wait(reference);
-        state.SetIterationTime(cpu > 0 ? cpu : 1e-9);
     }
     fs::remove_all(folder);
+    return pair;
 }
-BENCHMARK(BM_PlayingCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// gst-play-1.0's CPU time over the same seconds, measured beside kiv above.
+const PlayingPair& Pair()
+{
+    static const PlayingPair pair = MeasurePair();
+    return pair;
+}
+
+// The real program playing on screen (the now-playing screen, headless).
+void BM_PlayingCpu(benchmark::State& state)
+{
+    const PlayingPair& pair = Pair();
+    if (!pair.error.empty()) {
+        state.SkipWithError(pair.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(pair.kivSeconds > 0 ? pair.kivSeconds : 1e-9);
+}
+BENCHMARK(BM_PlayingCpu)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// gst-play-1.0's CPU time over the same seconds, measured beside kiv.
 void BM_GstPlayCpu(benchmark::State& state)
 {
+    const PlayingPair& pair = Pair();
+    if (!pair.error.empty()) {
+        state.SkipWithError(pair.error.c_str());
+        return;
+    }
     for (auto _ : state)
-        state.SetIterationTime(referenceCpuSeconds > 0 ? referenceCpuSeconds : 1e-9);
+        state.SetIterationTime(pair.gstPlaySeconds > 0 ? pair.gstPlaySeconds : 1e-9);
 }
-BENCHMARK(BM_GstPlayCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GstPlayCpu)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -38,7 +38,6 @@ void ResetRunState()
     languageStrings = LanguageStrings();
     layoutMetrics = LayoutMetrics();
     libraryLists = LibraryLists();
-    playPosition = PlayPosition();
     ResetPlayPosition();
     playback = PlaybackState();
     playbackOptions = PlaybackOptions();

@@ -106,11 +106,7 @@ AlbumPlace CurrentAlbumPlace()
 
 void ResetPlayPosition()
 {
-    playPosition.currentTrack.clear();
-    playPosition.currentIndex = 0;
-    playPosition.albumTracks.clear();
-    playPosition.currentRow = -1;
-    playPosition.playingAlbumIndex = 0;
+    playPosition = PlayPosition();
 }
 
 } // namespace kiv

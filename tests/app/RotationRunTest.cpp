@@ -1,6 +1,8 @@
 #include "LogBytes.h"
 #include "device/SensorProxy.h"
 
+#include "ScriptedRun.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -53,45 +55,7 @@ protected:
 
     int Run(const std::string& script, std::string& output)
     {
-        fs::path scriptPath = folder / "script.txt";
-        std::ofstream(scriptPath) << script;
-        fs::path outputPath = folder / "output.txt";
-        std::string program = std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv";
-        std::vector<std::string> arguments = { program, "--headless", "--script", scriptPath.string(), "--music",
-            (folder / "music").string(), "--display", "240x320" };
-        std::vector<std::string> environment = {
-            "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
-            "KIV_HOME=" + (folder / "home").string(),
-            "XDG_CONFIG_HOME=" + (folder / "config").string(),
-            "HOME=" + folder.string(),
-            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
-            std::string("DBUS_SYSTEM_BUS_ADDRESS=") + std::getenv("DBUS_SYSTEM_BUS_ADDRESS"),
-            "KIV_AUDIO_SINK=fakesink sync=true",
-        };
-        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
-            if (const char* value = std::getenv(name))
-                environment.push_back(std::string(name) + "=" + value);
-        std::vector<char*> argv, envp;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        std::ostringstream text;
-        text << std::ifstream(outputPath).rdbuf();
-        output = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return test::RunScript(folder, script, "240x320", std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), output);
     }
 
     // The log's ASCII, enough for the lines looked for.

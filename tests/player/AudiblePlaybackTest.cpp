@@ -199,18 +199,7 @@ protected:
         return ReadRecording(folder.File("recorded.raw"));
     }
 
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            Message message;
-            if (loop.GetMessage(message))
-                DispatchMessage(message);
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return RunLoopUntil(loop, Patience, done); }
     void RunFor(int ms)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

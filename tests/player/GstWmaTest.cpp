@@ -42,18 +42,7 @@ protected:
     // more starts.
     void MoveOnFromFinishedTrack() override { ranOut = true; }
 
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            Message message;
-            if (loop.GetMessage(message))
-                DispatchMessage(message);
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return RunLoopUntil(loop, Patience, done); }
 
     int Count(uint32_t code) const
     {

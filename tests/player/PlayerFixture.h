@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,6 +140,20 @@ protected:
     {
         WideString text;
         return RegReadText(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"CurrentTitle", &text) ? Utf8(text) : "(none)";
+    }
+
+    // Runs a real loop until done says so; false when patienceMs ran out first.
+    static bool RunLoopUntil(MessageLoop& loop, int patienceMs, const std::function<bool()>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Message message;
+            if (loop.GetMessage(message))
+                DispatchMessage(message);
+        }
+        return true;
     }
 
     static bool TimerRunning(uint32_t id) { return GetMessageLoop().HasTimer(MainWindowId, id); }
