@@ -29,8 +29,27 @@ bool shutDownDone = false;
 
 } // namespace
 
+namespace {
+
+// Whatever a message does may change what the screen shows, so the next UI
+// tick composes it; only the tick's own timer leaves that to the tick's
+// comparison. The messages of the program's other windows (telephony, the
+// phone services, the remote control) come here first as WM_FORWARDMSG.
+bool MayChangeScreen(uint32_t message, WParam wParam, LParam lParam)
+{
+    if (message == WM_FORWARDMSG && lParam != 0) {
+        const Message& forwarded = *reinterpret_cast<const Message*>(lParam);
+        return forwarded.message != WM_TIMER || forwarded.wParam != TimerUiTick || forwarded.window != MainWindowId;
+    }
+    return message != WM_TIMER || wParam != TimerUiTick;
+}
+
+} // namespace
+
 LResult MainWindowProc(uint32_t window, uint32_t message, WParam wParam, LParam lParam)
 {
+    if (MayChangeScreen(message, wParam, lParam))
+        MarkScreenChanged();
     switch (message) {
     case WM_CREATE:
         mainWindow = window;

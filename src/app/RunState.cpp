@@ -25,6 +25,7 @@
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "ui/AlbumBrowser.h"
+#include "ui/ComposedFrame.h"
 #include "ui/RowRing.h"
 #include "ui/TouchState.h"
 #include "ui/UiState.h"
@@ -53,6 +54,7 @@ void ResetRunState()
     centreAlbum = -1;
     centreAlbumIndex = 0;
     uiState = UiState();
+    composedFrame = ComposedFrame();
     touchState = TouchState();
     albumBrowser = AlbumBrowserState();
     rowRing = RowRing();

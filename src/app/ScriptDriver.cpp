@@ -10,6 +10,7 @@
 #include "player/PlaybackState.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
+#include "ui/ComposedFrame.h"
 #include "ui/TrackTexts.h"
 
 #include <charconv>
@@ -424,6 +425,10 @@ int ScriptExitStatus(int loopStatus)
 {
     if (scriptUnreadable)
         return 2;
+    if (SkippedFrameFaults() > 0) {
+        std::fprintf(stderr, "kiv: %d UI ticks skipped a frame that had changed\n", SkippedFrameFaults());
+        return 1;
+    }
     return scriptRunner && scriptRunner->Status() != 0 ? scriptRunner->Status() : loopStatus;
 }
 
@@ -445,6 +450,9 @@ bool StartScript(const std::string& path)
         return true;
     }
     scriptRunner = std::make_unique<ScriptRunner>(std::move(commands), programHost, std::cerr);
+    // Every tick that skips its compose is checked against one composed all
+    // the same: a scripted run fails on a screen left stale.
+    SetSkippedFrameCheck(true);
     RegisterWindowProc(kScriptWindow, ScriptWindowProc);
     // Timers come after what is queued, so the first command runs once the
     // start-up's own messages are handled.

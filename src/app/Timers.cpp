@@ -59,7 +59,7 @@ void OnTimer(uint32_t id)
 {
     switch (id) {
     case TimerUiTick:
-        RedrawScreen();
+        RedrawChangedScreen();
         KineticStep();
         break;
     case TimerQuit:

@@ -52,6 +52,8 @@ struct LayoutMetrics {
     int32_t titleX = 0, titleFullX = 0, albumX = 0, artistX = 0, trackCountX = 0, browserAlbumX = 0,
             browserArtistX = 0; // pixels
     int32_t elapsedTextX = 0, remainingTextX = 0; // pixels
+
+    bool operator==(const LayoutMetrics&) const = default;
 };
 extern LayoutMetrics layoutMetrics;
 

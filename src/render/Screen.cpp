@@ -143,6 +143,7 @@ bool Present(Screen& screen)
     }
     if (!screen.display || !screen.backBuffer || !screen.displayMemory)
         return false; // closed, or never set up
+    ++screen.presentCount;
     const bool packed = screen.displayXStep == 2 && screen.displayYStep == 2 * screen.width;
     if (packed && screen.display->ShowsFrame(screen.backBuffer, size_t(screen.width) * size_t(screen.height)))
         return true; // an idle tick: the same frame is on screen already
@@ -159,6 +160,13 @@ bool Present(Screen& screen)
     }
     screen.display->EndFrame();
     return true;
+}
+
+void MarkScreenChanged()
+{
+    // Two marks at the same moment may count as one: either way the count
+    // differs from the one the last compose saw, and that is all it says.
+    screen.changeCount = screen.changeCount.load() + 1;
 }
 
 bool ClearScreen(Screen& screen, uint8_t byteValue)

@@ -5,6 +5,7 @@
 #include "render/Screen.h"
 #include "render/Skin.h"
 #include "ui/AlbumBrowser.h"
+#include "ui/ComposedFrame.h"
 #include "ui/ListScreen.h"
 #include "ui/NowPlaying.h"
 #include "ui/ScreenDraw.h"
@@ -47,12 +48,25 @@ void ComposeScreen()
 
 void RedrawScreen()
 {
+    // Read first: a mark made while the compose runs (art arriving from
+    // another thread) must still make the next tick compose.
+    const uint32_t changes = screen.changeCount.load();
+    const ShownState before = CurrentShownState();
     // While the screen is suspended both refuse; the frame is still composed
     // so that the fades go on.
     BeginDraw(screen);
     ComposeScreen();
     EndDraw(screen);
     Present(screen);
+    NoteComposedFrame(before, changes);
+}
+
+void RedrawChangedScreen()
+{
+    if (ScreenChangedSinceComposed())
+        RedrawScreen();
+    else
+        CheckSkippedFrame();
 }
 
 } // namespace kiv

@@ -1,12 +1,15 @@
 #pragma once
 
-// The per-tick redraw of whatever screen ViewMode names.
+// The redraw of whatever screen ViewMode names.
 namespace kiv {
 
 // Composes the current screen into the back buffer (clearing included),
 // without BeginDraw, EndDraw or Present; FirstPaint shares it.
 void ComposeScreen();
-// One UI tick: composes the whole current screen and presents it.
+// Composes the whole current screen and presents it.
 void RedrawScreen();
+// One UI tick's redraw: RedrawScreen when anything the screen shows may
+// have changed since the last compose (ComposedFrame.h), else nothing.
+void RedrawChangedScreen();
 
 } // namespace kiv

@@ -18,6 +18,8 @@ struct ScrollLimits {
     int32_t minOffset = 0;
     int32_t maxOffset = 0;
     bool springing = false;
+
+    bool operator==(const ScrollLimits&) const = default;
 };
 
 struct TouchState {
@@ -42,6 +44,9 @@ struct TouchState {
     PixelRect backRowRect;
 
     ScrollLimits lists[kScrollListCount];
+
+    // Whole, so that the UI tick sees any field that changed (ShownState).
+    bool operator==(const TouchState&) const = default;
 };
 
 extern TouchState touchState;

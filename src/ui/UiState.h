@@ -14,6 +14,8 @@ struct PixelRect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+
+    bool operator==(const PixelRect&) const = default;
 };
 
 struct StatusGlyph {
@@ -80,6 +82,9 @@ struct UiState {
     // Where the knobs were last drawn, for the touch handling's hit tests.
     int32_t volumeKnobPixelX = 0;
     int32_t positionKnobX = 0; // layout units, the knob's left edge
+
+    // Whole, so that the UI tick sees any field that changed (ShownState).
+    bool operator==(const UiState&) const = default;
 };
 
 extern UiState uiState;
