@@ -87,8 +87,7 @@ TEST_F(MainWindowProcTest, OtherProgramsReachOnlyCommandsStatusCloseAndRaise)
     // The player's own machinery stays out of reach.
     for (uint32_t message : { WM_CREATE, WM_TIMER, WM_KEYDOWN, WM_LBUTTONDOWN, WM_SETFOCUS, WM_DESTROY }) {
         SCOPED_TRACE(message);
-        OtherProgramsWindowProc(
-            OtherProgramsWindowId, message, message == WM_TIMER ? WParam(TimerQuit) : WParam(0x27), 0);
+        OtherProgramsWindowProc(OtherProgramsWindowId, message, message == WM_TIMER ? WParam(TimerQuit) : WParam(0x27), 0);
         EXPECT_TRUE(NoCalls());
         EXPECT_FALSE(HasTimer(TimerFirstPaint));
     }
