@@ -1,19 +1,48 @@
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 // The programs the whole-process benchmarks start beside each other: each
 // with its own environment, quiet, and its CPU time read from /proc.
 namespace kiv::bench {
+
+// This process's environment for a program of its own in `folder`: its
+// own home, runtime, configuration, state and cache folders below it, no
+// display and no sound server (the sink that plays in real time and throws
+// the sound away).
+inline std::vector<std::string> IsolatedEnvironment(const std::string& folder)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool keep = true;
+        for (const char* drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=",
+                 "XDG_STATE_HOME=", "XDG_CACHE_HOME=", "HOME=", "KIV_HOME=", "KIV_AUDIO_SINK=" })
+            keep = keep && entry.rfind(drop, 0) != 0;
+        if (keep)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + folder + "/home");
+    env.push_back("XDG_RUNTIME_DIR=" + folder + "/runtime");
+    env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
+    env.push_back("KIV_AUDIO_SINK=fakesink sync=true");
+    return env;
+}
 
 // Starts the program (a path, or a name found on PATH) with its output
 // thrown away; -1 when it cannot be started.
@@ -64,6 +93,58 @@ inline double CpuSeconds(pid_t pid)
             stime = std::stoull(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A process's CPU time at one moment. The ticks of /proc/PID/stat count
+// hundredths of a second, a twentieth of what a player that takes 2 % of a
+// core uses in 10 s; the kernel's run time of each thread (schedstat) is in
+// nanoseconds, but forgets a thread once it has ended.
+struct CpuReading {
+    double tickSeconds = 0; // the whole process, ended threads included
+    std::map<long, uint64_t> threadNanoseconds; // each live thread
+};
+
+inline CpuReading ReadCpu(pid_t pid)
+{
+    CpuReading reading;
+    reading.tickSeconds = CpuSeconds(pid);
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return reading;
+    while (dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long tid = std::strtol(entry->d_name, &end, 10);
+        if (tid <= 0 || *end != 0)
+            continue;
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        uint64_t nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            reading.threadNanoseconds[tid] = nanoseconds;
+    }
+    closedir(folder);
+    return reading;
+}
+
+// The CPU seconds from one reading to a later one: from the threads' run
+// times when every thread of the first is still there (a thread started in
+// between counts whole, as it should), else from the ticks.
+inline double CpuSecondsBetween(const CpuReading& before, const CpuReading& after)
+{
+    if (before.threadNanoseconds.empty())
+        return after.tickSeconds - before.tickSeconds;
+    uint64_t nanoseconds = 0;
+    for (const auto& [tid, then] : before.threadNanoseconds) {
+        auto now = after.threadNanoseconds.find(tid);
+        if (now == after.threadNanoseconds.end() || now->second < then)
+            return after.tickSeconds - before.tickSeconds;
+        nanoseconds += now->second - then;
+    }
+    for (const auto& [tid, now] : after.threadNanoseconds) {
+        if (!before.threadNanoseconds.count(tid))
+            nanoseconds += now;
+    }
+    return double(nanoseconds) / 1e9;
 }
 
 // A scripted run of kiv that taps the first row, sees it play and quits, so

@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace kiv::bench {
 namespace {
 
@@ -32,25 +30,6 @@ namespace fs = std::filesystem;
 // time: the decoder's work is the floor both share, and what kiv adds over
 // it (the screen's ticks, the position updates) shows in the ratio.
 // KIV_BENCH_PLAYING_SECONDS shortens the 30 s measurement.
-
-std::vector<std::string> Environment(const fs::path& folder)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool keep = true;
-        for (const char* drop : { "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=",
-                 "XDG_STATE_HOME=", "XDG_CACHE_HOME=", "HOME=", "KIV_HOME=", "KIV_AUDIO_SINK=" })
-            keep = keep && entry.rfind(drop, 0) != 0;
-        if (keep)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + (folder / "home").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (folder / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
-    env.push_back("KIV_AUDIO_SINK=fakesink sync=true");
-    return env;
-}
 
 // Both programs' CPU seconds over the same stretch of playing, measured once
 // for the pair of cases below, by whichever of them runs first: the runner
@@ -78,7 +57,7 @@ PlayingPair MeasurePair()
     for (const char* sub : { "runtime", "config", "home", "music/Long Play" })
         fs::create_directories(folder / sub);
     chmod((folder / "runtime").c_str(), 0700);
-    const std::vector<std::string> env = Environment(folder);
+    const std::vector<std::string> env = IsolatedEnvironment(folder);
     const std::string music = (folder / "music").string();
     const std::string track = (folder / "music" / "Long Play" / "01 Long Tone.mp3").string();
 
@@ -96,10 +75,10 @@ PlayingPair MeasurePair()
         pid_t player = Spawn({ (bin / "kiv").string(), "--headless", "--music", music }, env);
         pid_t reference = Spawn({ "gst-play-1.0", "--no-interactive", "--audiosink=fakesink sync=true", track }, env);
         std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up, resume and first paint
-        const double playerBefore = CpuSeconds(player), referenceBefore = CpuSeconds(reference);
+        const CpuReading playerBefore = ReadCpu(player), referenceBefore = ReadCpu(reference);
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        pair.kivSeconds = CpuSeconds(player) - playerBefore;
-        pair.gstPlaySeconds = CpuSeconds(reference) - referenceBefore;
+        pair.kivSeconds = CpuSecondsBetween(playerBefore, ReadCpu(player));
+        pair.gstPlaySeconds = CpuSecondsBetween(referenceBefore, ReadCpu(reference));
         kill(player, SIGTERM);
         kill(reference, SIGTERM);
         Wait(player);
