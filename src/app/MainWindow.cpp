@@ -27,21 +27,28 @@ namespace {
 
 bool shutDownDone = false;
 
-} // namespace
+// The timers whose work the UI tick's own comparison sees (ShownState): the
+// tick itself, the clock and the position ticks, which change only texts
+// and values it compares, and the keep-awake signal, which draws nothing.
+// Two of them come every second while music plays, a compose for each would
+// be a compose more than the changed time text needs.
+bool TickComparesFor(uint32_t timer)
+{
+    return timer == TimerUiTick || timer == TimerClock || timer == TimerPosition || timer == TimerKeepAwake;
+}
 
-namespace {
-
-// Whatever a message does may change what the screen shows, so the next UI
-// tick composes it; only the tick's own timer leaves that to the tick's
-// comparison. The messages of the program's other windows (telephony, the
-// phone services, the remote control) come here first as WM_FORWARDMSG.
+// Whatever any other message does may change what the screen shows, so the
+// next UI tick composes it. The messages of the program's other windows
+// (telephony, the phone services, the remote control) come here first as
+// WM_FORWARDMSG.
 bool MayChangeScreen(uint32_t message, WParam wParam, LParam lParam)
 {
     if (message == WM_FORWARDMSG && lParam != 0) {
         const Message& forwarded = *reinterpret_cast<const Message*>(lParam);
-        return forwarded.message != WM_TIMER || forwarded.wParam != TimerUiTick || forwarded.window != MainWindowId;
+        return forwarded.window != MainWindowId || forwarded.message != WM_TIMER
+            || !TickComparesFor(uint32_t(forwarded.wParam));
     }
-    return message != WM_TIMER || wParam != TimerUiTick;
+    return message != WM_TIMER || !TickComparesFor(uint32_t(wParam));
 }
 
 } // namespace
