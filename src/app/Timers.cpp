@@ -68,7 +68,10 @@ void OnTimer(uint32_t id)
         break;
     case TimerClock:
         UpdateClock();
-        PublishPlayerState();
+        // While music plays the position tick publishes every second; a
+        // second publish would ask the engine the same twice.
+        if (!GetMessageLoop().HasTimer(MainWindowId, TimerPosition))
+            PublishPlayerState();
         break;
     case TimerFirstPaint:
         StopTimer(TimerFirstPaint);
