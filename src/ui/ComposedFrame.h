@@ -12,8 +12,9 @@
 //
 // A tick composes when any of these holds:
 // - something marked the screen changed since the last compose
-//   (MarkScreenChanged: every message to the program's windows but the
-//   tick's own timer marks it, and so does art that arrives);
+//   (MarkScreenChanged: every message to the program's windows marks it,
+//   but for the timers whose work the shown values show: the UI tick's own,
+//   the clock's, the position's; art that arrives marks it too);
 // - another frame was presented since (an animation, a fade, the wait
 //   indication);
 // - the shown values differ from those after the last compose;
