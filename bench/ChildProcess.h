@@ -126,25 +126,25 @@ inline CpuReading ReadCpu(pid_t pid)
     return reading;
 }
 
-// The CPU seconds from one reading to a later one: from the threads' run
-// times when every thread of the first is still there (a thread started in
-// between counts whole, as it should), else from the ticks.
+// The CPU seconds from one reading to a later one, from the threads' run
+// times (a thread started in between counts whole, as it should). A thread
+// that ended in between takes its last run time with it: when the ticks,
+// which keep it, say more than their own rounding beyond the threads' sum,
+// the ticks are the figure.
 inline double CpuSecondsBetween(const CpuReading& before, const CpuReading& after)
 {
-    if (before.threadNanoseconds.empty())
-        return after.tickSeconds - before.tickSeconds;
+    const double ticks = after.tickSeconds - before.tickSeconds;
+    if (before.threadNanoseconds.empty() || after.threadNanoseconds.empty())
+        return ticks;
     uint64_t nanoseconds = 0;
-    for (const auto& [tid, then] : before.threadNanoseconds) {
-        auto now = after.threadNanoseconds.find(tid);
-        if (now == after.threadNanoseconds.end() || now->second < then)
-            return after.tickSeconds - before.tickSeconds;
-        nanoseconds += now->second - then;
-    }
     for (const auto& [tid, now] : after.threadNanoseconds) {
-        if (!before.threadNanoseconds.count(tid))
-            nanoseconds += now;
+        auto then = before.threadNanoseconds.find(tid);
+        const uint64_t start = then == before.threadNanoseconds.end() ? 0 : then->second;
+        nanoseconds += now > start ? now - start : 0;
     }
-    return double(nanoseconds) / 1e9;
+    const double threads = double(nanoseconds) / 1e9;
+    const double rounding = 2.0 / double(sysconf(_SC_CLK_TCK));
+    return ticks - threads > rounding ? ticks : threads;
 }
 
 // A scripted run of kiv that taps the first row, sees it play and quits, so
