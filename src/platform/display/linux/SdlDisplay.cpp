@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstring>
@@ -190,15 +191,22 @@ private:
         SDL_RenderPresent(renderer);
     }
 
-    // The X connection, so the loop can sleep until the desktop has news;
-    // -1 elsewhere (the loop then looks every 10 ms).
+    // The X or the Wayland connection, so the loop can sleep until the
+    // desktop has news (a phone would otherwise wake a hundred times a
+    // second); -1 elsewhere (the loop then looks every 10 ms).
     int EventDescriptor()
     {
-#if defined(SDL_VIDEO_DRIVER_X11)
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (!SDL_GetWindowWMInfo(sdlWindow, &info))
+            return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11)
             return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+        if (info.subsystem == SDL_SYSWM_WAYLAND)
+            return wl_display_get_fd(info.info.wl.display);
 #endif
         return -1;
     }
