@@ -149,6 +149,29 @@ TEST_P(ChangedFrameTest, AnUnseenChangeShowsWithinASecond)
     EXPECT_LE(ticks * int(uiTickPeriod), int(kLongestSkipMs) + int(uiTickPeriod));
 }
 
+// The scripted runs' check: a tick that skipped although its frame would
+// have changed is a fault, and the changed frame is shown all the same.
+TEST_P(ChangedFrameTest, TheCheckCountsASkippedTickThatWouldHaveChangedTheFrame)
+{
+    LoadDemoTrack(5, 1);
+    LoadDemoArt(true);
+    viewMode = NowPlaying;
+    SetSkippedFrameCheck(true);
+    Settle();
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(SkippedFrameFaults(), 0) << "ticks that had nothing to draw";
+
+    const std::vector<uint16_t> before = display->Picture();
+    Image& art = nowPlayingArt.imgArt;
+    for (int i = 0; i < art.width * art.height; ++i)
+        art.pixels[i] = uint16_t(~art.pixels[i]); // unmarked, and no compared value changes
+    Tick();
+    EXPECT_EQ(SkippedFrameFaults(), 1);
+    EXPECT_NE(display->Picture(), before);
+    SetSkippedFrameCheck(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ChangedFrameTest, ::testing::Values(std::pair { 240, 320 }, std::pair { 480, 640 }),
     [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
