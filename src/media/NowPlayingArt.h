@@ -17,13 +17,18 @@ struct NowPlayingArt {
     int32_t artY = 0;
     int32_t reflectionY = 0;
     bool artLoaded = false; // false: imgNoArt stands in for imgArt
+    uint64_t request = 0; // the latest art asked for; an older one arriving late is dropped
 };
 
 extern NowPlayingArt nowPlayingArt;
 
-// Loads the art of a track's folder (its ParentFolder) and publishes the
-// chosen file as "CurrentAlbum" (empty when the default picture shows).
-// Returns the value for artLoaded, which it also sets.
+// Loads the art of a track's folder (its ParentFolder): the picture is
+// decoded once, on the picture worker, into both art boxes. When it
+// arrives the screen's pictures, artLoaded and "CurrentAlbum" (the chosen
+// file, empty when the default picture shows) change together, and the art
+// listeners hear of it. An ordinary cover arrives before this returns; a
+// slow one later, the previous art showing until then. Returns artLoaded
+// as it stands on return.
 bool LoadNowPlayingArt(WideView folder);
 
 } // namespace kiv
