@@ -48,22 +48,35 @@ void Place(const Image& art)
     layoutMetrics.reflectionY = a.reflectionY;
 }
 
+// The art shown is published as the file it came from.
+void Publish(const WideString& folder, const ArtChoice& choice)
+{
+    // The empty value first tells a watcher that the same file name now
+    // holds another picture.
+    if (choice.fallback)
+        SaveValue(u"");
+    SaveValue(choice.path);
+    nowPlayingArt.artLoaded = true;
+    artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, folder, choice.path);
+}
+
 // The decoded art (or its failure) becomes what the screen shows.
-void ShowArt(const WideString& folder, const ArtChoice& choice, DecodedPicture& picture)
+void ShowArt(const WideString& folder, const ArtChoice& choice, const FileStamp& stamp, DecodedPicture& picture)
 {
     NowPlayingArt& a = nowPlayingArt;
+    a.shownPath.clear();
     if (picture.decoded) {
         a.imgArt = std::move(picture.images[0]);
         a.imgArtSmall = std::move(picture.images[1]);
         Place(a.imgArt);
         ReflectImage(a.imgArtReflection, a.imgArt, 0);
-        // The empty value first tells a watcher that the same file name now
-        // holds another picture.
-        if (choice.fallback)
-            SaveValue(u"");
-        SaveValue(choice.path);
-        a.artLoaded = true;
-        artListeners.Notify(&ArtListener::OnNowPlayingArtLoaded, folder, choice.path);
+        if (!choice.fallback) {
+            a.shownPath = choice.path;
+            a.shownStamp = stamp;
+            a.shownBoxes[0] = layoutMetrics.artSize;
+            a.shownBoxes[1] = layoutMetrics.smallArtSize;
+        }
+        Publish(folder, choice);
         return;
     }
     if (picture.refused)
@@ -83,6 +96,15 @@ bool LoadNowPlayingArt(WideView folder)
 {
     NowPlayingArt& a = nowPlayingArt;
     const ArtChoice choice = FindArtPicture(folder, NowPlayingPictureFile());
+    FileStamp stamp;
+    const bool stamped = !choice.fallback && ReadFileStamp(choice.path, stamp);
+    const uint64_t generation = ++a.request; // whatever is still decoding is past
+    if (stamped && a.artLoaded && choice.path == a.shownPath && stamp == a.shownStamp
+        && a.shownBoxes[0] == layoutMetrics.artSize && a.shownBoxes[1] == layoutMetrics.smallArtSize) {
+        // The next track of the same album: its cover is on the screen.
+        Publish(WideString(folder), choice);
+        return true;
+    }
     PictureRequest request;
     request.path = choice.path;
     request.lane = kNowPlayingLane;
@@ -94,12 +116,11 @@ bool LoadNowPlayingArt(WideView folder)
         // now, while they are this track's.
         request.bytesRead = ReadPictureFile(choice.path, request.bytes, request.readError);
     }
-    const uint64_t generation = ++a.request;
     const uint64_t ticket = StartPictureDecode(
-        std::move(request), [generation, folder = WideString(folder), choice](DecodedPicture& picture) {
+        std::move(request), [generation, folder = WideString(folder), choice, stamp](DecodedPicture& picture) {
             // A later track's art was asked for meanwhile: this one is past.
             if (generation == nowPlayingArt.request)
-                ShowArt(folder, choice, picture);
+                ShowArt(folder, choice, stamp, picture);
         });
     AwaitPictureDecode(ticket, kArtWaitMs);
     return a.artLoaded;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Text.h"
+#include "platform/files/FileStamp.h"
 #include "render/Image.h"
 
 #include <cstdint>
@@ -18,6 +19,12 @@ struct NowPlayingArt {
     int32_t reflectionY = 0;
     bool artLoaded = false; // false: imgNoArt stands in for imgArt
     uint64_t request = 0; // the latest art asked for; an older one arriving late is dropped
+    // The picture file imgArt was decoded from, as it was then (empty for
+    // the embedded picture, which changes with every track): asked for
+    // again, unchanged, it is not decoded again.
+    WideString shownPath;
+    FileStamp shownStamp;
+    int32_t shownBoxes[2] = {};
 };
 
 extern NowPlayingArt nowPlayingArt;

@@ -85,6 +85,11 @@ public:
         const uint32_t ms = GetMessageLoop().OutsideWorkWaitMs(maxMs);
         {
             std::unique_lock lock(mutex_);
+            // Other pictures still ahead of this one would use up the wait
+            // (stepping through an album of huge covers): on a real clock it
+            // then arrives when it is ready, without holding the screen.
+            if (ms <= maxMs && Behind(ticket))
+                return false;
             finished_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !Pending(ticket); });
             if (Pending(ticket))
                 return false;
@@ -119,6 +124,14 @@ public:
     }
 
 private:
+    // Under mutex_: another request is being decoded or waits before it.
+    bool Behind(uint64_t ticket) const
+    {
+        if (busy_ && current_ != ticket)
+            return true;
+        return !waiting_.empty() && waiting_.front().ticket != ticket;
+    }
+
     // Under mutex_: the ticket is still waiting or being decoded.
     bool Pending(uint64_t ticket) const
     {

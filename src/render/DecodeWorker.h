@@ -56,8 +56,9 @@ uint64_t StartPictureDecode(PictureRequest request, PictureArrived arrived);
 void DeliverDecodedPictures();
 
 // Waits for one request's result for at most maxMs of the main thread's
-// time (as the message loop allows) and delivers it if it came. True when
-// it has been delivered, now or before.
+// time (as the message loop allows) and delivers it if it came; with other
+// pictures still ahead of it, does not wait on a real clock. True when it
+// has been delivered, now or before.
 bool AwaitPictureDecode(uint64_t ticket, uint32_t maxMs);
 
 // Waits for every request and delivers every result: for tests, and for
