@@ -174,16 +174,18 @@ private:
             done_.push_back(std::move(result));
             const bool post = !posted_;
             posted_ = true;
-            busy_ = false;
-            current_ = 0;
             lock.unlock();
             // Posted before the work counts as over: a simulated loop that
-            // waits for the work finds the message there when it wakes.
+            // waits for the work finds the message there when it wakes. Not
+            // idle before both: a reset waits for this, so that the loop can
+            // go once it returns.
             if (post)
                 job.loop->Post(PicturesWindowId, DecodedPicturesMessage, 0, 0);
             job.loop->EndOutsideWork();
-            finished_.notify_all();
             lock.lock();
+            busy_ = false;
+            current_ = 0;
+            finished_.notify_all();
         }
     }
 
