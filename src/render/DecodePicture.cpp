@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +76,12 @@ const PictureFormat kFormats[] = {
 // target size.
 class ImageSink : public PictureSink {
 public:
-    ImageSink(const PictureBox* boxes, const Size* targets, size_t count, bool withAlpha)
+    ImageSink(const PictureBox* boxes, const Size* targets, size_t count, bool withAlpha, const std::atomic<bool>* stop)
         : boxes_(boxes)
         , targets_(targets)
         , count_(count)
         , withAlpha_(withAlpha)
+        , stop_(stop)
     {
     }
 
@@ -105,6 +107,8 @@ public:
             resamplers_[i].PutRow(row);
     }
 
+    bool KeepGoing() override { return !stop_ || !stop_->load(std::memory_order_relaxed); }
+
     bool started() const { return started_; }
     bool withAlpha() const { return withAlpha_; }
 
@@ -113,6 +117,7 @@ private:
     const Size* targets_;
     size_t count_;
     bool withAlpha_;
+    const std::atomic<bool>* stop_;
     bool started_ = false;
     PictureResampler resamplers_[kMaxPictureBoxes];
 };
@@ -154,7 +159,7 @@ bool TargetSize(const PictureHeader& header, Screen* screen, int32_t fitMode, in
 }
 
 bool Decode(Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, const PictureBox* boxes, size_t count,
-    std::string& error, bool& refused)
+    std::string& error, bool& refused, const std::atomic<bool>* stop = nullptr)
 {
     Empty(boxes, count);
     if (count == 0 || count > kMaxPictureBoxes) {
@@ -198,7 +203,7 @@ bool Decode(Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, c
     }
     // The decoder may shrink by itself to what the largest box still needs.
     const bool shrinking = largest.width < header.width || largest.height < header.height;
-    ImageSink sink(boxes, targets, count, header.hasAlpha);
+    ImageSink sink(boxes, targets, count, header.hasAlpha, stop);
     if (!format->decode(data, size, shrinking ? largest.width : 0, shrinking ? largest.height : 0, sink, &error)
         || !sink.started()) {
         Empty(boxes, count);
@@ -271,11 +276,11 @@ bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode,
     return false;
 }
 
-bool DecodePictureBoxes(
-    const uint8_t* data, size_t size, const PictureBox* boxes, size_t count, std::string& error, bool& refused)
+bool DecodePictureBoxes(const uint8_t* data, size_t size, const PictureBox* boxes, size_t count, std::string& error,
+    bool& refused, const std::atomic<bool>* stop)
 {
     refused = false;
-    return Decode(nullptr, data, size, FitBox, boxes, count, error, refused);
+    return Decode(nullptr, data, size, FitBox, boxes, count, error, refused, stop);
 }
 
 bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)

@@ -1,5 +1,6 @@
 #include "render/DecodeWorker.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,6 +38,10 @@ public:
             std::lock_guard lock(mutex_);
             ticket = ++lastTicket_;
             if (request.lane != 0) {
+                // The picture being decoded for this lane is past too: it
+                // stops at its next row rather than hold the new one up.
+                if (busy_ && currentLane_ == request.lane)
+                    stopCurrent_ = true;
                 for (auto it = waiting_.begin(); it != waiting_.end();) {
                     if (it->request.lane == request.lane) {
                         replaced.push_back(std::move(*it));
@@ -115,6 +120,7 @@ public:
             for (Job& job : waiting_)
                 dropped.push_back(std::move(job));
             waiting_.clear();
+            stopCurrent_ = true;
             finished_.wait(lock, [&] { return !busy_; });
             done_.clear();
             posted_ = false;
@@ -165,15 +171,20 @@ private:
             waiting_.pop_front();
             busy_ = true;
             current_ = job.ticket;
+            currentLane_ = job.request.lane;
+            stopCurrent_ = false;
             lock.unlock();
 
             Result result { job.ticket, std::move(job.arrived), {} };
-            Decode(job.request, result.picture);
+            Decode(job.request, result.picture, stopCurrent_);
 
             lock.lock();
-            done_.push_back(std::move(result));
-            const bool post = !posted_;
-            posted_ = true;
+            // Stopped: replaced by a later picture, or reset; it never arrives.
+            const bool wanted = !stopCurrent_;
+            if (wanted)
+                done_.push_back(std::move(result));
+            const bool post = wanted && !posted_;
+            posted_ = posted_ || post;
             lock.unlock();
             // Posted before the work counts as over: a simulated loop that
             // waits for the work finds the message there when it wakes. Not
@@ -189,7 +200,7 @@ private:
         }
     }
 
-    static void Decode(PictureRequest& request, DecodedPicture& picture)
+    static void Decode(PictureRequest& request, DecodedPicture& picture, const std::atomic<bool>& stop)
     {
         if (!request.readError.empty()) {
             picture.error = request.readError;
@@ -202,7 +213,7 @@ private:
         for (size_t i = 0; i < count; ++i)
             boxes[i] = { &picture.images[i], request.boxes[i][0], request.boxes[i][1] };
         picture.decoded = DecodePictureBoxes(
-            request.bytes.data(), request.bytes.size(), boxes, count, picture.error, picture.refused);
+            request.bytes.data(), request.bytes.size(), boxes, count, picture.error, picture.refused, &stop);
     }
 
     std::mutex mutex_;
@@ -213,6 +224,8 @@ private:
     std::thread thread_;
     uint64_t lastTicket_ = 0;
     uint64_t current_ = 0;
+    uint32_t currentLane_ = 0;
+    std::atomic<bool> stopCurrent_ { false }; // written under mutex_; the decode reads it as it runs
     bool busy_ = false;
     bool posted_ = false; // a DecodedPicturesMessage is on its way
     bool stopping_ = false;

@@ -4,6 +4,7 @@
 #include "render/Image.h"
 #include "render/Screen.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,15 +37,16 @@ bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t
 // and its small copy cost one decode. Safe on any thread (it touches only
 // the Images given and never logs): the error says why it failed, and
 // refused is set for art far too large to be worth decoding, which callers
-// log. On failure every Image is left 0 x 0.
+// log. On failure every Image is left 0 x 0. A stop flag set while it runs
+// (from any thread) ends the decode early, as a failure.
 constexpr size_t kMaxPictureBoxes = 2;
 struct PictureBox {
     Image* image;
     int32_t width;
     int32_t height;
 };
-bool DecodePictureBoxes(
-    const uint8_t* data, size_t size, const PictureBox* boxes, size_t count, std::string& error, bool& refused);
+bool DecodePictureBoxes(const uint8_t* data, size_t size, const PictureBox* boxes, size_t count, std::string& error,
+    bool& refused, const std::atomic<bool>* stop = nullptr);
 
 // A picture file's bytes, read as every named file is (never waiting on a
 // FIFO or a device). False with the reason otherwise.

@@ -91,6 +91,22 @@ TEST_F(DecodeWorkerTest, ALaterRequestOfTheSameLaneReplacesOneStillWaiting)
     EXPECT_LE(arrivals.size(), 3u);
 }
 
+TEST_F(DecodeWorkerTest, ALaterRequestOfTheSameLaneStopsOneBeingDecoded)
+{
+    // The largest art there is, in lane 1; a small one follows at once and
+    // is all that arrives, long before the big one could have finished.
+    std::vector<uint8_t> big = Gradient(4096, 4096);
+    int bigArrived = 0, smallArrived = 0;
+    StartPictureDecode(Request(std::move(big), 420, 1), [&](DecodedPicture&) { ++bigArrived; });
+    StartPictureDecode(Request(Gradient(64, 64), 32, 1), [&](DecodedPicture& picture) {
+        EXPECT_TRUE(picture.decoded);
+        ++smallArrived;
+    });
+    FinishPictureDecodes();
+    EXPECT_EQ(bigArrived, 0);
+    EXPECT_EQ(smallArrived, 1);
+}
+
 TEST_F(DecodeWorkerTest, FailuresArriveWithTheirReason)
 {
     struct Case {
