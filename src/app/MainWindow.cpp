@@ -13,6 +13,7 @@
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
+#include "ui/ScreenChanged.h"
 #include "ui/Touch.h"
 
 #include <cstdio>

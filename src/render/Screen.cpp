@@ -162,13 +162,6 @@ bool Present(Screen& screen)
     return true;
 }
 
-void MarkScreenChanged()
-{
-    // Two marks at the same moment may count as one: either way the count
-    // differs from the one the last compose saw, and that is all it says.
-    screen.changeCount = screen.changeCount.load() + 1;
-}
-
 bool ClearScreen(Screen& screen, uint8_t byteValue)
 {
     if (screen.backBuffer)

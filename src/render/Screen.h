@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/SharedValue.h"
 #include "render/Image.h"
 
 #include <cstdint>
@@ -48,8 +47,6 @@ struct Screen {
     // it that someone else (an animation, the wait indication, a fade) put
     // a frame of its own on the display.
     uint32_t presentCount = 0;
-    // Counted by MarkScreenChanged, from any thread.
-    SharedValue<uint32_t> changeCount { 0 };
 };
 
 extern Screen screen;
@@ -63,10 +60,6 @@ bool BeginDraw(Screen& screen);
 bool EndDraw(Screen& screen);
 // Copies the back buffer to the display; false with 105 while suspended.
 bool Present(Screen& screen);
-// What the screen shows has changed (new art, a new text, any state the
-// compose reads), so the next UI tick composes and presents the screen
-// again, whatever its own comparison says. Safe on any thread; cheap.
-void MarkScreenChanged();
 // Every byte of the back buffer := byteValue (0 black, 255 white).
 bool ClearScreen(Screen& screen, uint8_t byteValue);
 // Darkens the frame to nearly black, presenting each step (step < 1 is 1).

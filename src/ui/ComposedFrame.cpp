@@ -28,12 +28,12 @@ void KeepFrame()
 
 } // namespace
 
-void NoteComposedFrame(const ShownState& before, uint32_t changeCountBefore)
+void NoteComposedFrame(const ShownState& before, uint32_t marksBefore)
 {
     ComposedFrame& c = composedFrame;
     c.shown = CurrentShownState();
     c.moving = !(c.shown == before);
-    c.changeCount = changeCountBefore;
+    c.marksSeen = marksBefore;
     c.presentCount = screen.presentCount;
     c.tick = GetClock().TickCount();
     c.valid = true;
@@ -44,7 +44,7 @@ void NoteComposedFrame(const ShownState& before, uint32_t changeCountBefore)
 bool ScreenChangedSinceComposed()
 {
     const ComposedFrame& c = composedFrame;
-    if (!c.valid || c.moving || screen.changeCount.load() != c.changeCount || screen.presentCount != c.presentCount)
+    if (!c.valid || c.moving || c.marks.load() != c.marksSeen || screen.presentCount != c.presentCount)
         return true;
     if (GetClock().TickCount() - c.tick >= kLongestSkipMs)
         return true;
@@ -70,9 +70,9 @@ void CheckSkippedFrame()
         sameFrame ? "something moved" : "other pixels");
     std::fprintf(stderr, "kiv: a UI tick skipped a changed frame (view %d, %s)\n", int(viewMode),
         sameFrame ? "something moved" : "other pixels");
-    const uint32_t changes = screen.changeCount.load();
+    const uint32_t marks = c.marks.load();
     Present(screen);
-    NoteComposedFrame(before, changes);
+    NoteComposedFrame(before, marks);
 }
 
 void SetSkippedFrameCheck(bool on)

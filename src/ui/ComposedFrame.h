@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SharedValue.h"
 #include "ui/ShownState.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ namespace kiv {
 struct ComposedFrame {
     bool valid = false; // nothing composed yet
     ShownState shown; // after the compose
-    uint32_t changeCount = 0; // before the compose
+    SharedValue<uint32_t> marks { 0 }; // counted by MarkScreenChanged, from any thread
+    uint32_t marksSeen = 0; // the marks before the compose
     uint32_t presentCount = 0; // after its present
     bool moving = false;
     uint32_t tick = 0;
@@ -45,8 +47,8 @@ extern ComposedFrame composedFrame;
 constexpr uint32_t kLongestSkipMs = 1000;
 
 // Called by the redraw after its compose and present, with the shown values
-// and the change count read before the compose.
-void NoteComposedFrame(const ShownState& before, uint32_t changeCountBefore);
+// and the marks read before the compose.
+void NoteComposedFrame(const ShownState& before, uint32_t marksBefore);
 // Whether the next tick must compose (the rules above).
 bool ScreenChangedSinceComposed();
 

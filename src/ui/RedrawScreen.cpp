@@ -50,7 +50,7 @@ void RedrawScreen()
 {
     // Read first: a mark made while the compose runs (art arriving from
     // another thread) must still make the next tick compose.
-    const uint32_t changes = screen.changeCount.load();
+    const uint32_t marks = composedFrame.marks.load();
     const ShownState before = CurrentShownState();
     // While the screen is suspended both refuse; the frame is still composed
     // so that the fades go on.
@@ -58,7 +58,7 @@ void RedrawScreen()
     ComposeScreen();
     EndDraw(screen);
     Present(screen);
-    NoteComposedFrame(before, changes);
+    NoteComposedFrame(before, marks);
 }
 
 void RedrawChangedScreen()

@@ -13,6 +13,7 @@
 #include "ui/ComposedFrame.h"
 #include "ui/Kinetic.h"
 #include "ui/RedrawScreen.h"
+#include "ui/ScreenChanged.h"
 #include "ui/TimeTexts.h"
 #include "ui/UiState.h"
 #include "ui/WaitIndicator.h"
