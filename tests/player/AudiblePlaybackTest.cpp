@@ -1,3 +1,4 @@
+#include "MonitorRecorder.h"
 #include "PlayerFixture.h"
 #include "TestAudioFiles.h"
 
@@ -69,7 +70,9 @@ public:
             "--use-pid-file=no", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
             // Without rewinds: the null sink renders ahead by up to two
             // seconds on its timer, and a rewind after a flushing seek stalls
-            // it for that long; a sound card does not.
+            // it for that long; a sound card does not. Like PipeWire, it then
+            // cannot take back what it has mixed, which the engine's output
+            // latency allows for.
             "--load=module-null-sink sink_name=kivtest rate=44100 channels=1 format=s16le norewinds=1" });
         for (int i = 0; pid > 0 && i < 100 && !ready; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -108,6 +111,22 @@ void WriteMonoWav(const std::string& path, const std::vector<int16_t>& samples, 
     for (int16_t sample : samples)
         le(data, uint16_t(sample), 2);
     WriteBytes(path, data);
+}
+
+// A chirp: every moment of it sounds different, so which moment of the file
+// is heard can be told from the recording. Returns the samples written.
+std::vector<float> WriteChirp(const std::string& path, size_t length)
+{
+    std::vector<int16_t> samples;
+    std::vector<float> reference;
+    for (size_t i = 0; i < length; ++i) {
+        double t = double(i) / Rate;
+        double value = 0.5 * std::sin(2 * M_PI * (300 * t + 20 * t * t));
+        samples.push_back(int16_t(std::lround(value * 32767)));
+        reference.push_back(float(samples.back()) / 32768.0f);
+    }
+    WriteMonoWav(path, samples);
+    return reference;
 }
 
 std::vector<float> ReadRecording(const std::string& path)
@@ -280,19 +299,9 @@ TEST_F(AudiblePlaybackTest, AnAlbumOfOneSineSplitThreeWaysPlaysWithoutAGapAtACub
 
 TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
 {
-    // A chirp: every moment of it sounds different, so where the sound
-    // resumes can be told from the recording.
-    std::vector<int16_t> samples;
-    std::vector<float> reference;
-    const size_t length = size_t(32.0 * Rate) + 77;
-    for (size_t i = 0; i < length; ++i) {
-        double t = double(i) / Rate;
-        double value = 0.5 * std::sin(2 * M_PI * (300 * t + 20 * t * t));
-        samples.push_back(int16_t(std::lround(value * 32767)));
-        reference.push_back(float(samples.back()) / 32768.0f);
-    }
     std::string path = folder.File("chirp.wav");
-    WriteMonoWav(path, samples);
+    const std::vector<float> reference = WriteChirp(path, size_t(32.0 * Rate) + 77);
+    const size_t length = reference.size();
     UsePlayList({ Wide(path) });
 
     Record();
@@ -327,11 +336,7 @@ TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
         --first;
     const double resumedAt = double(first + lag) / Rate;
     std::printf("resumed at %.4f s (gain %.4f, match %.4f)\n", resumedAt, gain, score);
-    // FIXME: 10 ms is due; measured 30.504 to 30.522 s. The decoder lands
-    // on the sample (an accurate seek); the sink drops the first
-    // milliseconds after the flush as late, since this null sink cannot
-    // take back what it has rendered ahead (norewinds, above).
-    EXPECT_NEAR(resumedAt, 30.5, 0.030);
+    EXPECT_NEAR(resumedAt, 30.5, 0.010);
 }
 
 // A track tagged -6.02 dB plays at half its level with "ReplayGain" on,
@@ -395,6 +400,108 @@ TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
     }
     EXPECT_NEAR(gains[0], 0.125, 0.125 * 0.05); // what MP3 keeps of the level
     EXPECT_NEAR(gains[1] / gains[0], 0.5, 0.5 * 0.01);
+}
+
+// What a remote control shows as the position, against what is audible at
+// that moment: in steady play, paused, and right after Play.
+TEST_F(AudiblePlaybackTest, ThePositionIsWhatIsHeardPlayingPausedAndResumed)
+{
+    std::string path = folder.File("chirp.wav");
+    const std::vector<float> reference = WriteChirp(path, size_t(8 * Rate));
+    UsePlayList({ Wide(path) });
+    MonitorRecorder monitor("kivtest.monitor", Rate);
+    ASSERT_TRUE(monitor.Recording());
+    RunFor(300);
+    ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
+    ASSERT_TRUE(RunUntil([&] { return GetPositionUs() >= 1000000; }));
+
+    enum Phase { Playing, Paused, Resumed };
+    struct Reading {
+        Phase phase;
+        double playingSample; // in the recording
+        double position; // s, as MPRIS reads it
+    };
+    std::vector<Reading> readings;
+    auto read = [&](Phase phase) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            double before = monitor.PlayingNow();
+            int64_t position = GetPositionUs();
+            double after = monitor.PlayingNow();
+            // Unless the test was held up in between, the two moments agree.
+            if (after - before < 0.002 * Rate) {
+                readings.push_back({ phase, (before + after) / 2, double(position) / 1e6 });
+                return;
+            }
+        }
+        ADD_FAILURE() << "no reading without a hold-up";
+    };
+    for (int i = 0; i < 10; ++i, RunFor(100))
+        read(Playing);
+    TogglePause();
+    RunFor(400);
+    for (int i = 0; i < 5; ++i, RunFor(50))
+        read(Paused);
+    TogglePause();
+    for (int i = 0; i < 15; ++i, RunFor(20))
+        read(Resumed);
+    RunFor(500);
+    std::vector<float> recording = monitor.Stop();
+
+    // The two stretches of sound, before the pause and after it, each
+    // placed in the file where a reading says it should be.
+    auto loud = [&](size_t at) {
+        double sum = 0;
+        for (size_t i = at; i < at + 220 && i < recording.size(); ++i)
+            sum += recording[i] * recording[i];
+        return sum / 220 > 0.01 * 0.01;
+    };
+    auto placed = [&](const Reading& reading) {
+        const size_t window = 2048;
+        size_t at = size_t(reading.playingSample);
+        long guess = long(std::lround(reading.position * Rate)) - long(at);
+        std::vector<float> heard(recording.begin() + long(at), recording.begin() + long(at + window));
+        double score = 0;
+        long found
+            = BestLag(reference, heard, 0, window, long(at) + guess - Rate / 4, long(at) + guess + Rate / 4, &score);
+        EXPECT_GT(score, 0.99) << "the sound at recorded sample " << at << " is not in the file";
+        return found - long(at); // file sample = recorded sample + lag
+    };
+    const Reading& steady = readings[5];
+    const Reading& resumed = readings.back();
+    ASSERT_LT(size_t(resumed.playingSample) + 4096, recording.size()) << "the recording is short";
+    const long lagBefore = placed(steady);
+    const long lagAfter = placed(resumed);
+    size_t stopped = size_t(steady.playingSample);
+    while (stopped < recording.size() && loud(stopped))
+        stopped += 220;
+    size_t restarted = stopped;
+    while (restarted < recording.size() && !loud(restarted))
+        restarted += 220;
+    // To the sample: the first and last loud samples.
+    while (stopped > 0 && std::fabs(recording[stopped]) < 0.02)
+        --stopped;
+    while (restarted < recording.size() && std::fabs(recording[restarted]) < 0.02)
+        ++restarted;
+    const double stoppedAt = double(long(stopped) + lagBefore) / Rate;
+    const double restartedAt = double(long(restarted) + lagAfter) / Rate;
+    std::printf("sound stopped at %.4f s, went on at %.4f s\n", stoppedAt, restartedAt);
+
+    double worst[3] = { 0, 0, 0 };
+    for (const Reading& reading : readings) {
+        // Heard: the moment of the file playing; while paused, the last one
+        // heard; after Play and before the sound, the one about to be heard.
+        double heard = reading.phase == Paused ? stoppedAt
+            : reading.phase == Playing         ? (reading.playingSample + double(lagBefore)) / Rate
+                                       : std::max(restartedAt, (reading.playingSample + double(lagAfter)) / Rate);
+        double off = reading.position - heard;
+        if (std::fabs(off) > std::fabs(worst[reading.phase]))
+            worst[reading.phase] = off;
+    }
+    std::printf("position minus heard, worst: playing %+.4f s, paused %+.4f s, resumed %+.4f s\n", worst[Playing],
+        worst[Paused], worst[Resumed]);
+    for (double off : worst)
+        EXPECT_LT(std::fabs(off), 0.050);
+    EXPECT_NEAR(restartedAt, stoppedAt, 0.050) << "Play went on from elsewhere";
 }
 
 } // namespace

@@ -25,6 +25,17 @@ namespace {
 constexpr guint PlayFlagAudio = 0x2;
 constexpr guint PlayFlagSoftVolume = 0x10;
 
+// How far behind the pipeline's clock the sinks play. A file pipeline has
+// no latency of its own, so after a seek or a new start its first sample
+// is due the moment it arrives; but the sound server has already mixed
+// the next few milliseconds of the stream (its sink latency), and a server
+// that cannot take them back (PipeWire; PulseAudio without rewinds) drops
+// that much of the new sound's head: a seek to 30.5 s was heard from 30.504
+// to 30.522 s. With this margin above the servers' usual sink latency the
+// first sample is written where the server has not mixed yet. The position
+// query leaves the latency out, so the position stays what is heard.
+constexpr GstClockTime OutputLatency = 50 * GST_MSECOND;
+
 // Control messages that the engine puts on its own bus, so that they are
 // seen in order with what the pipeline posts.
 constexpr const char* NewItemMark = "kiv-new-item";
@@ -304,14 +315,19 @@ private:
     // Stops the pipeline and marks everything it has posted so far as
     // stale: an end or error of the old item must not count for the next.
     // The bus thread takes messages as current again once it sees the mark
-    // of the newest item; a mark that the flush below drops is made good by
+    // of the newest item; a mark that a flush below drops is made good by
     // the next one, since only the newest counts.
     void LetGoOfItem(const char* mark)
     {
         uint32_t item = ++itemNumber;
-        // Down to NULL: an item that failed can leave playbin's elements
-        // half set up, and only NULL resets them all. NULL also drops what
-        // is still on the bus; READY again so that the mark gets through.
+        // Down to READY, which keeps the audio chain for the next item.
+        // Only after a failure, or for a new ReplayGain filter, down to
+        // NULL: an item that failed can leave playbin's elements half set
+        // up, and only NULL resets them all. Not every time: GStreamer 1.22's
+        // playsink leaks the volume element of every audio chain that NULL
+        // takes down (its pads and caps with it), some 4 KB a track change.
+        // NULL also drops what is still on the bus; READY again so that the
+        // mark gets through.
         requested = GST_STATE_READY;
         {
             // about-to-finish runs on a streaming thread; once this is
@@ -322,8 +338,10 @@ private:
             queuedPath.clear();
             continuedPath.clear();
         }
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        ApplyReplayGain();
+        if (brokenItem.exchange(false) || replayGainChanged) {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            ApplyReplayGain();
+        }
         gst_element_set_state(pipeline, GST_STATE_READY);
         {
             std::lock_guard lock(tagMutex);
@@ -495,6 +513,10 @@ private:
             }
             return;
         }
+        // Even a stale error: it may come from elements the next item would
+        // use as they are.
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+            brokenItem = true;
         if (busItemNumber != itemNumber)
             return;
         bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
@@ -631,6 +653,7 @@ private:
     std::atomic<GstState> requested { GST_STATE_NULL };
     std::atomic<bool> hasItem { false };
     std::atomic<bool> atEnd { false };
+    std::atomic<bool> brokenItem { false }; // an error was posted since the last reset
     std::atomic<double> pendingSeek { -1 };
     std::atomic<bool> seekInFlight { false }; // until the seek's ASYNC_DONE
     std::atomic<int64_t> seekStarted { 0 }; // steady clock ticks
@@ -674,6 +697,7 @@ std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
         return nullptr;
     }
     gst_object_ref_sink(playbin);
+    gst_pipeline_set_latency(GST_PIPELINE(playbin), OutputLatency);
     g_object_set(playbin, "flags", PlayFlagAudio | PlayFlagSoftVolume, nullptr);
     if (GstElement* audioSink = CreateAudioSink())
         g_object_set(playbin, "audio-sink", audioSink, nullptr);
