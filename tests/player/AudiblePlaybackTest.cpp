@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -129,15 +130,6 @@ std::vector<float> WriteChirp(const std::string& path, size_t length)
     return reference;
 }
 
-std::vector<float> ReadRecording(const std::string& path)
-{
-    std::string bytes = ReadBytes(path);
-    std::vector<float> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8)) / 32768.0f;
-    return samples;
-}
-
 // The lag in [from, to] at which the recording best matches the reference
 // window starting at refStart (normalised cross-correlation).
 long BestLag(const std::vector<float>& recording, const std::vector<float>& reference, size_t refStart, size_t length,
@@ -190,7 +182,7 @@ protected:
     }
     void TearDown() override
     {
-        End(recorder);
+        monitor.reset();
         if (server->ready)
             StopRealEngine();
         setenv("KIV_AUDIO_SINK", "fakesink sync=true", 1);
@@ -207,15 +199,17 @@ protected:
         playOrderPlayerListener.OnTrackFinished();
     }
 
+    // The null sink's monitor, from now on.
     void Record()
     {
-        recorder = Spawn({ "parec", "-d", "kivtest.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1",
-            "--latency-msec=20", "--file-format=raw", folder.File("recorded.raw") });
+        monitor = std::make_unique<MonitorRecorder>("kivtest.monitor", Rate);
+        ASSERT_TRUE(monitor->Recording());
     }
     std::vector<float> StopRecording()
     {
-        End(recorder);
-        return ReadRecording(folder.File("recorded.raw"));
+        std::vector<float> recording = monitor ? monitor->Stop() : std::vector<float>();
+        monitor.reset();
+        return recording;
     }
 
     bool RunUntil(const std::function<bool()>& done) { return RunLoopUntil(loop, Patience, done); }
@@ -228,7 +222,7 @@ protected:
     static inline SoundServer* server = nullptr;
     LinuxMessageLoop loop;
     TempFolder folder;
-    pid_t recorder = -1;
+    std::unique_ptr<MonitorRecorder> monitor;
     bool ranOut = false;
 };
 
@@ -409,8 +403,7 @@ TEST_F(AudiblePlaybackTest, ThePositionIsWhatIsHeardPlayingPausedAndResumed)
     std::string path = folder.File("chirp.wav");
     const std::vector<float> reference = WriteChirp(path, size_t(8 * Rate));
     UsePlayList({ Wide(path) });
-    MonitorRecorder monitor("kivtest.monitor", Rate);
-    ASSERT_TRUE(monitor.Recording());
+    Record();
     RunFor(300);
     ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
     ASSERT_TRUE(RunUntil([&] { return GetPositionUs() >= 1000000; }));
@@ -424,9 +417,9 @@ TEST_F(AudiblePlaybackTest, ThePositionIsWhatIsHeardPlayingPausedAndResumed)
     std::vector<Reading> readings;
     auto read = [&](Phase phase) {
         for (int attempt = 0; attempt < 10; ++attempt) {
-            double before = monitor.PlayingNow();
+            double before = monitor->PlayingNow();
             int64_t position = GetPositionUs();
-            double after = monitor.PlayingNow();
+            double after = monitor->PlayingNow();
             // Unless the test was held up in between, the two moments agree.
             if (after - before < 0.002 * Rate) {
                 readings.push_back({ phase, (before + after) / 2, double(position) / 1e6 });
@@ -445,7 +438,8 @@ TEST_F(AudiblePlaybackTest, ThePositionIsWhatIsHeardPlayingPausedAndResumed)
     for (int i = 0; i < 15; ++i, RunFor(20))
         read(Resumed);
     RunFor(500);
-    std::vector<float> recording = monitor.Stop();
+    std::vector<float> recording = StopRecording();
+    ASSERT_EQ(readings.size(), 30u);
 
     // The two stretches of sound, before the pause and after it, each
     // placed in the file where a reading says it should be.
