@@ -141,7 +141,8 @@ Growth PlaybinLoop(const std::vector<std::string>& paths, int changes)
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     if (!playbin || !sink)
         return {};
-    // The engine's flags: audio only, software volume.
+    // Audio only, and playbin's own volume in software, as a plain
+    // player has it.
     g_object_set(sink, "sync", FALSE, nullptr);
     g_object_set(playbin, "flags", 0x2 | 0x10, "audio-sink", sink, nullptr);
     GstBus* bus = gst_element_get_bus(playbin);

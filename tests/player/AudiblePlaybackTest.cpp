@@ -291,46 +291,55 @@ TEST_F(AudiblePlaybackTest, AnAlbumOfOneSineSplitThreeWaysPlaysWithoutAGapAtACub
     EXPECT_LT(worst, 3.0 / 32768) << "a click or a step in the waveform";
 }
 
+// In a plain file and in an MP3, whose decoder has to start a few frames
+// early and drop what comes before the sample asked for.
 TEST_F(AudiblePlaybackTest, APositionSetToTheMicrosecondIsWhereTheSoundResumes)
 {
-    std::string path = folder.File("chirp.wav");
-    const std::vector<float> reference = WriteChirp(path, size_t(32.0 * Rate) + 77);
+    std::string wav = folder.File("chirp.wav");
+    const std::vector<float> reference = WriteChirp(wav, size_t(32.0 * Rate) + 77);
     const size_t length = reference.size();
-    UsePlayList({ Wide(path) });
+    std::string mp3 = folder.File("chirp.mp3");
+    if (std::system(("lame --quiet -b 320 '" + wav + "' '" + mp3 + "'").c_str()) != 0)
+        GTEST_SKIP() << "lame is not there (packages.txt)";
 
-    Record();
-    RunFor(300);
-    ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
-    ASSERT_TRUE(RunUntil([&] { return GetPositionUs() >= 400000; }));
-    SeekToUs(30500000);
-    RunFor(900);
-    std::vector<float> recording = StopRecording();
-    size_t end = recording.size();
-    while (end > 0 && std::fabs(recording[end - 1]) < 0.01f)
-        --end;
-    ASSERT_GT(end, size_t(Rate)) << "nothing was heard";
+    for (const std::string& path : { wav, mp3 }) {
+        SCOPED_TRACE(path);
+        UsePlayList({ Wide(path) });
+        Record();
+        RunFor(300);
+        ASSERT_EQ(StartTrack(Wide(path), 0, false, CurrentAlbumPlace()), 1);
+        ASSERT_TRUE(RunUntil([&] { return GetPositionUs() >= 400000; }));
+        SeekToUs(30500000);
+        RunFor(900);
+        std::vector<float> recording = StopRecording();
+        size_t end = recording.size();
+        while (end > 0 && std::fabs(recording[end - 1]) < 0.01f)
+            --end;
+        ASSERT_GT(end, size_t(Rate)) << "nothing was heard";
 
-    // The last of the sound is found in the file, and followed back to the
-    // first sample that still matches: there the seek landed.
-    const size_t window = 4096;
-    const size_t windowStart = end - 2 * window;
-    std::vector<float> heard(recording.begin() + long(windowStart), recording.begin() + long(windowStart + window));
-    double score = 0;
-    long found = BestLag(reference, heard, 0, window, long(30.5 * Rate), long(length - window), &score);
-    ASSERT_GT(score, 0.99) << "the end of the sound is not in the file";
-    const long lag = found - long(windowStart); // file sample = recorded sample + lag
-    double dot = 0, ff = 0;
-    for (size_t i = 0; i < window; ++i)
-        dot += double(heard[i]) * reference[size_t(found) + i],
-            ff += double(reference[size_t(found) + i]) * reference[size_t(found) + i];
-    const double gain = dot / ff;
-    long first = long(windowStart);
-    while (first > 0 && first + lag > 0
-        && std::fabs(recording[size_t(first - 1)] - gain * reference[size_t(first - 1 + lag)]) < 0.02 * gain)
-        --first;
-    const double resumedAt = double(first + lag) / Rate;
-    std::printf("resumed at %.4f s (gain %.4f, match %.4f)\n", resumedAt, gain, score);
-    EXPECT_NEAR(resumedAt, 30.5, 0.010);
+        // The last of the sound is found in the file, and followed back to
+        // the first sample that still matches: there the seek landed.
+        const size_t window = 4096;
+        const size_t windowStart = end - 2 * window;
+        std::vector<float> heard(recording.begin() + long(windowStart), recording.begin() + long(windowStart + window));
+        double score = 0;
+        long found = BestLag(reference, heard, 0, window, long(30.5 * Rate), long(length - window), &score);
+        ASSERT_GT(score, 0.99) << "the end of the sound is not in the file";
+        const long lag = found - long(windowStart); // file sample = recorded sample + lag
+        double dot = 0, ff = 0;
+        for (size_t i = 0; i < window; ++i)
+            dot += double(heard[i]) * reference[size_t(found) + i],
+                ff += double(reference[size_t(found) + i]) * reference[size_t(found) + i];
+        const double gain = dot / ff;
+        long first = long(windowStart);
+        while (first > 0 && first + lag > 0
+            && std::fabs(recording[size_t(first - 1)] - gain * reference[size_t(first - 1 + lag)]) < 0.02 * gain)
+            --first;
+        const double resumedAt = double(first + lag) / Rate;
+        std::printf("%s: resumed at %.4f s (gain %.4f, match %.4f)\n", path.c_str(), resumedAt, gain, score);
+        EXPECT_NEAR(resumedAt, 30.5, 0.010);
+        EXPECT_NEAR(gain, 0.125, 0.125 * 0.05) << "the volume did not hold from one track to the next";
+    }
 }
 
 // A track tagged -6.02 dB plays at half its level with "ReplayGain" on,

@@ -20,10 +20,9 @@
 namespace kiv {
 namespace {
 
-// playbin's GstPlayFlags (not in a public header): audio, and volume done
-// in software so that 0..100 means the same on every sink.
+// playbin's GstPlayFlags (not in a public header): audio only. The volume
+// is the engine's own element (see CreateAudioSink), not playbin's.
 constexpr guint PlayFlagAudio = 0x2;
-constexpr guint PlayFlagSoftVolume = 0x10;
 
 // How far behind the pipeline's clock the sinks play. A file pipeline has
 // no latency of its own, so after a seek or a new start its first sample
@@ -75,8 +74,9 @@ bool IsPlayablePath(const WideString& path)
 
 class GstEngine final : public MediaEngine {
 public:
-    GstEngine(GstElement* playbin, std::string elementName)
+    GstEngine(GstElement* playbin, GstElement* volume, std::string elementName)
         : pipeline(playbin)
+        , volume(volume)
         , bus(gst_element_get_bus(playbin))
         , elementName(std::move(elementName))
     {
@@ -93,6 +93,7 @@ public:
         busThread.join();
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(bus);
+        gst_object_unref(volume);
         gst_object_unref(pipeline);
         if (tags)
             gst_tag_list_unref(tags);
@@ -264,16 +265,16 @@ public:
 
     int32_t GetVolume() override
     {
-        gdouble volume = gst_stream_volume_get_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC);
-        return int32_t(std::lround(volume * 100));
+        gdouble value = gst_stream_volume_get_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_CUBIC);
+        return int32_t(std::lround(value * 100));
     }
 
     // The sound servers' sliders are cubic: half way is -18 dB, which
     // sounds like half as loud; a linear gain of 0.5 would barely change.
-    void SetVolume(int32_t volume) override
+    void SetVolume(int32_t value) override
     {
-        cubicVolume = std::clamp(volume, 0, 100) / 100.0;
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
+        cubicVolume = std::clamp(value, 0, 100) / 100.0;
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
     }
 
     void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
@@ -373,7 +374,6 @@ private:
             // audio chain is built, whatever it is told later: a change
             // takes effect when the player next starts.
             g_object_set(pipeline, "audio-filter", nullptr, nullptr);
-            RestoreVolume();
             return;
         }
         GError* error = nullptr;
@@ -392,13 +392,6 @@ private:
             gst_object_unref(gain);
         }
         g_object_set(pipeline, "audio-filter", filter, nullptr);
-        RestoreVolume();
-    }
-
-    // A new audio filter makes playbin build its volume anew, at 1.0.
-    void RestoreVolume()
-    {
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
     }
 
     // Main thread: whether path is the item that followed without a gap
@@ -618,6 +611,7 @@ private:
     }
 
     GstElement* pipeline;
+    GstElement* volume; // in front of the sink, kept for the engine's life
     GstBus* bus;
     std::string elementName;
     std::thread busThread;
@@ -668,19 +662,26 @@ private:
     int32_t lastReported = PlayStateUndefined;
 };
 
+// The sink, with the engine's own volume in front of it. playbin would
+// otherwise hand its volume to a sink that has one (pulsesink sets the
+// sound server's stream volume), and a sink makes a new stream for the next
+// item, which the server starts at full volume: the second track played at
+// 100 whatever the slider said. The engine's volume element lives as long
+// as the engine, the same on every sink.
 GstElement* CreateAudioSink()
 {
     const char* description = std::getenv("KIV_AUDIO_SINK");
     if (!description || !*description)
         description = "autoaudiosink";
     GError* error = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(description, TRUE, &error);
+    std::string chain = std::string("volume name=kiv-volume ! ") + description;
+    GstElement* audioSink = gst_parse_bin_from_description(chain.c_str(), TRUE, &error);
     if (error) {
         LogMessage("GstEngine: audio sink \"%s\": %s", description, error->message);
         g_clear_error(&error);
         if (audioSink)
             gst_object_unref(audioSink);
-        audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+        audioSink = gst_parse_bin_from_description("volume name=kiv-volume ! autoaudiosink", TRUE, nullptr);
     }
     return audioSink;
 }
@@ -698,10 +699,18 @@ std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
     }
     gst_object_ref_sink(playbin);
     gst_pipeline_set_latency(GST_PIPELINE(playbin), OutputLatency);
-    g_object_set(playbin, "flags", PlayFlagAudio | PlayFlagSoftVolume, nullptr);
-    if (GstElement* audioSink = CreateAudioSink())
-        g_object_set(playbin, "audio-sink", audioSink, nullptr);
-    return std::make_unique<GstEngine>(playbin, elementName);
+    g_object_set(playbin, "flags", PlayFlagAudio, nullptr);
+    GstElement* audioSink = CreateAudioSink();
+    GstElement* volume = audioSink ? gst_bin_get_by_name(GST_BIN(audioSink), "kiv-volume") : nullptr;
+    if (!volume) {
+        LogMessage("GstEngine: no volume or audio sink element");
+        if (audioSink)
+            gst_object_unref(gst_object_ref_sink(audioSink));
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    g_object_set(playbin, "audio-sink", audioSink, nullptr);
+    return std::make_unique<GstEngine>(playbin, volume, elementName);
 }
 
 } // namespace kiv
