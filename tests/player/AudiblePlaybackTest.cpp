@@ -252,14 +252,17 @@ TEST_F(AudiblePlaybackTest, AnAlbumOfOneSineSplitThreeWaysPlaysWithoutAGapAtACub
     RunFor(300);
     std::vector<float> recording = StopRecording();
 
-    // The sound server may drop the very first milliseconds while it
-    // takes the new stream on; the album is placed by the middle of its
-    // first track. A sine repeats, but only the true place matches exactly.
+    // The album is placed by the middle of its first track (a sine repeats,
+    // but only the true place matches exactly), and its very first samples
+    // are heard where that places them: nothing of the start is lost while
+    // the sound server takes the new stream on.
     size_t start = FirstSound(recording, 0.01f);
     ASSERT_LT(start + 40000, recording.size()) << "nothing was heard";
     const size_t anchor = 20000;
     long lag = BestLag(recording, reference, anchor, 2048, long(start) - 5000, long(start) + 200);
-    std::printf("album starts at recorded sample %ld\n", lag);
+    const long firstLoud = long(FirstSound(reference, 0.01f / 0.125f));
+    std::printf("album starts at recorded sample %ld, first heard %ld samples later\n", lag, long(start) - lag);
+    EXPECT_EQ(long(start) - lag, firstLoud) << "the start of the album was not heard";
     ASSERT_LE(lag + long(reference.size()), long(recording.size())) << "the recording is shorter than the album";
 
     // Each track change: where the next track's first samples are found,
