@@ -443,8 +443,7 @@ TEST_F(AudiblePlaybackTest, ThePositionIsWhatIsHeardPlayingPausedAndResumed)
     for (int i = 0; i < 10; ++i, RunFor(100))
         read(Playing);
     TogglePause();
-    RunFor(400);
-    for (int i = 0; i < 5; ++i, RunFor(50))
+    for (int i = 0; i < 5; ++i, RunFor(100))
         read(Paused);
     TogglePause();
     for (int i = 0; i < 15; ++i, RunFor(20))
