@@ -373,16 +373,18 @@ TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
     std::string tag = std::string("ID3\x03\0\0", 6);
     for (int shift : { 21, 14, 7, 0 })
         tag.push_back(char((frames.size() >> shift) & 0x7F));
-    std::string path = folder.File("tagged.mp3");
-    WriteBytes(path, tag + frames + ReadBytes(encoded));
-    UsePlayList({ Wide(path) });
+    const std::string tagged = tag + frames + ReadBytes(encoded);
 
-    double gains[2] = { 0, 0 };
-    for (uint32_t mode : { 1u, 0u }) {
-        SCOPED_TRACE(mode);
-        // A fresh engine, before its first track: see GstEngine's FIXME.
-        StopRealEngine();
-        StartRealEngine(loop);
+    // On, off and on again, on one engine: each change holds from the next
+    // track on.
+    const uint32_t modes[] = { 1, 0, 1 };
+    double gains[3] = { 0, 0, 0 };
+    for (size_t run = 0; run < 3; ++run) {
+        const uint32_t mode = modes[run];
+        SCOPED_TRACE(run);
+        // A track of its own each time: the same one again is not opened anew.
+        std::string path = folder.File("tagged" + std::to_string(run) + ".mp3");
+        WriteBytes(path, tagged);
         RegWriteDword(HKEY_CURRENT_USER, u"Software\\Norvel\\KIV", u"ReplayGain", mode);
         ASSERT_TRUE(ApplyPlayerSettings());
         UsePlayList({ Wide(path) });
@@ -394,6 +396,7 @@ TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
         ASSERT_TRUE(RunUntil([&] { return ranOut; }));
         RunFor(200);
         std::vector<float> recording = StopRecording();
+        StopPlayback(); // nothing of this run is heard in the next
         size_t start = FirstSound(recording, 0.005f);
         ASSERT_LT(start + 30000, recording.size()) << "nothing was heard";
         // The encoder's delay moves the sound; the match finds it.
@@ -401,11 +404,12 @@ TEST_F(AudiblePlaybackTest, ReplayGainFromTheTagsScalesTheSound)
         double dot = 0, ff = 0;
         for (size_t i = 10000; i < 30000; ++i)
             dot += double(recording[size_t(lag + long(i))]) * reference[i], ff += double(reference[i]) * reference[i];
-        gains[mode] = dot / ff;
-        std::printf("ReplayGain %u: gain %.5f\n", mode, gains[mode]);
+        gains[run] = dot / ff;
+        std::printf("ReplayGain %u: gain %.5f\n", mode, gains[run]);
     }
-    EXPECT_NEAR(gains[0], 0.125, 0.125 * 0.05); // what MP3 keeps of the level
-    EXPECT_NEAR(gains[1] / gains[0], 0.5, 0.5 * 0.01);
+    EXPECT_NEAR(gains[1], 0.125, 0.125 * 0.05); // what MP3 keeps of the level
+    EXPECT_NEAR(gains[0] / gains[1], 0.5, 0.5 * 0.01);
+    EXPECT_NEAR(gains[2] / gains[1], 0.5, 0.5 * 0.01);
 }
 
 // What a remote control shows as the position, against what is audible at

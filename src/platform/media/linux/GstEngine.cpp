@@ -1,8 +1,8 @@
 #include "platform/media/linux/GstEngine.h"
 
 #include "base/Log.h"
+#include "platform/media/linux/GstAudioOutput.h"
 
-#include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ namespace kiv {
 namespace {
 
 // playbin's GstPlayFlags (not in a public header): audio only. The volume
-// is the engine's own element (see CreateAudioSink), not playbin's.
+// is the engine's own (GstAudioOutput), not playbin's.
 constexpr guint PlayFlagAudio = 0x2;
 
 // How far behind the pipeline's clock the sinks play. A file pipeline has
@@ -74,9 +74,9 @@ bool IsPlayablePath(const WideString& path)
 
 class GstEngine final : public MediaEngine {
 public:
-    GstEngine(GstElement* playbin, GstElement* volume, std::string elementName)
+    GstEngine(GstElement* playbin, std::unique_ptr<GstAudioOutput> output, std::string elementName)
         : pipeline(playbin)
-        , volume(volume)
+        , output(std::move(output))
         , bus(gst_element_get_bus(playbin))
         , elementName(std::move(elementName))
     {
@@ -93,8 +93,8 @@ public:
         busThread.join();
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(bus);
-        gst_object_unref(volume);
         gst_object_unref(pipeline);
+        output.reset();
         if (tags)
             gst_tag_list_unref(tags);
         if (nextTags)
@@ -263,19 +263,11 @@ public:
         return value;
     }
 
-    int32_t GetVolume() override
-    {
-        gdouble value = gst_stream_volume_get_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_CUBIC);
-        return int32_t(std::lround(value * 100));
-    }
+    int32_t GetVolume() override { return int32_t(std::lround(output->Volume() * 100)); }
 
     // The sound servers' sliders are cubic: half way is -18 dB, which
     // sounds like half as loud; a linear gain of 0.5 would barely change.
-    void SetVolume(int32_t value) override
-    {
-        cubicVolume = std::clamp(value, 0, 100) / 100.0;
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
-    }
+    void SetVolume(int32_t value) override { output->SetVolume(std::clamp(value, 0, 100) / 100.0); }
 
     void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
     {
@@ -322,13 +314,12 @@ private:
     {
         uint32_t item = ++itemNumber;
         // Down to READY, which keeps the audio chain for the next item.
-        // Only after a failure, or for a new ReplayGain filter, down to
-        // NULL: an item that failed can leave playbin's elements half set
-        // up, and only NULL resets them all. Not every time: GStreamer 1.22's
-        // playsink leaks the volume element of every audio chain that NULL
-        // takes down (its pads and caps with it), some 4 KB a track change.
-        // NULL also drops what is still on the bus; READY again so that the
-        // mark gets through.
+        // Only after a failure down to NULL: an item that failed can leave
+        // playbin's elements half set up, and only NULL resets them all.
+        // Not every time: GStreamer 1.22's playsink leaks a volume element
+        // with every audio chain that NULL takes down (its pads and caps
+        // with it), some 4 KB a track change. NULL also drops what is still
+        // on the bus; READY again so that the mark gets through.
         requested = GST_STATE_READY;
         {
             // about-to-finish runs on a streaming thread; once this is
@@ -339,11 +330,14 @@ private:
             queuedPath.clear();
             continuedPath.clear();
         }
-        if (brokenItem.exchange(false) || replayGainChanged) {
+        if (brokenItem.exchange(false))
             gst_element_set_state(pipeline, GST_STATE_NULL);
-            ApplyReplayGain();
-        }
         gst_element_set_state(pipeline, GST_STATE_READY);
+        if (replayGainChanged) {
+            // Nothing streams in READY: the output may be relinked.
+            replayGainChanged = false;
+            output->SetReplayGain(replayGainMode, replayGainPreampDb, replayGainClip);
+        }
         {
             std::lock_guard lock(tagMutex);
             if (tags)
@@ -360,38 +354,6 @@ private:
         seekInFlight = false;
         lastPosition = 0;
         PostMark(mark, item);
-    }
-
-    // Main thread, with the pipeline in NULL: playbin takes a new audio
-    // filter only there.
-    void ApplyReplayGain()
-    {
-        if (!replayGainChanged)
-            return;
-        replayGainChanged = false;
-        if (replayGainMode == ReplayGainMode::Off) {
-            // FIXME: playbin 1.22 keeps using a filter it had once the
-            // audio chain is built, whatever it is told later: a change
-            // takes effect when the player next starts.
-            g_object_set(pipeline, "audio-filter", nullptr, nullptr);
-            return;
-        }
-        GError* error = nullptr;
-        GstElement* filter = gst_parse_bin_from_description("rgvolume name=gain ! audioconvert", TRUE, &error);
-        if (!filter) {
-            LogMessage("GstEngine: no ReplayGain: %s", error ? error->message : "?");
-            g_clear_error(&error);
-            return;
-        }
-        g_clear_error(&error);
-        if (GstElement* gain = gst_bin_get_by_name(GST_BIN(filter), "gain")) {
-            // Headroom is how far over full scale the peak may go: none
-            // keeps the tag's peak below clipping, 60 dB never limits.
-            g_object_set(gain, "album-mode", replayGainMode == ReplayGainMode::Album, "pre-amp", replayGainPreampDb,
-                "headroom", replayGainClip ? 0.0 : 60.0, nullptr);
-            gst_object_unref(gain);
-        }
-        g_object_set(pipeline, "audio-filter", filter, nullptr);
     }
 
     // Main thread: whether path is the item that followed without a gap
@@ -611,7 +573,7 @@ private:
     }
 
     GstElement* pipeline;
-    GstElement* volume; // in front of the sink, kept for the engine's life
+    std::unique_ptr<GstAudioOutput> output;
     GstBus* bus;
     std::string elementName;
     std::thread busThread;
@@ -638,7 +600,6 @@ private:
     double replayGainPreampDb = 0;
     bool replayGainClip = true;
     bool replayGainChanged = false;
-    double cubicVolume = 1.0;
     std::mutex errorMutex;
     std::string errorText;
 
@@ -662,30 +623,6 @@ private:
     int32_t lastReported = PlayStateUndefined;
 };
 
-// The sink, with the engine's own volume in front of it. playbin would
-// otherwise hand its volume to a sink that has one (pulsesink sets the
-// sound server's stream volume), and a sink makes a new stream for the next
-// item, which the server starts at full volume: the second track played at
-// 100 whatever the slider said. The engine's volume element lives as long
-// as the engine, the same on every sink.
-GstElement* CreateAudioSink()
-{
-    const char* description = std::getenv("KIV_AUDIO_SINK");
-    if (!description || !*description)
-        description = "autoaudiosink";
-    GError* error = nullptr;
-    std::string chain = std::string("volume name=kiv-volume ! ") + description;
-    GstElement* audioSink = gst_parse_bin_from_description(chain.c_str(), TRUE, &error);
-    if (error) {
-        LogMessage("GstEngine: audio sink \"%s\": %s", description, error->message);
-        g_clear_error(&error);
-        if (audioSink)
-            gst_object_unref(audioSink);
-        audioSink = gst_parse_bin_from_description("volume name=kiv-volume ! autoaudiosink", TRUE, nullptr);
-    }
-    return audioSink;
-}
-
 } // namespace
 
 std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
@@ -700,17 +637,13 @@ std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
     gst_object_ref_sink(playbin);
     gst_pipeline_set_latency(GST_PIPELINE(playbin), OutputLatency);
     g_object_set(playbin, "flags", PlayFlagAudio, nullptr);
-    GstElement* audioSink = CreateAudioSink();
-    GstElement* volume = audioSink ? gst_bin_get_by_name(GST_BIN(audioSink), "kiv-volume") : nullptr;
-    if (!volume) {
-        LogMessage("GstEngine: no volume or audio sink element");
-        if (audioSink)
-            gst_object_unref(gst_object_ref_sink(audioSink));
+    std::unique_ptr<GstAudioOutput> output = GstAudioOutput::Create();
+    if (!output) {
         gst_object_unref(playbin);
         return nullptr;
     }
-    g_object_set(playbin, "audio-sink", audioSink, nullptr);
-    return std::make_unique<GstEngine>(playbin, volume, elementName);
+    g_object_set(playbin, "audio-sink", output->Bin(), nullptr);
+    return std::make_unique<GstEngine>(playbin, std::move(output), elementName);
 }
 
 } // namespace kiv
