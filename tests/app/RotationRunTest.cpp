@@ -81,6 +81,24 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
     for (int rotation : { 0, 1, 2, 4 })
         fs::remove(shot(rotation));
 
+    // Turned left-up, the picture is presented turned a quarter and fitted
+    // into the panel (scaled by 3/4, 70 pixels from the top): the play button
+    // drawn at (120, 287) shows at (215, 159), and a tap there plays. A swipe
+    // down the left side of the picture as the user sees it (the panel's
+    // bottom edge, left to right) opens the album browser with drawing
+    // rotation 1, which this angle then shows as drawn, not turned again;
+    // a swipe along the browser's left third leaves it.
+    const std::string browserShot = (shots / "rotation-1-browser.png").string();
+    fs::remove(browserShot);
+    std::string turnedTaps = "tap 215 159\nwait 500\nexpect playing\ndown 60 226\n";
+    for (int x = 69; x <= 150; x += 9)
+        turnedTaps += "wait 10\nmove " + std::to_string(x) + " 226\n";
+    turnedTaps += "up 150 226\nwait 150\ntick 8\nexpect view AlbumBrowser\n";
+    std::string leaveBrowser = "down 200 270\n";
+    for (int x = 188; x >= 80; x -= 12)
+        leaveBrowser += "wait 10\nmove " + std::to_string(x) + " 270\n";
+    leaveBrowser += "up 80 270\ntick 10\nexpect view NowPlaying\n";
+
     // Down is the volume while upright; a quarter turn left-up makes the
     // physical Down the program's Right (the next track), right-up makes
     // the physical Up the program's Right.
@@ -103,9 +121,7 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
           "key Down\n"
           "wait 500\n"
           "expect title Glow\n"
-          "tick 10\n"
-          "shot "
-        + shot(1)
+        + turnedTaps + "shot " + browserShot + "\n" + leaveBrowser + "tick 10\n" + "shot " + shot(1)
         + "\n"
           "await rotation 2\n"
           "tick 10\n"

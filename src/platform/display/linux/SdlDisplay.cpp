@@ -1,11 +1,11 @@
 #include "platform/display/linux/SdlDisplay.h"
 #include "platform/power/PowerService.h"
 
+#include "base/Log.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
 #include "platform/display/linux/SdlVideo.h"
 #include "platform/display/linux/WaylandOutputTurn.h"
-#include "base/Log.h"
 #include "platform/window/MessageLoop.h"
 
 #include <SDL.h>
@@ -107,7 +107,8 @@ public:
     // runs on every tick, and an idle player must cost next to nothing.
     bool ShowsFrame(const uint16_t* pixels, size_t count) const override
     {
-        return shownValid && !blank && shownRotation == pen.turn.PresentRotation() && count == shown.size() && std::memcmp(pixels, shown.data(), count * 2) == 0;
+        return shownValid && !blank && shownRotation == pen.turn.PresentRotation() && count == shown.size()
+            && std::memcmp(pixels, shown.data(), count * 2) == 0;
     }
 
     void EndFrame() override

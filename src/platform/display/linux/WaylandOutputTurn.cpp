@@ -13,8 +13,8 @@ struct Outputs {
     int32_t transform = -1;
 };
 
-void OnGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
-    int32_t transform)
+void OnGeometry(
+    void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t transform)
 {
     Outputs& outputs = *static_cast<Outputs*>(data);
     if (outputs.transform < 0)
