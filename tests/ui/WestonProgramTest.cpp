@@ -124,14 +124,23 @@ INSTANTIATE_TEST_SUITE_P(PhoneOutputs, WestonProgramTest, testing::Values(Output
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
 
-// A phone's shell turns its output when the phone is turned: weston with
-// its output turned a quarter (the panel 720 x 1440 held left-up) and
-// iio-sensor-proxy saying left-up. kiv starts on the landscape output in the
-// 640 x 480 class, sees that the compositor turned the output already and
-// turns nothing itself; a tap on the row shown under the finger (through
-// weston's turn) plays it.
-TEST(WestonTurnedOutputTest, TheCompositorsTurnIsNotAddedToAndTapsLand)
+// iio-sensor-proxy says left-up. A phone's shell turns its output then:
+// weston with its output turned a quarter (the panel 720 x 1440 held
+// sideways); kiv starts on the landscape output in the 640 x 480 class, sees
+// that the compositor turned the output already and turns nothing itself.
+// A plain X window is not turned by anyone: kiv turns what it presents, the
+// window keeps its shape and shows the picture fitted. Either way a tap on
+// the row shown under the pointer plays it.
+struct TurnedCase {
+    const char* name;
+    bool compositorTurns;
+};
+
+class TurnedOutputTest : public testing::TestWithParam<TurnedCase> { };
+
+TEST_P(TurnedOutputTest, TheFrameIsTurnedOnceAndTapsLand)
 {
+    const bool compositor = GetParam().compositorTurns;
     for (const char* program : { "Xvfb", "weston", "xdotool", "playerctl", "dbus-run-session", "dbus-daemon" }) {
         if (!Installed(program))
             GTEST_SKIP() << program << " is not installed";
@@ -152,14 +161,19 @@ TEST(WestonTurnedOutputTest, TheCompositorsTurnIsNotAddedToAndTapsLand)
         << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvel\\KIV]\n"
         << "\"DebugOn\"=hex(4):01\n";
     std::ofstream(root + "/weston.ini") << "[core]\nidle-time=0\n[output]\nname=X1\ntransform=rotate-90\n";
-    // The 640 x 480 picture fills the 1440 x 720 turned output's height
-    // (scale 1.5, 240 from its left); the row "Ete" is at (320, 347) of the
-    // picture. Weston's turn puts output point (x, y) at panel (y, 1439 - x).
+    // Weston: the 640 x 480 picture fills the 1440 x 720 turned output's
+    // height (scale 1.5, 240 from its left); the row "Ete" is at (320, 347)
+    // of the picture, and weston's turn puts output point (x, y) at panel
+    // (y, 1439 - x). X: the 960 x 1280 window of the 480 x 640 picture shows
+    // it turned to 640 x 480, scaled by 1.5 from 280 down; the row drawn at
+    // (240, 352) is turned to (352, 239).
     const int outputX = 240 + 320 * 3 / 2, outputY = 347 * 3 / 2;
-    const std::string row = std::to_string(outputY) + " " + std::to_string(1439 - outputX);
+    const std::string row = compositor
+        ? std::to_string(outputY) + " " + std::to_string(1439 - outputX)
+        : "--window $wid " + std::to_string(352 * 3 / 2) + " " + std::to_string(280 + 239 * 3 / 2);
     const int display = 300 + (getpid() + 11) % 400;
     std::ofstream(root + "/drive.sh") << "#!/bin/sh\nroot=\"" << root << "\"\nbuild=\"" << build << "\"\nn=" << display
-                                      << "\nrow=\"" << row << "\"\n"
+                                      << "\nrow='" << row << "'\ncompositor=" << (compositor ? 1 : 0) << "\n"
                                       << R"sh(
 export XDG_RUNTIME_DIR="$root/run" XDG_CONFIG_HOME="$root/config" HOME="$root/home"
 export KIV_AUDIO_SINK="fakesink sync=true" ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0"
@@ -167,10 +181,13 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 Xvfb :$n -screen 0 1440x1440x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for i in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-DISPLAY=:$n weston --backend=x11-backend.so --width=720 --height=1440 --socket=kiv-wl --config="$root/weston.ini" \
-  >"$root/weston.out" 2>&1 &
-weston=$!
-for i in $(seq 100); do [ -e "$root/run/kiv-wl" ] && break; sleep 0.1; done
+weston=
+if [ $compositor = 1 ]; then
+  DISPLAY=:$n weston --backend=x11-backend.so --width=720 --height=1440 --socket=kiv-wl --config="$root/weston.ini" \
+    >"$root/weston.out" 2>&1 &
+  weston=$!
+  for i in $(seq 100); do [ -e "$root/run/kiv-wl" ] && break; sleep 0.1; done
+fi
 # iio-sensor-proxy on a system bus of our own.
 DBUS_SYSTEM_BUS_ADDRESS="$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$root/bus.pid")"
 export DBUS_SYSTEM_BUS_ADDRESS
@@ -180,13 +197,18 @@ proxy() { gdbus call --system -d net.hadess.SensorProxy -o /net/hadess/SensorPro
   -m org.freedesktop.DBus.Mock.SetInternalProperty net.hadess.SensorProxy "$1" "$2" >/dev/null 2>&1; }
 for i in $(seq 100); do proxy HasAccelerometer '<true>' && break; sleep 0.1; done
 proxy AccelerometerOrientation "<'left-up'>"
-env -u DISPLAY WAYLAND_DISPLAY=kiv-wl "$build/bin/kiv" --fullscreen --music "$root/Music" >"$root/kiv.out" 2>&1 &
+if [ $compositor = 1 ]; then
+  env -u DISPLAY WAYLAND_DISPLAY=kiv-wl "$build/bin/kiv" --fullscreen --music "$root/Music" >"$root/kiv.out" 2>&1 &
+else
+  DISPLAY=:$n "$build/bin/kiv" --music "$root/Music" >"$root/kiv.out" 2>&1 &
+fi
 kiv=$!
 for i in $(seq 100); do playerctl -p kiv status >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 2
-tap() { DISPLAY=:$n xdotool mousemove 1 1 sleep 0.05 mousemove $1 $2 sleep 0.05 click 1; }
+wid="$(DISPLAY=:$n xdotool search --name '^KIV$' 2>/dev/null | head -1)"
+tap() { DISPLAY=:$n xdotool mousemove 1 1 sleep 0.05 mousemove "$@" sleep 0.05 click 1; }
 for try in 1 2 3; do
-  tap $row
+  eval "tap $row"
   for i in $(seq 60); do [ "$(playerctl -p kiv status 2>/dev/null)" = Playing ] && break; sleep 0.1; done
   [ "$(playerctl -p kiv status 2>/dev/null)" = Playing ] && break
 done
@@ -194,7 +216,7 @@ echo "row $(playerctl -p kiv status) $(playerctl -p kiv metadata title)"
 kill $kiv; wait $kiv
 echo "kiv ended $?"
 kill $mock; kill "$(cat "$root/bus.pid")"
-kill $weston; wait $weston
+[ -n "$weston" ] && { kill $weston; wait $weston; }
 kill $xvfb; wait $xvfb
 )sh";
     const std::string command
@@ -218,11 +240,19 @@ kill $xvfb; wait $xvfb
         GTEST_SKIP() << "weston could not start: " << weston;
     EXPECT_EQ(status, 0) << text << kiv;
     EXPECT_NE(log.find("SensorProxy: orientation left-up, rotation 1"), std::string::npos) << log;
-    EXPECT_NE(log.find("display: the compositor turns the output by 1"), std::string::npos) << log;
-    EXPECT_EQ(log.find("the frame is turned by"), std::string::npos) << log;
+    if (compositor) {
+        EXPECT_NE(log.find("display: the compositor turns the output by 1"), std::string::npos) << log;
+        EXPECT_EQ(log.find("the frame is turned by"), std::string::npos) << log;
+    } else {
+        EXPECT_NE(log.find("the output turned by 0: the frame is turned by 1"), std::string::npos) << log;
+    }
     EXPECT_NE(text.find("row Playing \xC3\x89t\xC3\xA9"), std::string::npos) << text << kiv;
     EXPECT_NE(text.find("kiv ended 0"), std::string::npos) << text << kiv;
 }
+
+INSTANTIATE_TEST_SUITE_P(SensorLeftUp, TurnedOutputTest,
+    testing::Values(TurnedCase { "TurningCompositor", true }, TurnedCase { "PlainX", false }),
+    [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 // A compositor without an input seat (weston's headless back end) must not
 // take the program down: SDL 2.26 would crash there, so the X11 back end is

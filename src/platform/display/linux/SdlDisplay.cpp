@@ -127,11 +127,11 @@ public:
     void SetRotation(int32_t displayRotation, int32_t drawRotation) override
     {
         FrameTurn& turn = pen.turn;
+        const int32_t before = turn.PresentRotation();
         if (displayRotation != turn.displayRotation || outputUnknown) {
             outputUnknown = false;
             turn.outputRotation = OutputRotation();
         }
-        const int32_t before = turn.PresentRotation();
         turn.displayRotation = displayRotation;
         turn.drawRotation = drawRotation;
         const int32_t after = turn.PresentRotation();
@@ -185,7 +185,7 @@ public:
         blank = on;
         if (on) {
             std::vector<uint16_t> black(staging.size(), 0);
-            SDL_UpdateTexture(texture, nullptr, black.data(), width * 2);
+            SDL_UpdateTexture(texture, nullptr, black.data(), textureWidth * 2);
         } else {
             Upload();
         }
@@ -342,7 +342,8 @@ private:
                     GetPowerService().UserActivity(); // input turns a switched-off display on
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                || event.type == SDL_DISPLAYEVENT)
                 outputUnknown = true;
             if (event.type == SDL_WINDOWEVENT
                 && (event.window.event == SDL_WINDOWEVENT_EXPOSED
