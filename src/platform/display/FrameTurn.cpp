@@ -30,7 +30,9 @@ int32_t FrameTurn::PresentRotation() const
     const int32_t display = RotationQuarters(displayRotation);
     if (display == 0)
         return 0;
-    return QuartersRotation(display - RotationQuarters(drawRotation) - RotationQuarters(outputRotation));
+    // Drawing turns only by the quarters; 2 draws as 0 does.
+    const int32_t drawn = drawRotation == 1 || drawRotation == 4 ? RotationQuarters(drawRotation) : 0;
+    return QuartersRotation(display - drawn - RotationQuarters(outputRotation));
 }
 
 bool FrameTurn::Quarter() const
