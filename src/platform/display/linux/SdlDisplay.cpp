@@ -5,6 +5,7 @@
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
 #include "platform/display/linux/SdlVideo.h"
+#include "platform/display/linux/WaylandOutputTurn.h"
 #include "platform/window/MessageLoop.h"
 
 #include <SDL.h>
@@ -238,31 +239,15 @@ private:
         shownRotation = turn.PresentRotation();
     }
 
-    // What the compositor turns the output by, from the orientation SDL's
-    // Wayland driver derives from wl_output's transform (binding outputs of
-    // our own would have the compositor name them in SDL's surface events).
-    // A phone's panel is upright in portrait, so landscape is its quarter
-    // turn; the X11 driver does not say, and counts as unturned.
+    // What the compositor turns the output by: wl_output's transform. The
+    // X11 driver has no word for it, and counts as unturned.
     int32_t OutputRotation()
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
             return 0;
-        int32_t rotation = 0;
-        switch (SDL_GetDisplayOrientation(std::max(0, SDL_GetWindowDisplayIndex(sdlWindow)))) {
-        case SDL_ORIENTATION_LANDSCAPE:
-            rotation = 1;
-            break;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
-            rotation = 2;
-            break;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
-            rotation = 4;
-            break;
-        default:
-            break;
-        }
+        const int32_t rotation = WaylandOutputRotation();
         if (rotation != pen.turn.outputRotation)
             LogDebug("display: the compositor turns the output by %d", int(rotation));
         return rotation;
