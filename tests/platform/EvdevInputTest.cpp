@@ -46,6 +46,22 @@ TEST(EvdevTranslatorTest, TouchContactBecomesThePenInPenUnits)
     EXPECT_EQ(PointX(out[0].lParam), 239) << "released where it last was";
 }
 
+// The phone held left-up while the frame buffer keeps the picture as drawn:
+// a touch of the drawn pixel (240, 160) is reported where the turned
+// display has it, (640 - 160, 240), halved, which the pen table turns back.
+TEST(EvdevTranslatorTest, ATouchGoesToTheTurnedDisplaysFrame)
+{
+    FrameTurn turn { 480, 640, 1, 0, 0 };
+    EvdevTranslator translator(MainWindowId, 480, 640, { 0, 4095 }, { 0, 4095 }, &turn);
+    std::vector<Message> out;
+    for (auto e : { Event(EV_ABS, ABS_MT_TRACKING_ID, 7), Event(EV_ABS, ABS_MT_POSITION_X, 2048),
+             Event(EV_ABS, ABS_MT_POSITION_Y, 1024), Event(EV_KEY, BTN_TOUCH, 1), Event(EV_SYN, SYN_REPORT, 0) })
+        translator.Feed(e, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(PointX(out[0].lParam), 240);
+    EXPECT_EQ(PointY(out[0].lParam), 120);
+}
+
 TEST(EvdevTranslatorTest, KeysAndMediaKeys)
 {
     EvdevTranslator translator(MainWindowId, 240, 320, {}, {});

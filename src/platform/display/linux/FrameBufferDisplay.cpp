@@ -1,5 +1,7 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 
+#include "platform/display/FrameTurn.h"
+
 #include "platform/display/linux/EvdevInput.h"
 #include "platform/display/linux/PixelConvert.h"
 
@@ -76,7 +78,9 @@ public:
         if (ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0 && ioctl(STDIN_FILENO, KDSETMODE, KD_GRAPHICS) == 0)
             consoleMode = mode;
         // No window system here: the pen and the keys come from evdev.
-        input = std::make_unique<EvdevInput>(window, width, height);
+        turn.width = width;
+        turn.height = height;
+        input = std::make_unique<EvdevInput>(window, width, height, &turn);
         return true;
     }
 
@@ -94,6 +98,15 @@ public:
             return;
         for (int32_t y = 0; y < height; ++y)
             ConvertRow565(&staging[size_t(y) * size_t(width)], visible + size_t(y) * fix.line_length, width, format);
+    }
+
+    // The panel keeps the frame as drawn (the Screen writes straight into
+    // its memory); touches still go to where the turned display would
+    // report them, so the pen table lands them on what is drawn.
+    void SetRotation(int32_t displayRotation, int32_t drawRotation) override
+    {
+        turn.displayRotation = displayRotation;
+        turn.drawRotation = drawRotation;
     }
 
     void ClaimButtons(bool claim) override
@@ -117,6 +130,7 @@ private:
 
     uint32_t window;
     std::string path;
+    FrameTurn turn;
     std::unique_ptr<EvdevInput> input;
     int consoleMode = -1;
     int fd = -1;
