@@ -129,7 +129,8 @@ public:
     {
         FrameTurn& turn = pen.turn;
         const int32_t before = turn.PresentRotation();
-        if (displayRotation != turn.displayRotation || outputUnknown) {
+        // Upright nothing is turned, whatever the output says: not asked.
+        if (displayRotation != 0 && (displayRotation != turn.displayRotation || outputUnknown)) {
             outputUnknown = false;
             turn.outputRotation = OutputRotation();
         }
