@@ -144,8 +144,8 @@ bool Present(Screen& screen)
     }
     if (!screen.display || !screen.backBuffer || !screen.displayMemory)
         return false; // closed, or never set up
-    screen.display->SetRotation(layoutMetrics.displayRotation, layoutMetrics.drawRotation);
     const bool packed = screen.displayXStep == 2 && screen.displayYStep == 2 * screen.width;
+    screen.display->SetRotation(layoutMetrics.displayRotation, layoutMetrics.drawRotation);
     if (packed && screen.display->ShowsFrame(screen.backBuffer, size_t(screen.width) * size_t(screen.height)))
         return true; // an idle tick: the same frame is on screen already
     screen.display->BeginFrame();
