@@ -128,7 +128,7 @@ void EvdevTranslator::Feed(const input_event& event, std::vector<Message>& out)
         if (touching) {
             int32_t x = Scale(rawX, xRange, width), y = Scale(rawY, yRange, height);
             if (turn)
-                turn->FrameToDisplay(x, y);
+                turn->PanelToDisplay(x, y);
             PenPoint pen = PhysicalToPen(x, y, width, height);
             LParam point = MakePointLParam(pen.x, pen.y);
             if (!wasTouching)

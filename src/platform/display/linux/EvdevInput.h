@@ -22,10 +22,10 @@ public:
         int32_t minimum = 0;
         int32_t maximum = 0;
     };
-    // `turn`, when given, says how the display is turned: a touch of the
-    // panel goes to where the phone's system would have reported it
-    // (FrameTurn::FrameToDisplay), so the pen table lands it on what is
-    // drawn under the finger.
+    // `turn`, when given, says how the presented frame is turned: a touch of
+    // the panel goes back through that turn to where the phone's system
+    // would have reported it (FrameTurn::PanelToDisplay), so the pen table
+    // lands it on what is drawn under the finger.
     EvdevTranslator(uint32_t window, int32_t displayWidth, int32_t displayHeight, Range x, Range y,
         const FrameTurn* turn = nullptr);
 
