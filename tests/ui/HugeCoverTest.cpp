@@ -150,8 +150,9 @@ TEST_F(HugeCoverTest, ThreeNextAcrossAnAlbumWithAPictureBombCostTheScreenNoMoreT
         EXPECT_LE(huge.latestTickMs, double(uiTickPeriod)) << c.name << ": a tick came that late";
         EXPECT_GT(huge.ticks, 20) << c.name;
         EXPECT_EQ(nowPlayingArt.artLoaded, c.shown) << c.name;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(nowPlayingArt.imgArt.width, layoutMetrics.artSize) << c.name;
+        }
     }
     EXPECT_LE(plain.latestTickMs, double(uiTickPeriod));
 }
