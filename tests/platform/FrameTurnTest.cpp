@@ -52,8 +52,9 @@ TEST(FrameTurnTest, PresentedPixelsGoBackToThePixelsTheyShow)
             }
         }
         const uint16_t corner = display == 1 ? shown[size_t((ph - 1) * pw)] : display == 4 ? shown[size_t(pw - 1)] : 0;
-        if (display == 1 || display == 4)
+        if (display == 1 || display == 4) {
             EXPECT_EQ(corner, frame[0]) << display;
+        }
     }
 }
 
