@@ -337,8 +337,12 @@ private:
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
             if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                || event.type == SDL_DISPLAYEVENT)
+                || event.type == SDL_DISPLAYEVENT) {
                 outputUnknown = true;
+                // The next frame asks the output again; the message makes
+                // the next UI tick present one even if nothing else changed.
+                PostMessage(window, WM_PAINT, 0, 0);
+            }
             if (event.type == SDL_WINDOWEVENT
                 && (event.window.event == SDL_WINDOWEVENT_EXPOSED
                     || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
