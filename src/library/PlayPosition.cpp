@@ -13,7 +13,9 @@ namespace kiv {
 
 PlayPosition playPosition;
 
-int32_t FindPath(const PathList& list, const WideString& path)
+namespace {
+
+template <typename List> int32_t FindPathIn(const List& list, WideView path)
 {
     // An exact match first: two names differing only in case are two files
     // here.
@@ -26,6 +28,18 @@ int32_t FindPath(const PathList& list, const WideString& path)
             return int32_t(i);
     }
     return -1;
+}
+
+} // namespace
+
+int32_t FindPath(const PathList& list, WideView path)
+{
+    return FindPathIn(list, path);
+}
+
+int32_t FindPath(const SharedPathList& list, WideView path)
+{
+    return FindPathIn(list, path);
 }
 
 void MoveCurrentTrack(int32_t index)

@@ -48,7 +48,8 @@ bool MoveToAlbumRow(int32_t row);
 
 // The index of path in the list, equal in any case (an exact match
 // preferred), or -1.
-int32_t FindPath(const PathList& list, const WideString& path);
+int32_t FindPath(const PathList& list, WideView path);
+int32_t FindPath(const SharedPathList& list, WideView path);
 
 // The play position before any track has started.
 void ResetPlayPosition();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SharedPathList.h"
 #include "base/Text.h"
 #include "media/ArtSlot.h"
 
@@ -23,7 +24,7 @@ struct AlbumRing {
     int preloadStage = 0;
     // The albums the ring walks: the library's album list, handed over when
     // the ring opens.
-    const std::vector<WideString>* albums = nullptr;
+    const SharedPathList* albums = nullptr;
 
     ArtSlot& Slot(SlotRole role) { return slots[roles[role]]; }
 };
@@ -46,7 +47,7 @@ void LoadFarNextSlot(ArtSlot& slot);
 // Opening the browser: centres on the track's album and loads the centre
 // slot; the neighbours follow on the preload timer's ticks. False when the
 // track's album is not in the list.
-bool OpenAlbumRing(WideView trackPath, const std::vector<WideString>& albums);
+bool OpenAlbumRing(WideView trackPath, const SharedPathList& albums);
 // One tick of the preload timer; false when the timer is to stop.
 bool PreloadAlbumRing();
 // One album on (right) or back (left), refilling the slot that comes in at

@@ -160,13 +160,13 @@ TEST_F(PlayOrder, AlbumBrowserFollowsOnlyWhenShowing)
     PlaceAt(2);
     viewMode = AlbumBrowser;
     NextTrack();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[3] }));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { WideString(libraryLists.playList[3]) }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 1);
 
     player.browserAnswer = 0;
     PlaceAt(4);
     PreviousAlbum();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[0] }));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { WideString(libraryLists.playList[0]) }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 0);
 }
 

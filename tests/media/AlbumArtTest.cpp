@@ -125,7 +125,7 @@ protected:
     MediaFile& Media() { return *SharedMediaFile(); }
 
     static inline std::vector<WideString> savedAlbums;
-    std::vector<WideString> albumFolders;
+    SharedPathList albumFolders;
     ArtSlot slot;
 };
 
