@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 MUSIC ?=
 DEMO_MUSIC ?= $(BUILD)/demo-music
 
-.PHONY: all setup configure build check layers format test test-asan test-arm aarch64 fuzz demo bench install deb clean
+.PHONY: all setup configure build check layers format test test-asan test-arm aarch64 fuzz demo shots bench install deb clean
 
 all: build
 
@@ -68,6 +68,11 @@ check: setup
 
 demo: setup build
 	@bash scripts/demo.sh "$(BUILD)" "$(MUSIC)" "$(DEMO_MUSIC)"
+
+# The real program in a window under Xvfb and full screen under weston at
+# two phone sizes, into docs/screens/.
+shots: setup build
+	@bash scripts/desktop-shots.sh "$(BUILD)" docs/screens
 
 bench: setup build
 	@$(BUILD)/bin/kiv-bench

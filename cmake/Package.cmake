@@ -25,4 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The window decorations of a Wayland desktop that draws none itself (GNOME).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-wine, libdecor-0-plugin-1-cairo")
+# kiv-demo-library makes its tracks with outside encoders: lame, twolame and
+# gst-launch-1.0 for every library, the others only for their own albums
+# (it leaves those out and says which package would add them).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "lame, twolame, gstreamer1.0-tools, flac, vorbis-tools, opus-tools, ffmpeg")
 include(CPack)
