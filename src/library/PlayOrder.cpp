@@ -191,10 +191,8 @@ WideString ShuffledAfterCurrent()
         return WideString(libraryLists.playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))]);
     if (playPosition.albumTracks.empty())
         return playPosition.currentTrack;
-    // MoveToAlbumRow's choice: the row's path, wherever playList has it.
-    const WideString& path
-        = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
-    const int32_t found = FindPath(libraryLists.playList, path);
+    // MoveToAlbumRow's choice, by its own rule.
+    const int32_t found = AlbumRowIndex(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1));
     return found >= 0 ? WideString(libraryLists.playList[size_t(found)]) : playPosition.currentTrack;
 }
 

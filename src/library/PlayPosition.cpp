@@ -60,20 +60,23 @@ void StepCurrentTrack(int32_t delta)
     playPosition.currentRow += playPosition.currentIndex - from;
 }
 
-bool MoveToAlbumRow(int32_t row)
+int32_t AlbumRowIndex(int32_t row)
 {
     if (row < 0 || row >= int32_t(playPosition.albumTracks.size()) || libraryLists.playList.empty())
-        return false;
+        return -1;
     const WideString& path = playPosition.albumTracks[size_t(row)];
-    int32_t target = -1;
     if (playPosition.currentRow >= 0) {
         const int32_t stepped = playPosition.currentIndex + row - playPosition.currentRow;
         if (stepped >= 0 && stepped < int32_t(libraryLists.playList.size())
             && EqualNamesIgnoringCase(libraryLists.playList[size_t(stepped)], path))
-            target = stepped;
+            return stepped;
     }
-    if (target < 0)
-        target = FindPath(libraryLists.playList, path);
+    return FindPath(libraryLists.playList, path);
+}
+
+bool MoveToAlbumRow(int32_t row)
+{
+    const int32_t target = AlbumRowIndex(row);
     if (target < 0)
         return false;
     MoveCurrentTrack(target);
