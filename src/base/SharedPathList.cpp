@@ -76,13 +76,6 @@ void SharedPathList::resize(size_t count)
     }
 }
 
-size_t SharedPathList::HeapBytes() const
-{
-    if (!pool)
-        return 0;
-    return sizeof(Pool) + pool->units.capacity() * sizeof(char16_t) + pool->starts.capacity() * sizeof(uint32_t);
-}
-
 bool operator==(const SharedPathList& a, const SharedPathList& b)
 {
     if (a.pool == b.pool)

@@ -122,9 +122,6 @@ public:
     // Shorter lists drop their last paths; longer ones end in empty paths.
     void resize(size_t count);
 
-    // The heap this list's pool takes, shared or not.
-    size_t HeapBytes() const;
-
     friend bool operator==(const SharedPathList& a, const SharedPathList& b);
     friend bool operator==(const SharedPathList& a, const std::vector<WideString>& b);
 
