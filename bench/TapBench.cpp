@@ -95,8 +95,13 @@ struct TapProgram {
             std::exit(1);
         }
     }
+};
 
-    ~TapProgram()
+// The libraries and the settings file go at exit, though the program
+// stays.
+struct TapFolderRemoval {
+    fs::path folder;
+    ~TapFolderRemoval()
     {
         std::error_code error;
         fs::remove_all(folder, error);
@@ -106,6 +111,7 @@ struct TapProgram {
 TapProgram& Program()
 {
     static TapProgram* program = new TapProgram;
+    static TapFolderRemoval removal { program->folder };
     return *program;
 }
 

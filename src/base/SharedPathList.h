@@ -25,7 +25,9 @@
 // The paths are kept in one pool of UTF-16 units with an offset each,
 // about 2 bytes a character and 4 a path instead of a string object and a
 // heap block per path. Reading gives views into the pool, valid while this
-// list holds it and is not changed.
+// list holds it and is not changed: a caller that keeps a path past that
+// copies it. A copy handed to another thread may be read there while the
+// owner replaces or changes its own; changes are the owner's thread's.
 namespace kiv {
 
 class SharedPathList {
