@@ -270,5 +270,6 @@ BENCHMARK(BM_FirstTapAfterScan)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrose
 
 KIV_RATIO(tap, "tap-50k/1k", "BM_TapAgain/50000", "BM_TapAgain/1000");
 KIV_RATIO(first_tap, "first-tap-50k/1k", "BM_FirstTapAfterScan/50000", "BM_FirstTapAfterScan/1000");
+KIV_FIGURE(tap_bytes, "library-bytes-per-track-50k", "BM_TapAgain/50000", "bytes_per_track");
 
 } // namespace kiv::bench
