@@ -29,6 +29,7 @@
 #include "render/Screen.h"
 #include "render/Skin.h"
 #include "ui/ShownPictures.h"
+#include "ui/UiState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,9 @@ constexpr int AlbumsPerArtist = 8;
 
 // The program as start-up leaves it, on the simulated clock and loop, made
 // once for every case and repetition and never torn down: the display
-// opener it sets may be gone at exit.
+// opener it sets may be gone at exit. Other benchmarks of the run close the
+// screen and load the skin of other sizes, and expect the real clock: each
+// case enters the program and leaves it.
 struct TapProgram {
     SimClock clock { 100000 };
     SimMessageLoop loop { clock };
@@ -75,17 +78,7 @@ struct TapProgram {
         // track as the program does.
         UseFileRegistry((folder / "config").string());
         RegWriteText(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", u"", u"sim");
-        GetDisplayOptions().width = 480;
-        GetDisplayOptions().height = 640;
-        SetDisplayOpener([](DisplayBackEnd, uint32_t window) -> std::unique_ptr<Display> {
-            return std::make_unique<MemoryDisplay>(480, 640, window);
-        });
-        InitScreen(screen, MainWindowId, WindowBackEnd);
         WireSubsystems();
-        SetUpSizeClass(480, 640, 0);
-        LoadSkin();
-        RenderLanguagePictures();
-        ComputeLayout(ShownLayoutPictures());
         ResetMainWindow();
         mainWindow = MainWindowId;
         EnableMainWindow(true);
@@ -94,6 +87,31 @@ struct TapProgram {
             std::fprintf(stderr, "kiv-bench: no player on the simulated engine\n");
             std::exit(1);
         }
+    }
+
+    // The clock and loop, the screen at 480x640 with its skin and layout,
+    // and the screens' state, as this program left them.
+    void Enter()
+    {
+        SetClock(&clock);
+        SetMessageLoop(&loop);
+        GetDisplayOptions().width = 480;
+        GetDisplayOptions().height = 640;
+        SetDisplayOpener([](DisplayBackEnd, uint32_t window) -> std::unique_ptr<Display> {
+            return std::make_unique<MemoryDisplay>(480, 640, window);
+        });
+        InitScreen(screen, MainWindowId, WindowBackEnd);
+        SetUpSizeClass(480, 640, 0);
+        LoadSkin();
+        RenderLanguagePictures();
+        ComputeLayout(ShownLayoutPictures());
+        uiState = UiState();
+    }
+
+    void Leave()
+    {
+        SetMessageLoop(nullptr);
+        SetClock(nullptr);
     }
 };
 
@@ -241,6 +259,7 @@ void SetCounters(benchmark::State& state, const TapLibrary& library)
 
 void BM_TapAgain(benchmark::State& state)
 {
+    Program().Enter();
     TapLibrary& library = TapLibrary::Get(int(state.range(0)));
     library.Show(0);
     Tap(0); // the shown scan becomes the play list
@@ -248,11 +267,13 @@ void BM_TapAgain(benchmark::State& state)
     for (auto _ : state)
         Tap(RowAt(++tap, library.tracks));
     SetCounters(state, library);
+    Program().Leave();
 }
 BENCHMARK(BM_TapAgain)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstTapAfterScan(benchmark::State& state)
 {
+    Program().Enter();
     TapLibrary& library = TapLibrary::Get(int(state.range(0)));
     int64_t tap = 0;
     for (auto _ : state) {
@@ -263,6 +284,7 @@ void BM_FirstTapAfterScan(benchmark::State& state)
         Tap(RowAt(++tap, library.tracks));
     }
     SetCounters(state, library);
+    Program().Leave();
 }
 BENCHMARK(BM_FirstTapAfterScan)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
