@@ -1,7 +1,10 @@
 // Decoding a 3000 x 3000 cover into a 420 x 420 box, beside the library's
 // own decode alone (libjpeg-turbo at its best scale factor, libpng at full
-// size), and a 4096 x 4096 progressive JPEG, the largest art kiv takes. The pictures are made here at start-up: a
-// gradient with noise, as a photograph has, so the entropy decoder has real work.
+// size), and a 4096 x 4096 progressive JPEG, the largest art kiv takes,
+// decoded as the now-playing art is (once, into both of its boxes) beside
+// libjpeg-turbo's own decode at the same scale. The pictures are made here
+// at start-up: a gradient with noise, as a photograph has, so the entropy
+// decoder has real work.
 #include "Ratio.h"
 
 #include "render/LoadImage.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +24,7 @@ namespace {
 constexpr int kSide = 3000;
 constexpr int kLargeSide = 4096;
 constexpr int kBox = 420;
+constexpr int kSmallBox = 66; // the small art beside the controls, 480 x 640
 
 std::vector<uint8_t> NoisyRgb(int side)
 {
@@ -147,9 +152,24 @@ void BM_TurboJpegScaledProgressive4096(benchmark::State& state)
 }
 BENCHMARK(BM_TurboJpegScaledProgressive4096)->Unit(benchmark::kMillisecond);
 
+// The now-playing art as kiv decodes it on its picture worker: one decode
+// into the art box and the small box of the 480 x 640 layout.
 void BM_ArtProgressive4096(benchmark::State& state)
 {
-    OursIntoTheBox(state, LargeProgressive());
+    const std::vector<uint8_t>& file = LargeProgressive(); // made before the timing starts
+    kiv::Image art, small;
+    const kiv::PictureBox boxes[2] = { { &art, kBox, kBox }, { &small, kSmallBox, kSmallBox } };
+    std::string error;
+    bool refused = false;
+    for (auto _ : state) {
+        if (!kiv::DecodePictureBoxes(file.data(), file.size(), boxes, 2, error, refused))
+            state.SkipWithError("decode failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(art.width) + "x" + std::to_string(art.height) + " and " + std::to_string(small.width)
+        + "x" + std::to_string(small.height));
+    kiv::DestroyImage(art);
+    kiv::DestroyImage(small);
 }
 BENCHMARK(BM_ArtProgressive4096)->Unit(benchmark::kMillisecond);
 

@@ -87,7 +87,12 @@ void MprisTrackListener::OnTrackText(TrackTextPicture which, const WideString& t
 
 void MprisTrackListener::OnNowPlayingArtLoaded(const WideString&, const WideString& picture)
 {
+    // The art is decoded off the main thread and may come after the track's
+    // start was published: the desktop hears of it when it arrives.
+    const bool changed = picture != currentArtPath;
     currentArtPath = picture;
+    if (changed)
+        PublishPlayerState();
 }
 
 void StartMprisBridge()

@@ -21,6 +21,7 @@
 #include "player/PlaybackState.h"
 #include "player/PlayerListener.h"
 #include "player/SystemVersion.h"
+#include "render/DecodeWorker.h"
 #include "render/Layout.h"
 #include "settings/LanguageStrings.h"
 #include "settings/Settings.h"
@@ -33,6 +34,8 @@ namespace kiv {
 
 void ResetRunState()
 {
+    // First: a picture decoded for the last run must not land in this one.
+    ResetPictureDecodes();
     settings = Settings();
     SetDebugLogging(false);
     languageStrings = LanguageStrings();

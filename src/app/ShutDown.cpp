@@ -17,6 +17,7 @@
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "player/SystemVersion.h"
+#include "render/DecodeWorker.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
 #include "settings/Settings.h"
@@ -79,6 +80,8 @@ void ShutDown()
             playback.positionSeconds);
     }
     StopPlayback();
+    // A picture still decoding would arrive after the empty "CurrentAlbum".
+    ResetPictureDecodes();
     SaveCurrentTitle(u"");
     SaveCurrentAlbum(u"");
     NotifyKeyhold(KeyholdPlayerEnded);

@@ -20,9 +20,11 @@
 #include "media/ArtListener.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/MessageLoop.h"
 #include "player/PlaybackState.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerListener.h"
+#include "render/DecodeWorker.h"
 #include "render/Layout.h"
 #include "render/RenderText.h"
 #include "render/Skin.h"
@@ -45,6 +47,7 @@ void WireListeners()
     playerListeners.Add(&playOrderPlayerListener);
     libraryListeners.Add(&screensLibraryListener);
     statusListeners.Add(&screensStatusListener);
+    artListeners.Add(&screensArtListener);
     artListeners.Add(&mprisTrackListener);
 }
 
@@ -53,6 +56,8 @@ void WireListeners()
 void WireSubsystems()
 {
     WireListeners();
+    // Decoded pictures come back to the main thread through their window.
+    RegisterWindowProc(PicturesWindowId, PicturesWindowProc);
     // The panel's power, the orientation sensor, the sound output.
     WirePhoneServices();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "media/AlbumSlot.h"
+#include "media/ArtListener.h"
 #include "media/FolderPath.h"
 #include "platform/files/FilePattern.h"
 #include "render/Layout.h"
@@ -25,9 +26,57 @@ const SharedPathList& Albums()
 
 void EmptyShaped(ArtSlot& slot)
 {
+    DropPendingCover(slot);
     slot.shaped.width = 0;
     slot.shaped.height = 0;
     slot.shaped.hasAlpha = 0;
+}
+
+int SideWidth()
+{
+    return layoutMetrics.browserSideWidth;
+}
+
+// Each role's shape and place between the browser's moves.
+void RestSlot(SlotRole role)
+{
+    ArtSlot& slot = albumRing.Slot(role);
+    switch (role) {
+    case FarLeftSlot:
+        ShapeSlot(slot, 4, SlotLeft);
+        slot.x -= SideWidth() / 2;
+        break;
+    case LeftSlot:
+        ShapeSlot(slot, 4, SlotLeft);
+        break;
+    case CentreSlot:
+        ShapeCentreSlot(slot);
+        PlaceCentreSlot(slot);
+        break;
+    case RightSlot:
+        ShapeSlot(slot, 4, SlotRight);
+        break;
+    case FarRightSlot:
+        ShapeSlot(slot, 4, SlotRight);
+        slot.x += SideWidth() / 2;
+        break;
+    }
+}
+
+// A cover decoded after its slot was filled: the slot takes the shape its
+// role has now (the ring may have turned meanwhile), and the screens hear
+// of it.
+void CoverInSlot(ArtSlot& slot)
+{
+    if (!albumRing.open)
+        return;
+    for (int role = FarLeftSlot; role <= FarRightSlot; ++role) {
+        if (&albumRing.Slot(SlotRole(role)) != &slot)
+            continue;
+        RestSlot(SlotRole(role));
+        artListeners.Notify(&ArtListener::OnAlbumCoverLoaded, role == CentreSlot);
+        return;
+    }
 }
 
 // Loads the album `offset` places from the centre, or empties the slot.
@@ -41,14 +90,9 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
     }
     const WideView folder = albums[size_t(at)];
     LogDebug(logFormat, Utf8(folder).c_str());
-    LoadAlbumSlot(folder, slot);
+    LoadAlbumSlot(folder, slot, CoverInSlot);
     ShapeSlot(slot, 4, side);
     slot.x += xShift;
-}
-
-int SideWidth()
-{
-    return layoutMetrics.browserSideWidth;
 }
 
 } // namespace
@@ -97,10 +141,20 @@ bool OpenAlbumRing(WideView trackPath, const SharedPathList& albums)
     for (uint8_t i = 0; i < 5; ++i)
         albumRing.roles[i] = i;
     ArtSlot& centre = albumRing.Slot(CentreSlot);
-    LoadAlbumSlot(Albums()[size_t(centreAlbum)], centre);
+    LoadAlbumSlot(Albums()[size_t(centreAlbum)], centre, CoverInSlot);
     ShapeCentreSlot(centre);
     albumRing.preloadStage = 0;
+    albumRing.open = true;
     return true;
+}
+
+void CloseAlbumRing()
+{
+    albumRing.open = false;
+    for (ArtSlot& slot : albumRing.slots) {
+        DropPendingCover(slot);
+        ResetImage(slot.shaped, false);
+    }
 }
 
 bool PreloadAlbumRing()

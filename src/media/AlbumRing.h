@@ -22,6 +22,7 @@ struct AlbumRing {
     ArtSlot slots[5];
     uint8_t roles[5] = { 0, 1, 2, 3, 4 }; // the slot that plays each SlotRole
     int preloadStage = 0;
+    bool open = false; // between OpenAlbumRing and CloseAlbumRing: covers that arrive take their place
     // The albums the ring walks: the library's album list, handed over when
     // the ring opens.
     const SharedPathList* albums = nullptr;
@@ -46,8 +47,13 @@ void LoadFarNextSlot(ArtSlot& slot);
 
 // Opening the browser: centres on the track's album and loads the centre
 // slot; the neighbours follow on the preload timer's ticks. False when the
-// track's album is not in the list.
+// track's album is not in the list. Covers are decoded on the picture
+// worker: each shows the default picture until it arrives, then takes the
+// shape of the role its slot has by then.
 bool OpenAlbumRing(WideView trackPath, const SharedPathList& albums);
+// The browser closes: covers still on their way are dropped and the shaped
+// pictures emptied (their planes kept).
+void CloseAlbumRing();
 // One tick of the preload timer; false when the timer is to stop.
 bool PreloadAlbumRing();
 // One album on (right) or back (left), refilling the slot that comes in at

@@ -8,6 +8,7 @@
 #include "media/SharedMediaFile.h"
 #include "media/TrackFileName.h"
 #include "platform/files/Files.h"
+#include "render/DecodeWorker.h"
 #include "render/ImageOps.h"
 #include "render/Layout.h"
 #include "render/LoadImage.h"
@@ -15,6 +16,7 @@
 #include "render/Skin.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kiv {
@@ -63,7 +65,7 @@ void PlaceY(ArtSlot& slot)
 
 } // namespace
 
-void LoadAlbumSlot(WideView folder, ArtSlot& slot)
+void LoadAlbumSlot(WideView folder, ArtSlot& slot, CoverArrived arrived)
 {
     const WideString picture = AlbumBrowserPictureFile();
     TrackInfo info;
@@ -85,9 +87,45 @@ void LoadAlbumSlot(WideView folder, ArtSlot& slot)
     const ArtChoice choice = FindArtPicture(folder, picture);
     LogDebug("AF Pic: %s", Utf8(choice.path).c_str());
     const int32_t size = layoutMetrics.browserArtSize;
-    if (!LoadImage(slot.cover, &screen, choice.path.c_str(), fitBox, size, size))
-        CopyImage(slot.cover, imgNoArt, size, size, (imgNoArt.width - size) / 2, (imgNoArt.height - size) / 2);
+    // The default picture's centred square, copied, not scaled: what a slot
+    // without art shows, and what it shows until its cover arrives.
+    if (!CopyImage(slot.cover, imgNoArt, size, size, (imgNoArt.width - size) / 2, (imgNoArt.height - size) / 2))
+        ResetImage(slot.cover, false);
     slot.folder = Capped(folder, pathCapacity);
+
+    PictureRequest request;
+    request.path = choice.path;
+    request.boxes[0][0] = request.boxes[0][1] = size;
+    if (choice.fallback) {
+        // The next album's tag read replaces this file: its bytes are taken now.
+        request.bytesRead = ReadPictureFile(choice.path, request.bytes, request.readError);
+    }
+    const uint64_t generation = ++slot.coverRequest;
+    StartPictureDecode(std::move(request),
+        [&slot, generation, path = choice.path, arrived = std::move(arrived)](DecodedPicture& decoded) {
+            if (slot.coverRequest != generation)
+                return;
+            if (!decoded.decoded) {
+                if (decoded.refused)
+                    LogMessage("DecodePicture: %s: %s", Utf8(path).c_str(), decoded.error.c_str());
+                else
+                    LogDebug("DecodePicture: %s: %s", Utf8(path).c_str(), decoded.error.c_str());
+                return;
+            }
+            slot.cover = std::move(decoded.images[0]);
+            arrived(slot);
+        });
+}
+
+void DropPendingCover(ArtSlot& slot)
+{
+    ++slot.coverRequest;
+}
+
+void PlaceCentreSlot(ArtSlot& slot)
+{
+    slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
+    slot.y = std::max(layoutMetrics.screenHeight - imgInfoBand.height - slot.cover.height, 16 * layoutMetrics.scale);
 }
 
 SlotCorners ShapeCorners(const Image& cover, int step, SlotSide side)

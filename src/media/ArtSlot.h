@@ -16,6 +16,7 @@ struct ArtSlot {
     int32_t y = 0;
     Image cover; // fitted into browserArtSize x browserArtSize
     Image shaped; // the cover warped for its place, with its reflection; empty without an album
+    uint64_t coverRequest = 0; // the cover last asked for; one arriving for an older request is dropped
 };
 
 } // namespace kiv

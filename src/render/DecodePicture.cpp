@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,13 +72,16 @@ const PictureFormat kFormats[] = {
     { "BMP", SniffBmp, ReadBmpHeader, BmpDecode },
 };
 
-// Receives the decoded rows and folds them into the Image at the target size.
+// Receives the decoded rows once and folds them into each Image at its
+// target size.
 class ImageSink : public PictureSink {
 public:
-    ImageSink(Image& image, Size target, bool withAlpha)
-        : image_(image)
-        , target_(target)
+    ImageSink(const PictureBox* boxes, const Size* targets, size_t count, bool withAlpha, const std::atomic<bool>* stop)
+        : boxes_(boxes)
+        , targets_(targets)
+        , count_(count)
         , withAlpha_(withAlpha)
+        , stop_(stop)
     {
     }
 
@@ -85,34 +89,83 @@ public:
     {
         if (!ImageSizeAllowed(width, height) || (channels != 3 && channels != 4))
             return false;
-        const size_t count = size_t(target_.width) * size_t(target_.height);
         withAlpha_ = withAlpha_ && channels == 4;
-        if (!GrowPixelPlane(image_, count * 2) || (withAlpha_ && !GrowAlphaPlane(image_, count)))
-            return false;
-        resampler_.Start(
-            width, height, channels, target_.width, target_.height, image_.pixels, withAlpha_ ? image_.alpha : nullptr);
+        for (size_t i = 0; i < count_; ++i) {
+            Image& image = *boxes_[i].image;
+            const size_t pixels = size_t(targets_[i].width) * size_t(targets_[i].height);
+            if (!GrowPixelPlane(image, pixels * 2) || (withAlpha_ && !GrowAlphaPlane(image, pixels)))
+                return false;
+            resamplers_[i].Start(width, height, channels, targets_[i].width, targets_[i].height, image.pixels,
+                withAlpha_ ? image.alpha : nullptr);
+        }
         started_ = true;
         return true;
     }
-    void PutRow(const uint8_t* row) override { resampler_.PutRow(row); }
+    void PutRow(const uint8_t* row) override
+    {
+        for (size_t i = 0; i < count_; ++i)
+            resamplers_[i].PutRow(row);
+    }
+
+    bool KeepGoing() override { return !stop_ || !stop_->load(std::memory_order_relaxed); }
 
     bool started() const { return started_; }
     bool withAlpha() const { return withAlpha_; }
 
 private:
-    Image& image_;
-    Size target_;
+    const PictureBox* boxes_;
+    const Size* targets_;
+    size_t count_;
     bool withAlpha_;
+    const std::atomic<bool>* stop_;
     bool started_ = false;
-    PictureResampler resampler_;
+    PictureResampler resamplers_[kMaxPictureBoxes];
 };
 
-bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, int32_t boxWidth,
-    int32_t boxHeight, std::string& error, bool& refused)
+void Empty(const PictureBox* boxes, size_t count)
 {
-    image.width = 0;
-    image.height = 0;
-    image.hasAlpha = 0;
+    for (size_t i = 0; i < count; ++i) {
+        boxes[i].image->width = 0;
+        boxes[i].image->height = 0;
+        boxes[i].image->hasAlpha = 0;
+    }
+}
+
+// The size a picture takes in a box, or its own size for FitNone.
+bool TargetSize(const PictureHeader& header, Screen* screen, int32_t fitMode, int32_t boxWidth, int32_t boxHeight,
+    Size& target, std::string& error)
+{
+    target = { header.width, header.height };
+    if (fitMode == FitBox) {
+        if (boxWidth == 0 && boxHeight == 0) {
+            if (!screen) {
+                error = "no screen for a display-sized box";
+                return false;
+            }
+            const bool turned = DisplayQuarterTurned();
+            boxWidth = turned ? screen->height : screen->width;
+            boxHeight = turned ? screen->width : screen->height;
+        }
+        target = FitSize(boxWidth, boxHeight, header.width, header.height);
+        // A sliver of a picture fitted into a box can round to nothing.
+        target.width = std::max(target.width, 1);
+        target.height = std::max(target.height, 1);
+    }
+    if (!ImageSizeAllowed(target.width, target.height)) {
+        error = "target size refused";
+        return false;
+    }
+    return true;
+}
+
+bool Decode(Screen* screen, const uint8_t* data, size_t size, int32_t fitMode, const PictureBox* boxes, size_t count,
+    std::string& error, bool& refused, const std::atomic<bool>* stop = nullptr)
+{
+    Empty(boxes, count);
+    if (count == 0 || count > kMaxPictureBoxes) {
+        error = "no box to decode into";
+        return false;
+    }
     const PictureFormat* format = nullptr;
     for (const PictureFormat& f : kFormats) {
         if (f.sniff(data, size)) {
@@ -140,44 +193,39 @@ bool Decode(Image& image, Screen* screen, const uint8_t* data, size_t size, int3
         refused = true;
         return false;
     }
-    Size target { header.width, header.height };
-    if (fitMode == FitBox) {
-        if (boxWidth == 0 && boxHeight == 0) {
-            if (!screen) {
-                error = "no screen for a display-sized box";
-                return false;
-            }
-            const bool turned = DisplayQuarterTurned();
-            boxWidth = turned ? screen->height : screen->width;
-            boxHeight = turned ? screen->width : screen->height;
-        }
-        target = FitSize(boxWidth, boxHeight, header.width, header.height);
-        // A sliver of a picture fitted into a box can round to nothing.
-        target.width = std::max(target.width, 1);
-        target.height = std::max(target.height, 1);
+    Size targets[kMaxPictureBoxes];
+    Size largest;
+    for (size_t i = 0; i < count; ++i) {
+        if (!TargetSize(header, screen, fitMode, boxes[i].width, boxes[i].height, targets[i], error))
+            return false;
+        largest.width = std::max(largest.width, targets[i].width);
+        largest.height = std::max(largest.height, targets[i].height);
     }
-    if (!ImageSizeAllowed(target.width, target.height)) {
-        error = "target size refused";
+    // The decoder may shrink by itself to what the largest box still needs.
+    const bool shrinking = largest.width < header.width || largest.height < header.height;
+    ImageSink sink(boxes, targets, count, header.hasAlpha, stop);
+    if (!format->decode(data, size, shrinking ? largest.width : 0, shrinking ? largest.height : 0, sink, &error)
+        || !sink.started()) {
+        Empty(boxes, count);
         return false;
     }
-    const bool shrinking = target.width < header.width || target.height < header.height;
-    ImageSink sink(image, target, header.hasAlpha);
-    if (!format->decode(data, size, shrinking ? target.width : 0, shrinking ? target.height : 0, sink, &error))
-        return false;
-    if (!sink.started())
-        return false;
-    image.width = target.width;
-    image.height = target.height;
-    image.hasAlpha = sink.withAlpha() ? 1 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        Image& image = *boxes[i].image;
+        image.width = targets[i].width;
+        image.height = targets[i].height;
+        image.hasAlpha = sink.withAlpha() ? 1 : 0;
+    }
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+} // namespace
+
+bool ReadPictureFile(WideView path, std::vector<uint8_t>& bytes, std::string& error)
 {
     // Opened as every named file is: a FIFO or a device under a picture's
     // name is refused instead of hanging the screen.
     int64_t length = -1;
-    const FileHandle file = OpenFileForReading(Wide(path), &length);
+    const FileHandle file = OpenFileForReading(path, &length);
     if (file == InvalidFileHandle) {
         error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
@@ -195,17 +243,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return read;
 }
 
-} // namespace
-
 bool DecodePictureData(Image& image, Screen* screen, const uint8_t* data, size_t size, int32_t fitMode,
     int32_t boxWidth, int32_t boxHeight)
 {
     std::string error;
     bool refused = false;
-    if (Decode(image, screen, data, size, fitMode, boxWidth, boxHeight, error, refused))
+    const PictureBox box { &image, boxWidth, boxHeight };
+    if (Decode(screen, data, size, fitMode, &box, 1, error, refused))
         return true;
-    image.width = image.height = 0;
-    image.hasAlpha = 0;
     if (refused)
         LogMessage("DecodePicture: %s", error.c_str());
     else
@@ -219,16 +264,23 @@ bool DecodePicture(Image& image, Screen* screen, WideView path, int32_t fitMode,
     bool refused = false;
     std::vector<uint8_t> bytes;
     const std::string utf8 = Utf8(path);
-    if (ReadWholeFile(utf8, bytes, error)
-        && Decode(image, screen, bytes.data(), bytes.size(), fitMode, boxWidth, boxHeight, error, refused))
+    const PictureBox box { &image, boxWidth, boxHeight };
+    if (ReadPictureFile(path, bytes, error)
+        && Decode(screen, bytes.data(), bytes.size(), fitMode, &box, 1, error, refused))
         return true;
-    image.width = image.height = 0;
-    image.hasAlpha = 0;
+    Empty(&box, 1);
     if (refused)
         LogMessage("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
     else
         LogDebug("DecodePicture: %s: %s", utf8.c_str(), error.c_str());
     return false;
+}
+
+bool DecodePictureBoxes(const uint8_t* data, size_t size, const PictureBox* boxes, size_t count, std::string& error,
+    bool& refused, const std::atomic<bool>* stop)
+{
+    refused = false;
+    return Decode(nullptr, data, size, FitBox, boxes, count, error, refused, stop);
 }
 
 bool LoadImage(Image& image, Screen* screen, const char16_t* path, int32_t fitMode, int32_t boxWidth, int32_t boxHeight)

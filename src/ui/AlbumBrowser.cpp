@@ -84,8 +84,7 @@ void TurnArtPicture(const Image& picture, const int (&angles)[6])
 // The centre cover flat with its reflection, low in the frame.
 void PlaceCentre(ArtSlot& slot)
 {
-    slot.x = (layoutMetrics.screenWidth - slot.shaped.width) / 2;
-    slot.y = std::max(layoutMetrics.screenHeight - imgInfoBand.height - slot.cover.height, 16 * layoutMetrics.scale);
+    PlaceCentreSlot(slot);
 }
 
 void RenderBrowserTexts()
@@ -318,8 +317,7 @@ void LeaveAlbumBrowser()
     albumBrowser.backSideShown = false;
     KillTimer(MainWindowId, TimerAlbumPreload);
 
-    for (ArtSlot& slot : albumRing.slots)
-        ResetImage(slot.shaped, false);
+    CloseAlbumRing();
     // Browsed away without starting anything: the playing album is as it
     // was, and the screen says so by fading before it comes back.
     if (centreAlbumIndex != playPosition.playingAlbumIndex)

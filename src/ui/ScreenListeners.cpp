@@ -7,6 +7,7 @@
 #include "ui/FolderPage.h"
 #include "ui/Kinetic.h"
 #include "ui/ListTitle.h"
+#include "ui/ScreenChanged.h"
 #include "ui/TimeTexts.h"
 #include "ui/Touch.h"
 #include "ui/TouchState.h"
@@ -24,6 +25,7 @@ namespace kiv {
 ScreensLibraryListener screensLibraryListener;
 ScreensPlayerListener screensPlayerListener;
 ScreensStatusListener screensStatusListener;
+ScreensArtListener screensArtListener;
 
 // The player's boxed texts keep 35 pixels from each edge on the phone's
 // 240-pixel display; on the double class the corner buttons are twice as
@@ -127,6 +129,19 @@ void ScreensPlayerListener::OnTimeShown(int32_t seconds)
 void ScreensStatusListener::OnClockTextChanged()
 {
     uiState.screenLive = true;
+}
+
+void ScreensArtListener::OnNowPlayingArtLoaded(const WideString&, const WideString&)
+{
+    MarkScreenChanged();
+}
+
+void ScreensArtListener::OnAlbumCoverLoaded(bool centre)
+{
+    // The back of the centre cover carries a small copy of it.
+    if (centre)
+        albumBrowser.backPictureAlbum = -1;
+    MarkScreenChanged();
 }
 
 } // namespace kiv

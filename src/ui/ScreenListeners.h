@@ -2,6 +2,7 @@
 
 #include "device/StatusListener.h"
 #include "library/LibraryListener.h"
+#include "media/ArtListener.h"
 #include "player/PlayerListener.h"
 
 // How the screens and the touch handling follow the library and the player:
@@ -34,7 +35,15 @@ public:
     void OnClockTextChanged() override;
 };
 
+// A picture decoded off the main thread arrived: the screen shows it.
+class ScreensArtListener final : public ArtListener {
+public:
+    void OnNowPlayingArtLoaded(const WideString& folder, const WideString& picture) override;
+    void OnAlbumCoverLoaded(bool centre) override;
+};
+
 extern ScreensLibraryListener screensLibraryListener;
+extern ScreensArtListener screensArtListener;
 extern ScreensStatusListener screensStatusListener;
 extern ScreensPlayerListener screensPlayerListener;
 

@@ -3,10 +3,12 @@
 #include "app/ControlCommand.h"
 #include "platform/classes/WindowClasses.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace kiv {
 namespace {
@@ -161,7 +163,13 @@ TEST_F(KivctlTest, CommandsReachTheRunningPlayer)
     ASSERT_EQ(Kivctl("signal 0x1FF", output), 2); // more than a byte: refused before sending
     ASSERT_EQ(Kivctl("raw 0x800A 0x1FF 0", output), 0) << output;
     ASSERT_EQ(Kivctl("play-pause", output), 0) << output;
-    loop.RunUntilIdle();
+    // kivctl is done once its datagrams are sent; the listener's thread
+    // posts them a moment later, later still on a loaded machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        loop.RunUntilIdle();
+    } while (!playback.paused && std::chrono::steady_clock::now() < until);
     EXPECT_EQ(Volume(), 40);
     EXPECT_EQ(statusValues.signalBars, 15); // only the low byte counts
     EXPECT_TRUE(playback.paused);

@@ -57,6 +57,9 @@ unset KIV_HOME DISPLAY WAYLAND_DISPLAY
 kiv=$!
 for i in $(seq 100); do [ "$(playerctl -p kiv status 2>/dev/null)" = Playing ] && break; sleep 0.1; done
 echo "status $(playerctl -p kiv status)"
+# The art is decoded off the main thread: on a slow build it may follow the
+# start of playing by a moment.
+for i in $(seq 50); do [ -n "$(playerctl -p kiv metadata mpris:artUrl 2>/dev/null)" ] && break; sleep 0.1; done
 echo "art $(playerctl -p kiv metadata mpris:artUrl)"
 kill $kiv; wait $kiv
 echo "ended $?"

@@ -10,8 +10,11 @@
 #include "media/NowPlayingArt.h"
 #include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
+#include "platform/clock/sim/SimClock.h"
 #include "platform/picture/PictureCodec.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/sim/SimMessageLoop.h"
+#include "render/DecodeWorker.h"
 #include "render/Image.h"
 #include "render/Layout.h"
 #include "render/Skin.h"
@@ -65,6 +68,11 @@ protected:
     void SetUp() override
     {
         TempFolder::SetUp();
+        // On the simulated loop a track's art is waited for until it is
+        // decoded, as the program's first frame would have it on a fast
+        // machine; the album browser's covers arrive when delivered.
+        SetClock(&clock);
+        SetMessageLoop(&loop);
         ResetRunState();
         // kiv.bmp and kivaf.bmp go to the program folder.
         std::filesystem::create_directories(folder / "program");
@@ -105,6 +113,8 @@ protected:
         imgNoArt = Image();
         imgControlBand = Image();
         ResetRunState();
+        SetMessageLoop(nullptr);
+        SetClock(nullptr);
         TempFolder::TearDown();
     }
 
@@ -127,6 +137,13 @@ protected:
     static inline std::vector<WideString> savedAlbums;
     SharedPathList albumFolders;
     ArtSlot slot;
+    SimClock clock { 100000 };
+    SimMessageLoop loop { clock };
+    int arrivals = 0;
+    CoverArrived CountArrival()
+    {
+        return [this](ArtSlot&) { ++arrivals; };
+    }
 };
 
 } // namespace
@@ -212,7 +229,7 @@ TEST_F(AlbumArt, NowPlayingArtAndCurrentAlbum)
         EXPECT_EQ(nowPlayingArt.imgArtReflection.height, c.reflectionHeight) << c.name;
     }
     layoutMetrics.screenHeight = 320;
-    // The two decodes of a found picture: into the art box, then the small box.
+    // One decode of a found picture, into the art box and the small box.
     Picture("np5/cover.jpg", 420, 420);
     LoadNowPlayingArt(PathOf("np5"));
     EXPECT_EQ(nowPlayingArt.imgArt.width, 210);
@@ -270,20 +287,26 @@ TEST_F(AlbumArt, AlbumSlots)
     Picture("Untitled Album/cover.jpg", 184, 150);
     std::filesystem::create_directories(folder / "Empty");
 
-    LoadAlbumSlot(PathOf("Tagged"), slot);
+    LoadAlbumSlot(PathOf("Tagged"), slot, CountArrival());
+    EXPECT_EQ(slot.cover.height, 184) << "the default picture's square until the cover arrives";
+    FinishPictureDecodes();
+    EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(slot.folder, PathOf("Tagged"));
     EXPECT_EQ(slot.album, u"The Album");
     EXPECT_EQ(slot.artist, u"The Artist");
     EXPECT_EQ(slot.cover.height, 92); // the embedded picture, through "kivaf.bmp", in the 184 box
     EXPECT_EQ(ReadBack("program/kivaf.bmp"), embedded);
 
-    LoadAlbumSlot(PathOf("Untitled Album"), slot);
+    LoadAlbumSlot(PathOf("Untitled Album"), slot, CountArrival());
+    FinishPictureDecodes();
     EXPECT_EQ(slot.album, u"Untitled Album");
     EXPECT_EQ(slot.artist, u"Someone");
     EXPECT_EQ(slot.cover.height, 150);
     EXPECT_FALSE(std::filesystem::exists(folder / "program/kivaf.bmp"));
 
-    LoadAlbumSlot(PathOf("Empty"), slot);
+    LoadAlbumSlot(PathOf("Empty"), slot, CountArrival());
+    FinishPictureDecodes();
+    EXPECT_EQ(arrivals, 2) << "no cover to arrive";
     EXPECT_EQ(slot.album, u"Empty");
     EXPECT_EQ(slot.artist, u"");
     // The default picture's centred square, copied, not scaled.
@@ -413,4 +436,54 @@ TEST_F(AlbumArt, NeighboursAndTheRing)
     EXPECT_EQ(albumRing.Slot(FarLeftSlot).x, (sideWidth - shapedWidth) / 2 - sideWidth / 2);
     EXPECT_FALSE(OpenAlbumRing(PathOf("Elsewhere/01.mp3"), albumFolders));
     EXPECT_EQ(centreAlbumIndex, 2);
+}
+
+TEST_F(AlbumArt, ACoverAskedForAgainBeforeItArrivesGivesWayToTheLaterOne)
+{
+    Write("Wide/01.mp3", Track("t", "a", "Wide"));
+    Picture("Wide/cover.jpg", 184, 92);
+    Write("Tall/01.mp3", Track("t", "a", "Tall"));
+    Picture("Tall/cover.jpg", 92, 184);
+    LoadAlbumSlot(PathOf("Wide"), slot, CountArrival());
+    LoadAlbumSlot(PathOf("Tall"), slot, CountArrival());
+    FinishPictureDecodes();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(slot.album, u"Tall");
+    EXPECT_EQ(slot.cover.width, 92);
+    EXPECT_EQ(slot.cover.height, 184);
+}
+
+TEST_F(AlbumArt, ACoverThatArrivesLateTakesThePlaceItsSlotHasByThen)
+{
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "Album" + std::to_string(i);
+        Write(name + "/01.mp3", Track("t", "a", name));
+        Picture(name + "/cover.jpg", 184, 92); // wide: shaped and placed unlike the square stand-in
+        albumFolders.push_back(PathOf(name));
+    }
+    ASSERT_TRUE(OpenAlbumRing(PathOf("Album0/01.mp3"), albumFolders));
+    PreloadAlbumRing();
+    PreloadAlbumRing();
+    EXPECT_EQ(albumRing.Slot(RightSlot).cover.height, 184) << "the stand-in until its cover arrives";
+    ASSERT_TRUE(MoveAlbumRing(1));
+    FinishPictureDecodes();
+    // Album1 came in as the right neighbour and is the centre now.
+    const ArtSlot& centre = albumRing.Slot(CentreSlot);
+    EXPECT_EQ(centre.album, u"Album1");
+    EXPECT_EQ(centre.cover.height, 92);
+    EXPECT_EQ(centre.shaped.width, 184) << "the whole cover";
+    EXPECT_EQ(centre.x, (240 - 184) / 2);
+    EXPECT_EQ(centre.y, std::max(320 - imgInfoBand.height - 92, 16));
+    const ArtSlot& left = albumRing.Slot(LeftSlot);
+    EXPECT_EQ(left.album, u"Album0");
+    EXPECT_EQ(left.y, (220 - 92) / 2);
+    EXPECT_EQ(albumRing.Slot(FarRightSlot).album, u"Album3");
+    EXPECT_EQ(albumRing.Slot(FarRightSlot).cover.height, 92);
+
+    // Once the browser has closed, covers on their way are dropped.
+    ASSERT_TRUE(OpenAlbumRing(PathOf("Album2/01.mp3"), albumFolders));
+    CloseAlbumRing();
+    FinishPictureDecodes();
+    for (const ArtSlot& s : albumRing.slots)
+        EXPECT_EQ(s.shaped.width, 0);
 }

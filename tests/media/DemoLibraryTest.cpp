@@ -9,6 +9,7 @@
 #include "media/SharedMediaFile.h"
 #include "media/TrackDisplay.h"
 #include "platform/registry/Registry.h"
+#include "render/DecodeWorker.h"
 #include "render/Image.h"
 #include "render/Layout.h"
 
@@ -359,7 +360,8 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
             continue;
         const kiv::WideString folder = kiv::Wide((root / album.folder).string());
         kiv::ArtSlot slot;
-        kiv::LoadAlbumSlot(folder, slot);
+        kiv::LoadAlbumSlot(folder, slot, [](kiv::ArtSlot&) {});
+        kiv::FinishPictureDecodes();
         const std::string title = *album.album ? album.album : fs::path(album.folder).filename().string();
         EXPECT_EQ(kiv::Utf8(slot.album), title);
         EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
@@ -381,7 +383,8 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
             continue;
         const kiv::WideString folder = kiv::Wide((root / album.folder).string());
         kiv::ArtSlot slot;
-        kiv::LoadAlbumSlot(folder, slot);
+        kiv::LoadAlbumSlot(folder, slot, [](kiv::ArtSlot&) {});
+        kiv::FinishPictureDecodes();
         EXPECT_EQ(kiv::Utf8(slot.album), album.album);
         EXPECT_EQ(kiv::Utf8(slot.artist), album.artist);
         EXPECT_EQ(slot.cover.width, 184) << album.folder;
@@ -399,7 +402,9 @@ TEST_F(DemoLibrary, ArtFromTheGeneratedAlbums)
     EXPECT_TRUE(kiv::ReadTrackDisplayInfo(kiv::Wide(track), info));
     media.Close();
     currentAlbumValues.clear();
-    EXPECT_TRUE(kiv::LoadNowPlayingArt(kiv::Wide((root / embedded.folder).string())));
+    kiv::LoadNowPlayingArt(kiv::Wide((root / embedded.folder).string()));
+    kiv::FinishPictureDecodes();
+    EXPECT_TRUE(kiv::nowPlayingArt.artLoaded);
     const std::vector<kiv::WideString> expected = { u"", kiv::NowPlayingPictureFile() };
     EXPECT_EQ(currentAlbumValues, expected);
     EXPECT_EQ(kiv::nowPlayingArt.imgArt.width, 210);

@@ -29,6 +29,9 @@ public:
     virtual bool Start(int32_t width, int32_t height, int32_t channels) = 0;
     // One row of width * channels bytes, called height times, top to bottom.
     virtual void PutRow(const uint8_t* row) = 0;
+    // Asked now and then while a picture decodes: false stops it, as a
+    // failure (the picture is no longer wanted).
+    virtual bool KeepGoing() { return true; }
 };
 
 // Header of a PNG or JPEG file image; false when it is not one or is broken.

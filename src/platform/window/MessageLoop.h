@@ -45,6 +45,21 @@ public:
     // Returns an id for RemoveSource.
     virtual int AddSource(int fd, uint32_t pollMs, std::function<void()> pump) = 0;
     virtual void RemoveSource(int id) = 0;
+
+    // Work handed to another thread whose result comes back as a posted
+    // message (a picture being decoded): BeginOutsideWork on the main thread
+    // as it is handed over, EndOutsideWork (any thread) once its result has
+    // been posted or the work was dropped. The real loop needs neither. The
+    // simulated loop lets no simulated time pass while any is out: it waits
+    // for the result before it lets a timer fall due, so a run on the
+    // simulated clock shows the same frames every time.
+    virtual void BeginOutsideWork() { }
+    virtual void EndOutsideWork() { }
+    // How long the main thread may wait for outside work whose result it
+    // would rather show at once, when it can spare `ms` of its own time. The
+    // simulated loop, whose clock stands still meanwhile, waits as long as
+    // the work takes.
+    virtual uint32_t OutsideWorkWaitMs(uint32_t ms) { return ms; }
 };
 
 MessageLoop& GetMessageLoop();

@@ -24,6 +24,7 @@ enum WindowId : uint32_t {
     TelephonyWindowId = 3, // the telephony service's hidden window
     OtherProgramsWindowId = 4, // what other programs post to "KIV", before it is let in
     PhoneServicesWindowId = 5, // the sound output watcher's word, on the main thread
+    PicturesWindowId = 6, // pictures decoded on their worker, handed back to the main thread
 };
 
 enum : uint32_t {

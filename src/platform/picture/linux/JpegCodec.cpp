@@ -24,6 +24,13 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
+// The library calls this between passes; the sink may want the picture no
+// more (most of a progressive picture's time goes by before any row).
+struct ProgressManager {
+    jpeg_progress_mgr base;
+    PictureSink* sink;
+};
+
 [[noreturn]] void OnError(j_common_ptr info)
 {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
@@ -42,10 +49,15 @@ void OnMessage(j_common_ptr info, int level)
 void OnProgress(j_common_ptr info)
 {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     if (decompress->input_scan_number > kMaxScans) {
         info->err->msg_code = JERR_BAD_PROGRESSION;
-        auto* manager = reinterpret_cast<ErrorManager*>(info->err);
         snprintf(manager->message, sizeof manager->message, "more than %d scans", kMaxScans);
+        longjmp(manager->jump, 1);
+    }
+    auto* progress = reinterpret_cast<ProgressManager*>(info->progress);
+    if (progress->sink && !progress->sink->KeepGoing()) {
+        snprintf(manager->message, sizeof manager->message, "stopped");
         longjmp(manager->jump, 1);
     }
 }
@@ -68,7 +80,8 @@ public:
         errors_.base.error_exit = OnError;
         errors_.base.emit_message = OnMessage;
         errors_.message[0] = 0;
-        progress_.progress_monitor = OnProgress;
+        progress_.base.progress_monitor = OnProgress;
+        progress_.sink = nullptr;
     }
     ~JpegReader()
     {
@@ -86,7 +99,7 @@ public:
         jpeg_create_decompress(&info_);
         created_ = true;
         info_.mem->max_memory_to_use = kMaxLibraryMemory;
-        info_.progress = &progress_;
+        info_.progress = &progress_.base;
         jpeg_mem_src(&info_, data_, static_cast<unsigned long>(size_));
         jpeg_read_header(&info_, TRUE);
         header.width = int32_t(info_.image_width);
@@ -114,6 +127,7 @@ public:
             snprintf(errors_.message, sizeof errors_.message, "picture refused");
             return false;
         }
+        progress_.sink = &sink;
         jpeg_start_decompress(&info_);
         const size_t stride = size_t(info_.output_width) * info_.output_components;
         const int batch = info_.rec_outbuf_height > 0 ? info_.rec_outbuf_height : 1;
@@ -123,6 +137,10 @@ public:
         for (int i = 0; i < batch && i < 16; ++i)
             pointers[i] = rows_.data() + stride * i;
         while (info_.output_scanline < info_.output_height) {
+            if (!sink.KeepGoing()) {
+                snprintf(errors_.message, sizeof errors_.message, "stopped");
+                return false;
+            }
             const JDIMENSION got = jpeg_read_scanlines(&info_, pointers, JDIMENSION(batch < 16 ? batch : 16));
             for (JDIMENSION i = 0; i < got; ++i)
                 sink.PutRow(cmyk ? FromCmyk(pointers[i]) : pointers[i]);
@@ -165,7 +183,7 @@ private:
     size_t size_;
     jpeg_decompress_struct info_ {};
     ErrorManager errors_ {};
-    jpeg_progress_mgr progress_ {};
+    ProgressManager progress_ {};
     bool created_ = false;
     std::vector<uint8_t> rows_;
     std::vector<uint8_t> rgb_;

@@ -121,6 +121,10 @@ public:
         if (passes == 1) {
             rows_.resize(stride);
             for (int y = 0; y < header.height; ++y) {
+                if (!sink.KeepGoing()) {
+                    context_.message = "stopped";
+                    return false;
+                }
                 png_read_row(png_, rows_.data(), nullptr);
                 sink.PutRow(rows_.data());
             }

@@ -1,6 +1,7 @@
 #include "platform/window/sim/SimMessageLoop.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kiv {
 
@@ -50,6 +51,41 @@ void SimMessageLoop::RemoveSource(int id)
     std::erase_if(sources, [id](const Source& s) { return s.id == id; });
 }
 
+namespace {
+
+// Far longer than any picture takes; only a worker that never answers
+// meets it, and the run then goes on rather than hanging.
+constexpr auto kOutsideWorkLimit = std::chrono::seconds(60);
+
+} // namespace
+
+void SimMessageLoop::BeginOutsideWork()
+{
+    std::lock_guard lock(mutex);
+    ++outsideWork;
+}
+
+void SimMessageLoop::EndOutsideWork()
+{
+    {
+        std::lock_guard lock(mutex);
+        if (outsideWork > 0)
+            --outsideWork;
+    }
+    posted.notify_all();
+}
+
+uint32_t SimMessageLoop::OutsideWorkWaitMs(uint32_t)
+{
+    return uint32_t(std::chrono::milliseconds(kOutsideWorkLimit).count());
+}
+
+void SimMessageLoop::AwaitOutsideWork()
+{
+    std::unique_lock lock(mutex);
+    posted.wait_for(lock, kOutsideWorkLimit, [&] { return outsideWork == 0; });
+}
+
 size_t SimMessageLoop::QueuedCount()
 {
     std::lock_guard lock(mutex);
@@ -88,6 +124,9 @@ bool SimMessageLoop::Take(Message& out)
     if (TakePosted(out))
         return true;
     PumpSources();
+    if (TakePosted(out))
+        return true;
+    AwaitOutsideWork();
     if (TakePosted(out))
         return true;
     std::lock_guard lock(mutex);

@@ -34,6 +34,11 @@ public:
     // Sources are pumped (never waited on) before every take.
     int AddSource(int fd, uint32_t pollMs, std::function<void()> pump) override;
     void RemoveSource(int id) override;
+    // Outside work is done at once in simulated time: its result is awaited
+    // (in real time, for at most a minute) before any timer falls due.
+    void BeginOutsideWork() override;
+    void EndOutsideWork() override;
+    uint32_t OutsideWorkWaitMs(uint32_t ms) override;
 
     // Dispatches everything queued and due now, then moves the clock on to
     // each timer due within `milliseconds`, in order, dispatching as it
@@ -52,6 +57,7 @@ private:
     bool Take(Message& out);
     bool TakePosted(Message& out);
     void PumpSources();
+    void AwaitOutsideWork();
 
     SimClock& clock;
     std::mutex mutex;
@@ -64,6 +70,7 @@ private:
     };
     std::vector<Source> sources;
     int nextSourceId = 1;
+    int outsideWork = 0; // under mutex
 };
 
 } // namespace kiv

@@ -1,0 +1,12 @@
+#include "ui/ScreenChanged.h"
+
+#include "ui/UiState.h"
+
+namespace kiv {
+
+void MarkScreenChanged()
+{
+    uiState.screenLive = true;
+}
+
+} // namespace kiv
