@@ -386,6 +386,13 @@ public:
     WideString Title() override { return trackTitleText; }
     void PenPoint(int& x, int& y) override
     {
+        // Taps are where the panel shows the picture, turned or not.
+        if (MemoryDisplay* display = GetHeadlessDisplay()) {
+            int32_t px = x, py = y;
+            display->PanelToDisplay(px, py);
+            x = px;
+            y = py;
+        }
         kiv::PenPoint pen = PhysicalToPen(x, y, screen.width, screen.height);
         x = pen.x;
         y = pen.y;

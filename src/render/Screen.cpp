@@ -1,5 +1,6 @@
 #include "render/Screen.h"
 
+#include "render/Layout.h"
 #include "render/ScreenWindow.h"
 
 #include "platform/display/Display.h"
@@ -144,6 +145,7 @@ bool Present(Screen& screen)
     if (!screen.display || !screen.backBuffer || !screen.displayMemory)
         return false; // closed, or never set up
     const bool packed = screen.displayXStep == 2 && screen.displayYStep == 2 * screen.width;
+    screen.display->SetRotation(layoutMetrics.displayRotation, layoutMetrics.drawRotation);
     if (packed && screen.display->ShowsFrame(screen.backBuffer, size_t(screen.width) * size_t(screen.height)))
         return true; // an idle tick: the same frame is on screen already
     screen.display->BeginFrame();

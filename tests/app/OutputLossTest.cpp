@@ -1,4 +1,5 @@
 #include "PrivateSessionBus.h"
+#include "platform/PipeWireDaemon.h"
 #include "platform/PulseDaemon.h"
 
 #include <gio/gio.h>
@@ -19,21 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The real program playing the demo library through a PulseAudio daemon of
-// the test's own: "phones" is where it plays, "speaker" where the server
-// moves the music when "phones" goes, "dock" is nobody's.
-class OutputLossTest : public ::testing::Test {
+// The real program playing the demo library through a sound server the
+// test started, MPRIS on a session bus of the test's own.
+class PlayingProgramTest : public ::testing::Test {
 protected:
     PrivateSessionBus bus;
-    PulseDaemon pulse { "phones", "speaker", "dock" };
     fs::path folder;
     pid_t pid = 0;
     GDBusConnection* session = nullptr;
 
-    void SetUp() override
+    void StartProgram()
     {
-        if (!bus.Running() || !pulse.Ready())
-            GTEST_SKIP() << "needs dbus-daemon and pulseaudio (make setup installs them)";
         std::string build = std::getenv("KIV_BUILD_DIR");
         folder = fs::temp_directory_path() / ("kiv-output-" + std::to_string(getpid()));
         fs::remove_all(folder);
@@ -109,23 +106,6 @@ protected:
         return false;
     }
 
-    // The sink our stream plays on, by name, from pactl.
-    std::string StreamSink()
-    {
-        std::string inputs = pulse.Pactl("list short sink-inputs");
-        std::string sinks = pulse.Pactl("list short sinks");
-        if (inputs.empty())
-            return "";
-        // "index sink client driver spec"
-        std::string sink = inputs.substr(inputs.find('\t') + 1);
-        sink = sink.substr(0, sink.find('\t'));
-        size_t at = sinks.find(sink + "\t");
-        if (at == std::string::npos)
-            return "";
-        std::string name = sinks.substr(at + sink.size() + 1);
-        return name.substr(0, name.find('\t'));
-    }
-
     std::string Log()
     {
         std::ifstream in(folder / "home" / "kiv.log", std::ios::binary);
@@ -134,6 +114,53 @@ protected:
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
             text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
         return text;
+    }
+
+    // The sink our stream plays on, by name, from pactl's "index sink
+    // client driver spec" lines.
+    template <typename Server> std::string StreamSink(const Server& server)
+    {
+        std::string inputs = server.Pactl("list short sink-inputs");
+        std::string sinks = server.Pactl("list short sinks");
+        if (inputs.empty())
+            return "";
+        std::string sink = inputs.substr(inputs.find('\t') + 1);
+        sink = sink.substr(0, sink.find('\t'));
+        size_t at = sinks.find(sink + "\t");
+        if (at == std::string::npos)
+            return "";
+        std::string name = sinks.substr(at + sink.size() + 1);
+        return name.substr(0, name.find('\t'));
+    }
+};
+
+// PulseAudio's null sinks: "phones" is where it plays, "speaker" where the
+// server moves the music when "phones" goes, "dock" is nobody's.
+class OutputLossTest : public PlayingProgramTest {
+protected:
+    PulseDaemon pulse { "phones", "speaker", "dock" };
+
+    void SetUp() override
+    {
+        if (!bus.Running() || !pulse.Ready())
+            GTEST_SKIP() << "needs dbus-daemon and pulseaudio (make setup installs them)";
+        StartProgram();
+    }
+
+    std::string StreamSink() { return PlayingProgramTest::StreamSink(pulse); }
+};
+
+// PipeWire with a card whose headphone jack is pulled: the sink stays, its
+// port becomes unavailable, as when a phone's headphones are unplugged.
+class HeadphonePortTest : public PlayingProgramTest {
+protected:
+    PipeWireDaemon pipewire { std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv-fake-headphones" };
+
+    void SetUp() override
+    {
+        if (!bus.Running() || !pipewire.Ready())
+            GTEST_SKIP() << "needs dbus-daemon, pipewire, wireplumber and pipewire-pulse (make setup installs them)";
+        StartProgram();
     }
 };
 
@@ -163,6 +190,30 @@ TEST_F(OutputLossTest, PlaybackPausesWhenItsSinkGoesAndStaysPausedWhenOneComesBa
 
     // Plugged back in: the music stays paused.
     pulse.Pactl("load-module module-null-sink sink_name=phones");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(PlaybackStatus(), "Paused");
+}
+
+TEST_F(HeadphonePortTest, PlaybackPausesWhenTheHeadphonesArePulledAndStaysPausedWhenTheyComeBack)
+{
+    ASSERT_TRUE(WaitFor([&] { return PlaybackStatus() == "Playing"; })) << Log();
+    ASSERT_TRUE(WaitFor([&] { return StreamSink(pipewire) == PipeWireDaemon::sinkName; }))
+        << pipewire.Pactl("list short sink-inputs");
+
+    pipewire.Unplug();
+    Clock::time_point pulled = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return PlaybackStatus() == "Paused"; }, 300)) << Log();
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pulled);
+    std::printf("paused %lld ms after the headphones were pulled\n", (long long)elapsed.count());
+    EXPECT_LT(elapsed.count(), 500);
+    std::string log = Log();
+    EXPECT_NE(
+        log.find("the port analog-output-headphones of kiv_fake_headphones became unavailable"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("output gone: pausing"), std::string::npos) << log;
+
+    // Plugged back in: the music stays paused.
+    pipewire.Plug();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(PlaybackStatus(), "Paused");
 }

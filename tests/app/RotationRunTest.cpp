@@ -2,6 +2,7 @@
 #include "device/SensorProxy.h"
 
 #include "ScriptedRun.h"
+#include "platform/picture/PictureCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,39 @@ namespace kiv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A screenshot's pixels, 8-bit RGB.
+struct Shot final : PictureSink {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Start(int32_t w, int32_t h, int32_t channels) override
+    {
+        width = w;
+        height = h;
+        rgb.reserve(size_t(w) * size_t(h) * 3);
+        return channels == 3;
+    }
+    void PutRow(const uint8_t* row) override { rgb.insert(rgb.end(), row, row + size_t(width) * 3); }
+
+    bool Load(const std::string& path)
+    {
+        std::string bytes = ReadBytes(path);
+        return DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *this, nullptr);
+    }
+    // Pixels in the rectangle that are the battery's green, and that are
+    // not black.
+    int Count(int x0, int y0, int x1, int y1, bool green) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1 && y < height; ++y) {
+            for (int x = x0; x < x1 && x < width; ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+                count += green ? (p[1] > 150 && p[0] < 100 && p[2] < 100) : (p[0] | p[1] | p[2]) > 16;
+            }
+        }
+        return count;
+    }
+};
 
 // The real program, headless, with iio-sensor-proxy on its system bus: each
 // turn of the accelerometer reaches the window as the system's rotation
@@ -81,6 +115,24 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
     for (int rotation : { 0, 1, 2, 4 })
         fs::remove(shot(rotation));
 
+    // Turned left-up, the picture is presented turned a quarter and fitted
+    // into the panel (scaled by 3/4, 70 pixels from the top): the play button
+    // drawn at (120, 287) shows at (215, 159), and a tap there plays. A swipe
+    // down the left side of the picture as the user sees it (the panel's
+    // bottom edge, left to right) opens the album browser with drawing
+    // rotation 1, which this angle then shows as drawn, not turned again;
+    // a swipe along the browser's left third leaves it.
+    const std::string browserShot = (shots / "rotation-1-browser.png").string();
+    fs::remove(browserShot);
+    std::string turnedTaps = "tap 215 159\nwait 500\nexpect playing\ndown 60 226\n";
+    for (int x = 69; x <= 150; x += 9)
+        turnedTaps += "wait 10\nmove " + std::to_string(x) + " 226\n";
+    turnedTaps += "up 150 226\nwait 150\ntick 8\nexpect view AlbumBrowser\n";
+    std::string leaveBrowser = "down 200 270\n";
+    for (int x = 188; x >= 80; x -= 12)
+        leaveBrowser += "wait 10\nmove " + std::to_string(x) + " 270\n";
+    leaveBrowser += "up 80 270\ntick 10\nexpect view NowPlaying\n";
+
     // Down is the volume while upright; a quarter turn left-up makes the
     // physical Down the program's Right (the next track), right-up makes
     // the physical Up the program's Right.
@@ -103,9 +155,7 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
           "key Down\n"
           "wait 500\n"
           "expect title Glow\n"
-          "tick 10\n"
-          "shot "
-        + shot(1)
+        + turnedTaps + "shot " + browserShot + "\n" + leaveBrowser + "tick 10\n" + "shot " + shot(1)
         + "\n"
           "await rotation 2\n"
           "tick 10\n"
@@ -150,6 +200,24 @@ TEST_F(RotationRunTest, EachTurnOfTheDeviceTurnsTheDisplayAndTheArrowKeys)
     EXPECT_EQ(changes, 4u) << log;
     for (int rotation : { 0, 1, 2, 4 })
         EXPECT_TRUE(fs::exists(shot(rotation))) << rotation;
+
+    // The status bar's green battery, top right upright, follows the turn
+    // to the corner that is the user's top right; turned a quarter, the
+    // picture is fitted between black bands 70 pixels high.
+    struct Corner {
+        int rotation, x0, y0, x1, y1;
+    };
+    for (Corner c : { Corner { 0, 200, 0, 240, 20 }, Corner { 1, 0, 70, 20, 110 }, Corner { 2, 0, 300, 40, 320 },
+             Corner { 4, 220, 210, 240, 250 } }) {
+        Shot picture;
+        ASSERT_TRUE(picture.Load(shot(c.rotation))) << c.rotation;
+        ASSERT_EQ(picture.width, 240);
+        ASSERT_EQ(picture.height, 320);
+        EXPECT_GT(picture.Count(c.x0, c.y0, c.x1, c.y1, true), 10) << "battery, rotation " << c.rotation;
+        const bool quarter = c.rotation == 1 || c.rotation == 4;
+        EXPECT_EQ(picture.Count(0, 0, 240, 70, false) == 0, quarter) << "top band, rotation " << c.rotation;
+        EXPECT_EQ(picture.Count(0, 250, 240, 320, false) == 0, quarter) << "bottom band, rotation " << c.rotation;
+    }
 }
 
 } // namespace

@@ -46,6 +46,24 @@ TEST(EvdevTranslatorTest, TouchContactBecomesThePenInPenUnits)
     EXPECT_EQ(PointX(out[0].lParam), 239) << "released where it last was";
 }
 
+// The phone held left-up: the frame buffer shows the frame turned to
+// 640 x 480 and fitted into the panel (480 x 360 from row 140). A touch of
+// the panel at (240, 160) is the presented pixel (320, 26), the drawn pixel
+// (453, 320); the turned display reports it at (640 - 320, 453), halved,
+// which the pen table turns back to (453, 320), halved.
+TEST(EvdevTranslatorTest, ATouchOfTheTurnedPictureGoesBackThroughTheTurn)
+{
+    FrameTurn turn { 480, 640, 1, 0, 0 };
+    EvdevTranslator translator(MainWindowId, 480, 640, { 0, 4095 }, { 0, 4095 }, &turn);
+    std::vector<Message> out;
+    for (auto e : { Event(EV_ABS, ABS_MT_TRACKING_ID, 7), Event(EV_ABS, ABS_MT_POSITION_X, 2048),
+             Event(EV_ABS, ABS_MT_POSITION_Y, 1024), Event(EV_KEY, BTN_TOUCH, 1), Event(EV_SYN, SYN_REPORT, 0) })
+        translator.Feed(e, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(PointX(out[0].lParam), 160);
+    EXPECT_EQ(PointY(out[0].lParam), 226);
+}
+
 TEST(EvdevTranslatorTest, KeysAndMediaKeys)
 {
     EvdevTranslator translator(MainWindowId, 240, 320, {}, {});

@@ -51,5 +51,19 @@ TEST(SdlFingerTest, TheFirstFingerIsThePenAndOthersAreIgnored)
     EXPECT_EQ(TranslateSdlEvent(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), MainWindowId, 480, 640, pen).size(), 1u);
 }
 
+// Turned a quarter (the phone held left-up), the picture is presented
+// 640 x 480: a finger a quarter across and half down it touches the drawn
+// pixel (239, 160), which the pen reports where the phone's system had it,
+// in the display's turned frame: (640 - 160, 239), halved.
+TEST(SdlFingerTest, AFingerOnTheTurnedPictureComesBackThroughTheTurn)
+{
+    PenState pen;
+    pen.turn = { 480, 640, 1, 0, 0 };
+    auto down = TranslateSdlEvent(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f), MainWindowId, 480, 640, pen);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(PointX(down[0].lParam), 240);
+    EXPECT_EQ(PointY(down[0].lParam), 119);
+}
+
 } // namespace
 } // namespace kiv

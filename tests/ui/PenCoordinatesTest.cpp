@@ -1,6 +1,7 @@
 #include "TouchFixture.h"
 
 #include "base/ViewMode.h"
+#include "platform/display/FrameTurn.h"
 #include "platform/display/PenCoordinates.h"
 #include "render/Layout.h"
 #include "render/Screen.h"
@@ -49,6 +50,73 @@ TEST(PenToLayoutTest, TheDrawingFrameTurnsPenPointsBack)
         PenToLayout(x, y);
         EXPECT_EQ(x, c.wantX) << c.displayRotation << " " << c.browser << " " << c.drawRotation;
         EXPECT_EQ(y, c.wantY) << c.displayRotation << " " << c.browser << " " << c.drawRotation;
+    }
+    layoutMetrics.layoutWidth = savedW;
+    layoutMetrics.layoutHeight = savedH;
+    layoutMetrics.displayRotation = savedDisplay;
+    layoutMetrics.drawRotation = savedDraw;
+    viewMode = savedView;
+    layoutMetrics.square320 = savedSquare;
+}
+
+// Whatever the back end turns when it presents, a touch goes back through
+// that turn and through the inverse of the pen table, so that the table
+// lands it on the pixel drawn under the finger: the drawing frame's point
+// that the drawing code puts at that back-buffer pixel (rotation 1 draws
+// surface (x, y) at (y, H - 1 - x), rotation 4 at (W - 1 - y, x)).
+TEST(PenToLayoutTest, ATouchOfTheTurnedPictureLandsOnWhatIsDrawnThere)
+{
+    struct Case {
+        int displayRotation;
+        int drawRotation; // not 0: the album browser
+        int outputRotation;
+    };
+    const Case cases[] = { { 0, 0, 0 }, { 0, 1, 0 }, { 0, 4, 0 }, { 1, 0, 0 }, { 2, 0, 0 }, { 4, 0, 0 }, { 1, 1, 0 },
+        { 4, 4, 0 }, { 1, 4, 0 }, { 4, 1, 0 }, { 2, 1, 0 }, { 1, 0, 1 }, { 1, 1, 1 }, { 4, 0, 4 } };
+    const int32_t w = 240, h = 320;
+    const int32_t savedW = layoutMetrics.layoutWidth, savedH = layoutMetrics.layoutHeight,
+                  savedDisplay = layoutMetrics.displayRotation, savedDraw = layoutMetrics.drawRotation;
+    const uint8_t savedView = viewMode;
+    const bool savedSquare = layoutMetrics.square320;
+    layoutMetrics.square320 = false;
+    for (const Case& c : cases) {
+        FrameTurn turn { w, h, c.displayRotation, c.drawRotation, c.outputRotation };
+        layoutMetrics.displayRotation = c.displayRotation;
+        layoutMetrics.drawRotation = c.drawRotation;
+        viewMode = c.drawRotation ? AlbumBrowser : NowPlaying;
+        layoutMetrics.layoutWidth = c.drawRotation ? h : w;
+        layoutMetrics.layoutHeight = c.drawRotation ? w : h;
+        // Two pictures whose pixels name their column and their row, turned
+        // as presented.
+        std::vector<uint16_t> columns(size_t(w) * h), rows(columns.size()), shownX(columns.size()),
+            shownY(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            columns[i] = uint16_t(i % w);
+            rows[i] = uint16_t(i / w);
+        }
+        turn.TurnFrame(columns.data(), shownX.data());
+        turn.TurnFrame(rows.data(), shownY.data());
+        for (auto [px, py] : { std::pair { 10, 20 }, { 200, 31 }, { 57, 300 }, { 120, 160 } }) {
+            if (px >= turn.PresentedWidth() || py >= turn.PresentedHeight())
+                continue;
+            const size_t under = size_t(py) * size_t(turn.PresentedWidth()) + size_t(px);
+            const int32_t bx = shownX[under], by = shownY[under];
+            int32_t x = px, y = py;
+            turn.PresentedToDisplay(x, y);
+            PenToLayout(x, y);
+            int32_t wantX = bx, wantY = by;
+            if (c.drawRotation == 1) {
+                wantX = h - 1 - by;
+                wantY = bx;
+            } else if (c.drawRotation == 4) {
+                wantX = by;
+                wantY = w - 1 - bx;
+            }
+            const std::string where = std::to_string(c.displayRotation) + "/" + std::to_string(c.drawRotation) + "/"
+                + std::to_string(c.outputRotation) + " at " + std::to_string(px) + "," + std::to_string(py);
+            EXPECT_NEAR(x, wantX, 1) << where;
+            EXPECT_NEAR(y, wantY, 1) << where;
+        }
     }
     layoutMetrics.layoutWidth = savedW;
     layoutMetrics.layoutHeight = savedH;

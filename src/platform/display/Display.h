@@ -43,6 +43,15 @@ public:
         return false;
     }
 
+    // Before each frame is presented: the display's rotation and the
+    // drawing rotation the frame was drawn with. A back end turns what it
+    // presents to follow them, and pen points back (FrameTurn.h).
+    virtual void SetRotation(int32_t displayRotation, int32_t drawRotation)
+    {
+        (void)displayRotation;
+        (void)drawRotation;
+    }
+
     // The window-system side, for the back ends that have one. On the others
     // the program counts as shown and in the foreground once raised. As on
     // the phone, raising a window without the focus sends it WM_SETFOCUS

@@ -69,12 +69,14 @@ uint32_t VirtualKeyForLinuxKey(uint16_t code, uint32_t& command)
     return 0;
 }
 
-EvdevTranslator::EvdevTranslator(uint32_t window, int32_t displayWidth, int32_t displayHeight, Range x, Range y)
+EvdevTranslator::EvdevTranslator(
+    uint32_t window, int32_t displayWidth, int32_t displayHeight, Range x, Range y, const FrameTurn* turn)
     : window(window)
     , width(displayWidth)
     , height(displayHeight)
     , xRange(x)
     , yRange(y)
+    , turn(turn)
 {
 }
 
@@ -124,7 +126,10 @@ void EvdevTranslator::Feed(const input_event& event, std::vector<Message>& out)
         if (event.code != SYN_REPORT)
             break;
         if (touching) {
-            PenPoint pen = PhysicalToPen(Scale(rawX, xRange, width), Scale(rawY, yRange, height), width, height);
+            int32_t x = Scale(rawX, xRange, width), y = Scale(rawY, yRange, height);
+            if (turn)
+                turn->PanelToDisplay(x, y);
+            PenPoint pen = PhysicalToPen(x, y, width, height);
             LParam point = MakePointLParam(pen.x, pen.y);
             if (!wasTouching)
                 out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON, point });
@@ -147,7 +152,7 @@ struct EvdevInput::Device {
     std::unique_ptr<EvdevTranslator> translator;
 };
 
-EvdevInput::EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHeight)
+EvdevInput::EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHeight, const FrameTurn* turn)
 {
     DIR* folder = opendir("/dev/input");
     if (!folder)
@@ -188,7 +193,7 @@ EvdevInput::EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHei
         auto device = std::make_unique<Device>();
         device->fd = fd;
         device->keys = hasKeys && !touch;
-        device->translator = std::make_unique<EvdevTranslator>(window, displayWidth, displayHeight, x, y);
+        device->translator = std::make_unique<EvdevTranslator>(window, displayWidth, displayHeight, x, y, turn);
         Device* raw = device.get();
         device->source = GetMessageLoop().AddSource(fd, 0, [raw] {
             input_event events[64];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/FrameTurn.h"
+
 #include "platform/window/Messages.h"
 
 #include <linux/input.h>
@@ -20,7 +22,12 @@ public:
         int32_t minimum = 0;
         int32_t maximum = 0;
     };
-    EvdevTranslator(uint32_t window, int32_t displayWidth, int32_t displayHeight, Range x, Range y);
+    // `turn`, when given, says how the presented frame is turned: a touch of
+    // the panel goes back through that turn to where the phone's system
+    // would have reported it (FrameTurn::PanelToDisplay), so the pen table
+    // lands it on what is drawn under the finger.
+    EvdevTranslator(uint32_t window, int32_t displayWidth, int32_t displayHeight, Range x, Range y,
+        const FrameTurn* turn = nullptr);
 
     // Appends the messages the event completes.
     void Feed(const input_event& event, std::vector<Message>& out);
@@ -31,6 +38,7 @@ private:
     uint32_t window;
     int32_t width, height;
     Range xRange, yRange;
+    const FrameTurn* turn;
     int32_t rawX = 0, rawY = 0;
     int32_t slot = 0;
     bool touching = false; // as of the packet being read
@@ -48,7 +56,7 @@ uint32_t VirtualKeyForLinuxKey(uint16_t code, uint32_t& command);
 // claimed (EVIOCGRAB), so the console does not see them as typing.
 class EvdevInput {
 public:
-    EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHeight);
+    EvdevInput(uint32_t window, int32_t displayWidth, int32_t displayHeight, const FrameTurn* turn = nullptr);
     ~EvdevInput();
     void Claim(bool claim);
 

@@ -1,5 +1,7 @@
 #include "platform/display/linux/FrameBufferDisplay.h"
 
+#include "platform/display/FrameTurn.h"
+
 #include "platform/display/linux/EvdevInput.h"
 #include "platform/display/linux/PixelConvert.h"
 
@@ -68,15 +70,16 @@ public:
                  std::pair(var.green.offset, var.green.length), std::pair(var.blue.offset, var.blue.length) })
             if (offset + length > uint32_t(bytesPerPixel) * 8)
                 return Refuse("channel outside the pixel");
-        direct = bytesPerPixel == 2 && IsNative565(format) && fix.line_length == uint32_t(width * 2);
-        if (!direct)
-            staging.assign(size_t(width) * size_t(height), 0);
+        native = bytesPerPixel == 2 && IsNative565(format);
+        staging.assign(size_t(width) * size_t(height), 0);
         // On a virtual console the text cursor would blink over the picture.
         int mode = 0;
         if (ioctl(STDIN_FILENO, KDGETMODE, &mode) == 0 && ioctl(STDIN_FILENO, KDSETMODE, KD_GRAPHICS) == 0)
             consoleMode = mode;
         // No window system here: the pen and the keys come from evdev.
-        input = std::make_unique<EvdevInput>(window, width, height);
+        turn.width = width;
+        turn.height = height;
+        input = std::make_unique<EvdevInput>(window, width, height, &turn);
         return true;
     }
 
@@ -84,16 +87,36 @@ public:
 
     DisplayMemory Memory() override
     {
-        uint8_t* base = direct ? visible : reinterpret_cast<uint8_t*>(staging.data());
-        return { base, width, height, 2, width * 2, PixelFormat::Rgb565 };
+        return { reinterpret_cast<uint8_t*>(staging.data()), width, height, 2, width * 2, PixelFormat::Rgb565 };
     }
 
+    // The frame, turned first while the phone is (fitted into the panel,
+    // which keeps its shape), is copied row by row, or converted.
     void EndFrame() override
     {
-        if (direct || blank)
+        if (blank)
             return;
-        for (int32_t y = 0; y < height; ++y)
-            ConvertRow565(&staging[size_t(y) * size_t(width)], visible + size_t(y) * fix.line_length, width, format);
+        const uint16_t* frame = staging.data();
+        if (turn.PresentRotation() != 0) {
+            panel.resize(staging.size());
+            turn.PresentOnPanel(staging.data(), panel.data(), turned);
+            frame = panel.data();
+        }
+        for (int32_t y = 0; y < height; ++y) {
+            const uint16_t* row = frame + size_t(y) * size_t(width);
+            uint8_t* target = visible + size_t(y) * fix.line_length;
+            if (native)
+                std::memcpy(target, row, size_t(width) * 2);
+            else
+                ConvertRow565(row, target, width, format);
+        }
+    }
+
+    // Touches go back through the same turn (EvdevInput has `turn`).
+    void SetRotation(int32_t displayRotation, int32_t drawRotation) override
+    {
+        turn.displayRotation = displayRotation;
+        turn.drawRotation = drawRotation;
     }
 
     void ClaimButtons(bool claim) override
@@ -117,6 +140,7 @@ private:
 
     uint32_t window;
     std::string path;
+    FrameTurn turn;
     std::unique_ptr<EvdevInput> input;
     int consoleMode = -1;
     int fd = -1;
@@ -127,9 +151,10 @@ private:
     uint8_t* visible = nullptr;
     int32_t width = 0, height = 0, bytesPerPixel = 0;
     PixelLayout format {};
-    bool direct = false;
+    bool native = false; // 5-6-5 as the frame is: rows copied as they are
     bool blank = false;
     std::vector<uint16_t> staging;
+    std::vector<uint16_t> panel, turned; // the turned frame, fitted; and before
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "platform/display/linux/SdlDisplay.h"
 #include "platform/power/PowerService.h"
 
+#include "base/Log.h"
 #include "platform/display/PenCoordinates.h"
 #include "platform/display/linux/SdlInput.h"
 #include "platform/display/linux/SdlVideo.h"
+#include "platform/display/linux/WaylandOutputTurn.h"
 #include "platform/window/MessageLoop.h"
 
 #include <SDL.h>
@@ -84,13 +86,11 @@ public:
         // the same scale and centring as the picture. A desktop window
         // keeps whole steps (sharp pixels); a full screen is filled as far
         // as its shape allows, smoothly.
-        SDL_RenderSetLogicalSize(renderer, width, height);
-        SDL_RenderSetIntegerScale(renderer, fullScreen ? SDL_FALSE : SDL_TRUE);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture)
+        if (!MakeTexture(width, height))
             return Fail();
-        SDL_SetTextureScaleMode(texture, fullScreen ? SDL_ScaleModeBest : SDL_ScaleModeNearest);
         staging.assign(size_t(width) * size_t(height), 0);
+        pen.turn.width = width;
+        pen.turn.height = height;
         shown.assign(staging.size(), 0);
         source = GetMessageLoop().AddSource(EventDescriptor(), EventDescriptor() < 0 ? 10 : 0, [this] { Pump(); });
         return true;
@@ -107,7 +107,8 @@ public:
     // runs on every tick, and an idle player must cost next to nothing.
     bool ShowsFrame(const uint16_t* pixels, size_t count) const override
     {
-        return shownValid && !blank && count == shown.size() && std::memcmp(pixels, shown.data(), count * 2) == 0;
+        return shownValid && !blank && shownRotation == pen.turn.PresentRotation() && count == shown.size()
+            && std::memcmp(pixels, shown.data(), count * 2) == 0;
     }
 
     void EndFrame() override
@@ -116,10 +117,33 @@ public:
             return;
         if (ShowsFrame(staging.data(), staging.size()))
             return;
-        SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
-        shown = staging;
-        shownValid = true;
+        Upload();
         Render();
+    }
+
+    // The compositor may turn the output itself (a phone's shell follows the
+    // same sensor): then only what it leaves is turned here. Asked again when
+    // the rotation changes and when the window changes its size, which a
+    // turned output does.
+    void SetRotation(int32_t displayRotation, int32_t drawRotation) override
+    {
+        FrameTurn& turn = pen.turn;
+        const int32_t before = turn.PresentRotation();
+        // Upright nothing is turned, whatever the output says: not asked.
+        if (displayRotation != 0 && (displayRotation != turn.displayRotation || outputUnknown)) {
+            outputUnknown = false;
+            turn.outputRotation = OutputRotation();
+        }
+        turn.displayRotation = displayRotation;
+        turn.drawRotation = drawRotation;
+        const int32_t after = turn.PresentRotation();
+        if (after == before)
+            return;
+        LogDebug("display: rotation %d, drawn at %d, the output turned by %d: the frame is turned by %d",
+            int(displayRotation), int(drawRotation), int(turn.outputRotation), int(after));
+        shownValid = false;
+        if (!MakeTexture(turn.PresentedWidth(), turn.PresentedHeight()))
+            NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
     }
 
     void Show(bool visible) override
@@ -163,11 +187,9 @@ public:
         blank = on;
         if (on) {
             std::vector<uint16_t> black(staging.size(), 0);
-            SDL_UpdateTexture(texture, nullptr, black.data(), width * 2);
+            SDL_UpdateTexture(texture, nullptr, black.data(), textureWidth * 2);
         } else {
-            SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
-            shown = staging;
-            shownValid = true;
+            Upload();
         }
         Render();
     }
@@ -180,6 +202,56 @@ private:
     {
         NoteDisplayFailure(std::string("SDL: ") + SDL_GetError());
         return false;
+    }
+
+    // A texture of the picture's shape as presented; the mouse and fingers
+    // come back in its pixels. A desktop window keeps whole steps unless the
+    // picture is turned across its shape.
+    bool MakeTexture(int32_t presentedWidth, int32_t presentedHeight)
+    {
+        if (texture && presentedWidth == textureWidth && presentedHeight == textureHeight)
+            return true;
+        if (texture)
+            SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(
+            renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, presentedWidth, presentedHeight);
+        if (!texture)
+            return false;
+        textureWidth = presentedWidth;
+        textureHeight = presentedHeight;
+        SDL_SetTextureScaleMode(texture, fullScreen ? SDL_ScaleModeBest : SDL_ScaleModeNearest);
+        SDL_RenderSetLogicalSize(renderer, presentedWidth, presentedHeight);
+        SDL_RenderSetIntegerScale(renderer, fullScreen || presentedWidth != width ? SDL_FALSE : SDL_TRUE);
+        return true;
+    }
+
+    void Upload()
+    {
+        const FrameTurn& turn = pen.turn;
+        if (turn.PresentRotation() == 0) {
+            SDL_UpdateTexture(texture, nullptr, staging.data(), width * 2);
+        } else {
+            turned.resize(staging.size());
+            turn.TurnFrame(staging.data(), turned.data());
+            SDL_UpdateTexture(texture, nullptr, turned.data(), turn.PresentedWidth() * 2);
+        }
+        shown = staging;
+        shownValid = true;
+        shownRotation = turn.PresentRotation();
+    }
+
+    // What the compositor turns the output by: wl_output's transform. The
+    // X11 driver has no word for it, and counts as unturned.
+    int32_t OutputRotation()
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+            return 0;
+        const int32_t rotation = WaylandOutputRotation();
+        if (rotation != pen.turn.outputRotation)
+            LogDebug("display: the compositor turns the output by %d", int(rotation));
+        return rotation;
     }
 
     void Render()
@@ -256,6 +328,9 @@ private:
                     GetPowerService().UserActivity(); // input turns a switched-off display on
                 PostMessage(message.window, message.message, message.wParam, message.lParam);
             }
+            if ((event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                || event.type == SDL_DISPLAYEVENT)
+                outputUnknown = true;
             if (event.type == SDL_WINDOWEVENT
                 && (event.window.event == SDL_WINDOWEVENT_EXPOSED
                     || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
@@ -276,6 +351,10 @@ private:
     std::vector<uint16_t> staging;
     std::vector<uint16_t> shown; // the frame last presented
     bool shownValid = false;
+    int32_t shownRotation = 0; // how it was turned
+    std::vector<uint16_t> turned;
+    int32_t textureWidth = 0, textureHeight = 0;
+    bool outputUnknown = true;
     int source = 0;
 };
 

@@ -9,20 +9,26 @@ namespace {
 
 constexpr WParam MK_LBUTTON = 0x0001;
 
-LParam PenLParam(int32_t x, int32_t y, int32_t width, int32_t height)
+LParam PenLParam(int32_t x, int32_t y, int32_t width, int32_t height, const FrameTurn& turn)
 {
     // Outside the picture (the bars of a scaled window) counts as its edge.
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
+    if (turn.width > 0) {
+        turn.PresentedToDisplay(x, y);
+    } else {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+    }
     PenPoint pen = PhysicalToPen(x, y, width, height);
     return MakePointLParam(pen.x, pen.y);
 }
 
 // Finger points are fractions of the picture (the renderer maps them into
 // its logical size, as it does the mouse).
-LParam FingerLParam(float x, float y, int32_t width, int32_t height)
+LParam FingerLParam(float x, float y, int32_t width, int32_t height, const FrameTurn& turn)
 {
-    return PenLParam(int32_t(x * float(width)), int32_t(y * float(height)), width, height);
+    const int32_t shownWidth = turn.width > 0 ? turn.PresentedWidth() : width;
+    const int32_t shownHeight = turn.width > 0 ? turn.PresentedHeight() : height;
+    return PenLParam(int32_t(x * float(shownWidth)), int32_t(y * float(shownHeight)), width, height, turn);
 }
 
 } // namespace
@@ -80,13 +86,13 @@ std::vector<Message> TranslateSdlEvent(
             pen.fingerDown = true;
             pen.fingerId = int64_t(event.tfinger.fingerId);
             pen.down = true;
-            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height, pen.turn);
             out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON, pen.last });
         }
         break;
     case SDL_FINGERMOTION:
         if (pen.fingerDown && int64_t(event.tfinger.fingerId) == pen.fingerId) {
-            LParam point = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            LParam point = FingerLParam(event.tfinger.x, event.tfinger.y, width, height, pen.turn);
             if (point != pen.last) {
                 pen.last = point;
                 out.push_back({ window, WM_MOUSEMOVE, MK_LBUTTON, pen.last });
@@ -97,7 +103,7 @@ std::vector<Message> TranslateSdlEvent(
         if (pen.fingerDown && int64_t(event.tfinger.fingerId) == pen.fingerId) {
             pen.fingerDown = false;
             pen.down = false;
-            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height);
+            pen.last = FingerLParam(event.tfinger.x, event.tfinger.y, width, height, pen.turn);
             out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
         }
         break;
@@ -107,13 +113,13 @@ std::vector<Message> TranslateSdlEvent(
             break;
         if (event.button.button == SDL_BUTTON_LEFT) {
             pen.down = true;
-            pen.last = PenLParam(event.button.x, event.button.y, width, height);
+            pen.last = PenLParam(event.button.x, event.button.y, width, height, pen.turn);
             out.push_back({ window, WM_LBUTTONDOWN, MK_LBUTTON | PenFromMouse, pen.last });
         }
         break;
     case SDL_MOUSEMOTION:
         if (pen.down && !pen.fingerDown && event.motion.which != SDL_TOUCH_MOUSEID) {
-            pen.last = PenLParam(event.motion.x, event.motion.y, width, height);
+            pen.last = PenLParam(event.motion.x, event.motion.y, width, height, pen.turn);
             out.push_back({ window, WM_MOUSEMOVE, MK_LBUTTON, pen.last });
         }
         break;
@@ -121,7 +127,7 @@ std::vector<Message> TranslateSdlEvent(
         if (event.button.button == SDL_BUTTON_LEFT && pen.down && !pen.fingerDown
             && event.button.which != SDL_TOUCH_MOUSEID) {
             pen.down = false;
-            pen.last = PenLParam(event.button.x, event.button.y, width, height);
+            pen.last = PenLParam(event.button.x, event.button.y, width, height, pen.turn);
             out.push_back({ window, WM_LBUTTONUP, 0, pen.last });
         }
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/FrameTurn.h"
+
 #include "platform/window/Messages.h"
 
 #include <SDL_events.h>
@@ -20,6 +22,9 @@ struct PenState {
     // The finger that is the pen while it touches; other fingers are not seen.
     bool fingerDown = false;
     int64_t fingerId = 0;
+    // How the presented picture is turned: event points are in the turned
+    // picture and go back through it (FrameTurn.h). None while width is 0.
+    FrameTurn turn;
 };
 
 std::vector<Message> TranslateSdlEvent(

@@ -74,10 +74,36 @@ std::vector<uint16_t> MemoryDisplay::Picture() const
     return picture;
 }
 
+void MemoryDisplay::SetRotation(int32_t displayRotation, int32_t drawRotation)
+{
+    turn.width = memory.width;
+    turn.height = memory.height;
+    turn.displayRotation = displayRotation;
+    turn.drawRotation = drawRotation;
+}
+
+std::vector<uint16_t> MemoryDisplay::Presented() const
+{
+    if (turn.PresentRotation() == 0 || turn.width <= 0 || turn.height <= 0)
+        return Picture();
+    // The frame as drawn, read through the memory's own description.
+    std::vector<uint16_t> drawn(size_t(memory.width) * size_t(memory.height));
+    for (int32_t y = 0; y < memory.height; ++y) {
+        for (int32_t x = 0; x < memory.width; ++x)
+            std::memcpy(&drawn[size_t(y) * size_t(memory.width) + size_t(x)],
+                memory.base + ptrdiff_t(y) * memory.yStep + ptrdiff_t(x) * memory.xStep, 2);
+    }
+    std::vector<uint16_t> panel(drawn.size()), scratch;
+    turn.PresentOnPanel(drawn.data(), panel.data(), scratch);
+    return panel;
+}
+
 bool MemoryDisplay::SavePng(const std::string& path) const
 {
-    std::vector<uint16_t> picture = Picture();
-    return WriteRgb565Png(path, picture.data(), width, height, width * 2);
+    std::vector<uint16_t> picture = Presented();
+    const bool plain = turn.PresentRotation() == 0 || turn.width <= 0;
+    const int32_t w = plain ? width : memory.width, h = plain ? height : memory.height;
+    return WriteRgb565Png(path, picture.data(), w, h, w * 2);
 }
 
 } // namespace kiv

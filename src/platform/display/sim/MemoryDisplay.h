@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Display.h"
+#include "platform/display/FrameTurn.h"
 
 #include <functional>
 #include <vector>
@@ -32,14 +33,21 @@ public:
     void SetBlank(bool on) override { blank = on; }
     void ClaimButtons(bool claim) override { buttonsClaimed = claim; }
     void SetWaitCursor(bool waiting) override { waitCursor = waiting; }
+    void SetRotation(int32_t displayRotation, int32_t drawRotation) override;
 
     // The physical picture, row by row, as 5-6-5 pixels.
     int32_t PhysicalWidth() const { return width; }
     int32_t PhysicalHeight() const { return height; }
     uint16_t PixelAt(int32_t x, int32_t y) const;
     std::vector<uint16_t> Picture() const;
-    // The last presented frame as PNG.
+    // The picture as a panel of this size shows it: the frame written,
+    // turned to follow the rotation (FrameTurn.h) and fitted.
+    std::vector<uint16_t> Presented() const;
+    // The last presented frame as PNG, as the panel shows it.
     bool SavePng(const std::string& path) const;
+    // A point of the panel (of Presented()) to where the pen reports it.
+    void PanelToDisplay(int32_t& x, int32_t& y) const { turn.PanelToDisplay(x, y); }
+    const FrameTurn& Turn() const { return turn; }
 
     int presentCount = 0;
     int locks = 0;
@@ -59,6 +67,7 @@ private:
     uint32_t window;
     std::vector<uint8_t> bytes;
     DisplayMemory memory;
+    FrameTurn turn;
 };
 
 } // namespace kiv

@@ -1,8 +1,8 @@
 #include "platform/media/linux/GstEngine.h"
 
 #include "base/Log.h"
+#include "platform/media/linux/GstAudioOutput.h"
 
-#include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
 #include <sys/stat.h>
@@ -20,10 +20,20 @@
 namespace kiv {
 namespace {
 
-// playbin's GstPlayFlags (not in a public header): audio, and volume done
-// in software so that 0..100 means the same on every sink.
+// playbin's GstPlayFlags (not in a public header): audio only. The volume
+// is the engine's own (GstAudioOutput), not playbin's.
 constexpr guint PlayFlagAudio = 0x2;
-constexpr guint PlayFlagSoftVolume = 0x10;
+
+// How far behind the pipeline's clock the sinks play. A file pipeline has
+// no latency of its own, so after a seek or a new start its first sample
+// is due the moment it arrives; but the sound server has already mixed
+// the next few milliseconds of the stream (its sink latency), and a server
+// that cannot take them back (PipeWire; PulseAudio without rewinds) drops
+// that much of the new sound's head: a seek to 30.5 s was heard from 30.504
+// to 30.522 s. With this margin above the servers' usual sink latency the
+// first sample is written where the server has not mixed yet. The position
+// query leaves the latency out, so the position stays what is heard.
+constexpr GstClockTime OutputLatency = 50 * GST_MSECOND;
 
 // Control messages that the engine puts on its own bus, so that they are
 // seen in order with what the pipeline posts.
@@ -64,8 +74,9 @@ bool IsPlayablePath(const WideString& path)
 
 class GstEngine final : public MediaEngine {
 public:
-    GstEngine(GstElement* playbin, std::string elementName)
+    GstEngine(GstElement* playbin, std::unique_ptr<GstAudioOutput> output, std::string elementName)
         : pipeline(playbin)
+        , output(std::move(output))
         , bus(gst_element_get_bus(playbin))
         , elementName(std::move(elementName))
     {
@@ -83,6 +94,7 @@ public:
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(bus);
         gst_object_unref(pipeline);
+        output.reset();
         if (tags)
             gst_tag_list_unref(tags);
         if (nextTags)
@@ -251,19 +263,11 @@ public:
         return value;
     }
 
-    int32_t GetVolume() override
-    {
-        gdouble volume = gst_stream_volume_get_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC);
-        return int32_t(std::lround(volume * 100));
-    }
+    int32_t GetVolume() override { return int32_t(std::lround(output->Volume() * 100)); }
 
     // The sound servers' sliders are cubic: half way is -18 dB, which
     // sounds like half as loud; a linear gain of 0.5 would barely change.
-    void SetVolume(int32_t volume) override
-    {
-        cubicVolume = std::clamp(volume, 0, 100) / 100.0;
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
-    }
+    void SetVolume(int32_t value) override { output->SetVolume(std::clamp(value, 0, 100) / 100.0); }
 
     void SetReplayGain(ReplayGainMode mode, double preampDb, bool preventClipping) override
     {
@@ -304,14 +308,18 @@ private:
     // Stops the pipeline and marks everything it has posted so far as
     // stale: an end or error of the old item must not count for the next.
     // The bus thread takes messages as current again once it sees the mark
-    // of the newest item; a mark that the flush below drops is made good by
+    // of the newest item; a mark that a flush below drops is made good by
     // the next one, since only the newest counts.
     void LetGoOfItem(const char* mark)
     {
         uint32_t item = ++itemNumber;
-        // Down to NULL: an item that failed can leave playbin's elements
-        // half set up, and only NULL resets them all. NULL also drops what
-        // is still on the bus; READY again so that the mark gets through.
+        // Down to READY, which keeps the audio chain for the next item.
+        // Only after a failure down to NULL: an item that failed can leave
+        // playbin's elements half set up, and only NULL resets them all.
+        // Not every time: GStreamer 1.22's playsink leaks a volume element
+        // with every audio chain that NULL takes down (its pads and caps
+        // with it), some 4 KB a track change. NULL also drops what is still
+        // on the bus; READY again so that the mark gets through.
         requested = GST_STATE_READY;
         {
             // about-to-finish runs on a streaming thread; once this is
@@ -322,9 +330,14 @@ private:
             queuedPath.clear();
             continuedPath.clear();
         }
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        ApplyReplayGain();
+        if (brokenItem.exchange(false))
+            gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_element_set_state(pipeline, GST_STATE_READY);
+        if (replayGainChanged) {
+            // Nothing streams in READY: the output may be relinked.
+            replayGainChanged = false;
+            output->SetReplayGain(replayGainMode, replayGainPreampDb, replayGainClip);
+        }
         {
             std::lock_guard lock(tagMutex);
             if (tags)
@@ -341,46 +354,6 @@ private:
         seekInFlight = false;
         lastPosition = 0;
         PostMark(mark, item);
-    }
-
-    // Main thread, with the pipeline in NULL: playbin takes a new audio
-    // filter only there.
-    void ApplyReplayGain()
-    {
-        if (!replayGainChanged)
-            return;
-        replayGainChanged = false;
-        if (replayGainMode == ReplayGainMode::Off) {
-            // FIXME: playbin 1.22 keeps using a filter it had once the
-            // audio chain is built, whatever it is told later: a change
-            // takes effect when the player next starts.
-            g_object_set(pipeline, "audio-filter", nullptr, nullptr);
-            RestoreVolume();
-            return;
-        }
-        GError* error = nullptr;
-        GstElement* filter = gst_parse_bin_from_description("rgvolume name=gain ! audioconvert", TRUE, &error);
-        if (!filter) {
-            LogMessage("GstEngine: no ReplayGain: %s", error ? error->message : "?");
-            g_clear_error(&error);
-            return;
-        }
-        g_clear_error(&error);
-        if (GstElement* gain = gst_bin_get_by_name(GST_BIN(filter), "gain")) {
-            // Headroom is how far over full scale the peak may go: none
-            // keeps the tag's peak below clipping, 60 dB never limits.
-            g_object_set(gain, "album-mode", replayGainMode == ReplayGainMode::Album, "pre-amp", replayGainPreampDb,
-                "headroom", replayGainClip ? 0.0 : 60.0, nullptr);
-            gst_object_unref(gain);
-        }
-        g_object_set(pipeline, "audio-filter", filter, nullptr);
-        RestoreVolume();
-    }
-
-    // A new audio filter makes playbin build its volume anew, at 1.0.
-    void RestoreVolume()
-    {
-        gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_CUBIC, cubicVolume);
     }
 
     // Main thread: whether path is the item that followed without a gap
@@ -495,6 +468,10 @@ private:
             }
             return;
         }
+        // Even a stale error: it may come from elements the next item would
+        // use as they are.
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+            brokenItem = true;
         if (busItemNumber != itemNumber)
             return;
         bool fromPipeline = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
@@ -596,6 +573,7 @@ private:
     }
 
     GstElement* pipeline;
+    std::unique_ptr<GstAudioOutput> output;
     GstBus* bus;
     std::string elementName;
     std::thread busThread;
@@ -622,7 +600,6 @@ private:
     double replayGainPreampDb = 0;
     bool replayGainClip = true;
     bool replayGainChanged = false;
-    double cubicVolume = 1.0;
     std::mutex errorMutex;
     std::string errorText;
 
@@ -631,6 +608,7 @@ private:
     std::atomic<GstState> requested { GST_STATE_NULL };
     std::atomic<bool> hasItem { false };
     std::atomic<bool> atEnd { false };
+    std::atomic<bool> brokenItem { false }; // an error was posted since the last reset
     std::atomic<double> pendingSeek { -1 };
     std::atomic<bool> seekInFlight { false }; // until the seek's ASYNC_DONE
     std::atomic<int64_t> seekStarted { 0 }; // steady clock ticks
@@ -645,23 +623,6 @@ private:
     int32_t lastReported = PlayStateUndefined;
 };
 
-GstElement* CreateAudioSink()
-{
-    const char* description = std::getenv("KIV_AUDIO_SINK");
-    if (!description || !*description)
-        description = "autoaudiosink";
-    GError* error = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(description, TRUE, &error);
-    if (error) {
-        LogMessage("GstEngine: audio sink \"%s\": %s", description, error->message);
-        g_clear_error(&error);
-        if (audioSink)
-            gst_object_unref(audioSink);
-        audioSink = gst_element_factory_make("autoaudiosink", nullptr);
-    }
-    return audioSink;
-}
-
 } // namespace
 
 std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
@@ -674,10 +635,15 @@ std::unique_ptr<MediaEngine> CreateGstEngine(const std::string& elementName)
         return nullptr;
     }
     gst_object_ref_sink(playbin);
-    g_object_set(playbin, "flags", PlayFlagAudio | PlayFlagSoftVolume, nullptr);
-    if (GstElement* audioSink = CreateAudioSink())
-        g_object_set(playbin, "audio-sink", audioSink, nullptr);
-    return std::make_unique<GstEngine>(playbin, elementName);
+    gst_pipeline_set_latency(GST_PIPELINE(playbin), OutputLatency);
+    g_object_set(playbin, "flags", PlayFlagAudio, nullptr);
+    std::unique_ptr<GstAudioOutput> output = GstAudioOutput::Create();
+    if (!output) {
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    g_object_set(playbin, "audio-sink", output->Bin(), nullptr);
+    return std::make_unique<GstEngine>(playbin, std::move(output), elementName);
 }
 
 } // namespace kiv
