@@ -23,6 +23,16 @@ std::vector<Ratio>& Ratios()
     return ratios;
 }
 
+struct Figure {
+    std::string name, benchmark, counter;
+};
+
+std::vector<Figure>& Figures()
+{
+    static std::vector<Figure> figures;
+    return figures;
+}
+
 // A benchmark's name without the repetition count a case may carry.
 std::string BaseName(const std::string& name)
 {
@@ -47,13 +57,18 @@ double Seconds(const benchmark::BenchmarkReporter::Run& run)
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::vector<double>> seconds;
+    // The last value of each counter, by benchmark and counter name.
+    std::map<std::pair<std::string, std::string>, double> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
                 seconds[BaseName(run.benchmark_name())].push_back(Seconds(run));
+                for (const auto& [counter, value] : run.counters)
+                    counters[{ BaseName(run.benchmark_name()), counter }] = value;
+            }
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (single || run.aggregate_name == "median" || run.aggregate_name == "cv")
                 shown.push_back(run);
@@ -95,6 +110,11 @@ RatioRegistration::RatioRegistration(const char* name, const char* ours, const c
     Ratios().push_back({ name, ours, reference });
 }
 
+FigureRegistration::FigureRegistration(const char* name, const char* benchmark, const char* counter)
+{
+    Figures().push_back({ name, benchmark, counter });
+}
+
 } // namespace kiv::bench
 
 int main(int argc, char** argv)
@@ -127,6 +147,14 @@ int main(int argc, char** argv)
         }
         // Four significant digits: a frame against a 45 ms tick is 0.0004.
         std::printf("ratio %s %.4g\n", ratio.name.c_str(), reporter.Fastest(ours) / fastestReference);
+    }
+    for (const auto& figure : kiv::bench::Figures()) {
+        const auto found = reporter.counters.find({ kiv::bench::BaseName(figure.benchmark), figure.counter });
+        if (found == reporter.counters.end()) {
+            std::printf("figure %s (not measured: %s did not run)\n", figure.name.c_str(), figure.benchmark.c_str());
+            continue;
+        }
+        std::printf("figure %s %.4g\n", figure.name.c_str(), found->second);
     }
     return 0;
 }

@@ -19,16 +19,19 @@ namespace kiv::test {
 // the test's own: its runtime, home, config and music folders, no session
 // bus, the silent sink. systemBus is the system bus it is to talk to (a
 // private one, or none). Returns the exit status (128 + the signal when a
-// signal ended it); output gets what it wrote to stdout and stderr.
+// signal ended it); output gets what it wrote to stdout and stderr. A
+// launcher (a tracer, say: its path and arguments) runs the program.
 inline int RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& display,
-    const std::string& systemBus, std::string& output)
+    const std::string& systemBus, std::string& output, const std::vector<std::string>& launcher = {})
 {
     const std::filesystem::path scriptPath = folder / "script.txt";
     std::ofstream(scriptPath) << script;
     const std::filesystem::path outputPath = folder / "output.txt";
     std::string program = std::string(std::getenv("KIV_BUILD_DIR")) + "/bin/kiv";
-    std::vector<std::string> arguments = { program, "--headless", "--script", scriptPath.string(), "--music",
-        (folder / "music").string(), "--display", display };
+    std::vector<std::string> arguments = launcher;
+    arguments.insert(arguments.end(),
+        { program, "--headless", "--script", scriptPath.string(), "--music", (folder / "music").string(), "--display",
+            display });
     std::vector<std::string> environment = {
         "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
         "KIV_HOME=" + (folder / "home").string(),
@@ -55,7 +58,7 @@ inline int RunScript(const std::filesystem::path& folder, const std::string& scr
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
     int status = 0;

@@ -53,8 +53,10 @@ void PlayFromList(int32_t row)
         return;
     SaveLastFolder(libraryLists.scanRoot);
     // The rows are those of the scan shown; a rescan of the same folder
-    // changes them as much as a scan of another one.
-    if (libraryLists.playListRoot != libraryLists.scanRoot || libraryLists.playList != libraryLists.scanTracks)
+    // changes them as much as a scan of another one. Each scan's list has
+    // its own generation, so this costs the same for any library size.
+    if (libraryLists.playListRoot != libraryLists.scanRoot
+        || libraryLists.playList.Generation() != libraryLists.scanTracks.Generation())
         AdoptScan();
     if (row >= int32_t(libraryLists.playList.size()))
         return;

@@ -170,7 +170,9 @@ void Shuffle()
 // Where StepToNextTrack would go, by the same rules, on copies.
 WideString TrackAfterCurrent()
 {
-    auto at = [](int32_t index) { return libraryLists.playList[size_t(std::clamp(index, int32_t(0), Count() - 1))]; };
+    auto at = [](int32_t index) {
+        return WideString(libraryLists.playList[size_t(std::clamp(index, int32_t(0), Count() - 1))]);
+    };
     // RewindToAlbumStart from (index, row); a row not known stays put.
     auto albumStart = [&](int32_t index, int32_t row) { return row < 0 ? at(index) : at(index - row); };
     if (playPosition.currentIndex >= Count() - 1)
@@ -186,15 +188,12 @@ WideString ShuffledAfterCurrent()
 {
     const int32_t drawn = DrawShuffle();
     if (!settings.repeatAlbum)
-        return libraryLists.playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))];
+        return WideString(libraryLists.playList[size_t(std::clamp(drawn, int32_t(0), Count() - 1))]);
     if (playPosition.albumTracks.empty())
         return playPosition.currentTrack;
-    // MoveToAlbumRow's choice: the row's path, wherever playList has it.
-    const WideString& path
-        = playPosition.albumTracks[size_t(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1))];
-    return FindPath(libraryLists.playList, path) >= 0
-        ? libraryLists.playList[size_t(FindPath(libraryLists.playList, path))]
-        : playPosition.currentTrack;
+    // MoveToAlbumRow's choice, by its own rule.
+    const int32_t found = AlbumRowIndex(std::clamp(drawn, int32_t(0), int32_t(playPosition.albumTracks.size()) - 1));
+    return found >= 0 ? WideString(libraryLists.playList[size_t(found)]) : playPosition.currentTrack;
 }
 
 } // namespace

@@ -13,7 +13,9 @@ namespace kiv {
 
 PlayPosition playPosition;
 
-int32_t FindPath(const PathList& list, const WideString& path)
+namespace {
+
+template <typename List> int32_t FindPathIn(const List& list, WideView path)
 {
     // An exact match first: two names differing only in case are two files
     // here.
@@ -26,6 +28,18 @@ int32_t FindPath(const PathList& list, const WideString& path)
             return int32_t(i);
     }
     return -1;
+}
+
+} // namespace
+
+int32_t FindPath(const PathList& list, WideView path)
+{
+    return FindPathIn(list, path);
+}
+
+int32_t FindPath(const SharedPathList& list, WideView path)
+{
+    return FindPathIn(list, path);
 }
 
 void MoveCurrentTrack(int32_t index)
@@ -46,20 +60,23 @@ void StepCurrentTrack(int32_t delta)
     playPosition.currentRow += playPosition.currentIndex - from;
 }
 
-bool MoveToAlbumRow(int32_t row)
+int32_t AlbumRowIndex(int32_t row)
 {
     if (row < 0 || row >= int32_t(playPosition.albumTracks.size()) || libraryLists.playList.empty())
-        return false;
+        return -1;
     const WideString& path = playPosition.albumTracks[size_t(row)];
-    int32_t target = -1;
     if (playPosition.currentRow >= 0) {
         const int32_t stepped = playPosition.currentIndex + row - playPosition.currentRow;
         if (stepped >= 0 && stepped < int32_t(libraryLists.playList.size())
             && EqualNamesIgnoringCase(libraryLists.playList[size_t(stepped)], path))
-            target = stepped;
+            return stepped;
     }
-    if (target < 0)
-        target = FindPath(libraryLists.playList, path);
+    return FindPath(libraryLists.playList, path);
+}
+
+bool MoveToAlbumRow(int32_t row)
+{
+    const int32_t target = AlbumRowIndex(row);
     if (target < 0)
         return false;
     MoveCurrentTrack(target);

@@ -45,10 +45,15 @@ void MoveCurrentTrack(int32_t index);
 // (currentRow unknown, or the folder changed since the scan). False, and
 // nothing moves, when the row or its path is not there.
 bool MoveToAlbumRow(int32_t row);
+// The index of playList that MoveToAlbumRow(row) moves to, or -1; moves
+// nothing. Found by the step when it holds, so only a changed folder costs
+// a search of the whole list.
+int32_t AlbumRowIndex(int32_t row);
 
 // The index of path in the list, equal in any case (an exact match
 // preferred), or -1.
-int32_t FindPath(const PathList& list, const WideString& path);
+int32_t FindPath(const PathList& list, WideView path);
+int32_t FindPath(const SharedPathList& list, WideView path);
 
 // The play position before any track has started.
 void ResetPlayPosition();

@@ -63,11 +63,19 @@ int ScanLibrary()
 
     // The walk kept every album's entries, so the tracks are listed from
     // them instead of reading each album folder a second time.
-    size_t total = 0;
-    for (const ScannedAlbum& album : albums)
-        total += album.tracks.size();
-    libraryLists.scanTracks.reserve(total);
-    libraryLists.albumFolders.reserve(albums.size());
+    // The lists are sized exactly before they are filled: they stay for
+    // the whole run, shared by the track list and playback.
+    size_t tracks = 0, trackUnits = 0, folderUnits = 0;
+    for (const ScannedAlbum& album : albums) {
+        tracks += album.tracks.size();
+        for (const WideString& track : album.tracks)
+            trackUnits += track.size();
+        folderUnits += album.folder.size();
+    }
+    SharedPathList scanTracks, albumFolders;
+    scanTracks.reserve(tracks, trackUnits);
+    albumFolders.reserve(albums.size(), folderUnits);
+    libraryLists.albumTrackCounts.reserve(albums.size());
     for (ScannedAlbum& album : albums) {
         if (DebugLoggingOn()) {
             LogMessage("search:%s", Utf8(SearchPattern(album.folder)).c_str());
@@ -76,10 +84,15 @@ int ScanLibrary()
         }
         SortNames(album.tracks, album.folder.size());
         libraryLists.albumTrackCounts.push_back(int(album.tracks.size()));
-        for (WideString& track : album.tracks)
-            libraryLists.scanTracks.push_back(std::move(track));
-        libraryLists.albumFolders.push_back(std::move(album.folder));
+        for (const WideString& track : album.tracks)
+            scanTracks.push_back(track);
+        albumFolders.push_back(album.folder);
+        // Given back as it is copied, so the walk's strings and the pool
+        // are not both held at their largest.
+        PathList().swap(album.tracks);
     }
+    libraryLists.scanTracks = std::move(scanTracks);
+    libraryLists.albumFolders = std::move(albumFolders);
     SignalBusy(false);
 
     const int count = int(libraryLists.scanTracks.size());
@@ -90,12 +103,14 @@ int ScanLibrary()
 
 void ShowScanAsList()
 {
+    // Shared, not copied: the rows are the scan's own list.
     libraryLists.shownTracks = libraryLists.scanTracks;
     libraryListeners.Notify(&LibraryListener::OnTrackListReset);
 }
 
 void AdoptScan()
 {
+    // Two pointers change hands; no path is copied.
     libraryLists.playList = libraryLists.scanTracks;
     libraryLists.albumList = libraryLists.albumFolders;
 }

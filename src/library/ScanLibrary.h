@@ -13,10 +13,12 @@ int ListTrackFiles(const WideString& folder, PathList& list);
 // trackListTitle; returns the track count.
 int ScanLibrary();
 
-// shownTracks becomes scanTracks, and the track list starts at its top.
+// shownTracks becomes scanTracks (the same list, shared), and the track
+// list starts at its top.
 void ShowScanAsList();
 
-// playList and albumList become the last scan's lists.
+// playList and albumList become the last scan's lists, shared: constant
+// time, whatever the library's size.
 void AdoptScan();
 
 // The folder browser's folder is taken as the library: scanned and listed.

@@ -18,9 +18,9 @@ AlbumRing albumRing;
 
 namespace {
 
-const std::vector<WideString>& Albums()
+const SharedPathList& Albums()
 {
-    static const std::vector<WideString> none;
+    static const SharedPathList none;
     return albumRing.albums ? *albumRing.albums : none;
 }
 
@@ -82,13 +82,13 @@ void CoverInSlot(ArtSlot& slot)
 // Loads the album `offset` places from the centre, or empties the slot.
 void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logFormat, SlotSide side, int xShift)
 {
-    const std::vector<WideString>& albums = Albums();
+    const SharedPathList& albums = Albums();
     const int64_t at = int64_t(centreAlbum) + offset;
     if (skipped || centreAlbum < 0 || at < 0 || at >= int64_t(albums.size())) {
         EmptyShaped(slot);
         return;
     }
-    const WideString& folder = albums[size_t(at)];
+    const WideView folder = albums[size_t(at)];
     LogDebug(logFormat, Utf8(folder).c_str());
     LoadAlbumSlot(folder, slot, CoverInSlot);
     ShapeSlot(slot, 4, side);
@@ -100,7 +100,7 @@ void LoadNeighbour(ArtSlot& slot, int offset, bool skipped, const char* logForma
 bool FindCurrentAlbum(WideView trackPath)
 {
     const WideString parent = ParentFolder(trackPath);
-    const std::vector<WideString>& albums = Albums();
+    const SharedPathList& albums = Albums();
     for (size_t i = 0; i < albums.size(); ++i) {
         if (EqualIgnoringCase(albums[i], parent)) {
             centreAlbum = int32_t(i);
@@ -133,7 +133,7 @@ void LoadFarNextSlot(ArtSlot& slot)
     LoadNeighbour(slot, 2, centreAlbumIndex >= count - 2, "LoadNNAF %s", SlotRight, SideWidth() / 2);
 }
 
-bool OpenAlbumRing(WideView trackPath, const std::vector<WideString>& albums)
+bool OpenAlbumRing(WideView trackPath, const SharedPathList& albums)
 {
     albumRing.albums = &albums;
     if (!FindCurrentAlbum(trackPath))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SharedPathList.h"
 #include "base/Text.h"
 #include "media/ArtSlot.h"
 
@@ -24,7 +25,7 @@ struct AlbumRing {
     bool open = false; // between OpenAlbumRing and CloseAlbumRing: covers that arrive take their place
     // The albums the ring walks: the library's album list, handed over when
     // the ring opens.
-    const std::vector<WideString>* albums = nullptr;
+    const SharedPathList* albums = nullptr;
 
     ArtSlot& Slot(SlotRole role) { return slots[roles[role]]; }
 };
@@ -49,7 +50,7 @@ void LoadFarNextSlot(ArtSlot& slot);
 // track's album is not in the list. Covers are decoded on the picture
 // worker: each shows the default picture until it arrives, then takes the
 // shape of the role its slot has by then.
-bool OpenAlbumRing(WideView trackPath, const std::vector<WideString>& albums);
+bool OpenAlbumRing(WideView trackPath, const SharedPathList& albums);
 // The browser closes: covers still on their way are dropped and the shaped
 // pictures emptied (their planes kept).
 void CloseAlbumRing();

@@ -25,9 +25,9 @@ void RenderRow(int slot, int row)
 {
     if (row < 0 || size_t(row) >= libraryLists.shownTracks.size())
         return;
-    const WideString& path = libraryLists.shownTracks[size_t(row)];
+    const WideView path = libraryLists.shownTracks[size_t(row)];
     size_t slash = path.find_last_of(u'/');
-    WideString name = slash == WideString::npos ? path : path.substr(slash + 1);
+    WideString name(slash == WideView::npos ? path : path.substr(slash + 1));
     Image& picture = rowRing.imgRowText[size_t(slot)];
     if (name.empty()
         || !RenderText(picture, &screen, 14 * layoutMetrics.scale, 500, kRowTextColour, name,

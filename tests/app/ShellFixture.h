@@ -342,7 +342,7 @@ protected:
             libraryLists.albumList.push_back(Wide((folder / "music" / album).string()));
         playPosition.currentIndex = 1;
         playPosition.currentTrack = libraryLists.playList[1];
-        playPosition.albumTracks = { libraryLists.playList[0], libraryLists.playList[1] };
+        playPosition.albumTracks = { WideString(libraryLists.playList[0]), WideString(libraryLists.playList[1]) };
         playPosition.currentRow = 1;
     }
     // Every track the player starts, named below the music folder.

@@ -160,13 +160,13 @@ TEST_F(PlayOrder, AlbumBrowserFollowsOnlyWhenShowing)
     PlaceAt(2);
     viewMode = AlbumBrowser;
     NextTrack();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[3] }));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { WideString(libraryLists.playList[3]) }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 1);
 
     player.browserAnswer = 0;
     PlaceAt(4);
     PreviousAlbum();
-    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { libraryLists.playList[0] }));
+    EXPECT_EQ(player.browserMoves, (std::vector<WideString> { WideString(libraryLists.playList[0]) }));
     EXPECT_EQ(playPosition.playingAlbumIndex, 0);
 }
 
@@ -327,6 +327,41 @@ TEST_F(PlayOrder, PlayFromListAdoptsTheShownScan)
     PlayFromList(5);
     PlayFromList(-1);
     EXPECT_TRUE(player.starts.empty());
+}
+
+// A rescan of the playing folder is a list of its own, even with the same
+// paths: playback keeps moving through the list it has until a row is
+// tapped, and the tap then plays from the new scan without copying it.
+TEST_F(PlayOrder, ARescanIsANewListThatOnlyATapMakesThePlayList)
+{
+    viewMode = MusicList;
+    PlayFromList(1);
+    ASSERT_EQ(libraryLists.playList.Generation(), libraryLists.scanTracks.Generation());
+
+    ScanLibrary();
+    ShowScanAsList();
+    EXPECT_EQ(libraryLists.scanTracks, libraryLists.playList);
+    EXPECT_NE(libraryLists.scanTracks.Generation(), libraryLists.playList.Generation());
+
+    File("A/a0.mp3");
+    ScanLibrary();
+    ShowScanAsList();
+    ASSERT_EQ(libraryLists.shownTracks.size(), 9u);
+    player.ClearRecords();
+    NextTrack();
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("A/a3.mp3"));
+    EXPECT_EQ(playPosition.currentIndex, 2); // in the old list, where a3 is the third
+    EXPECT_EQ(libraryLists.playList.size(), 8u);
+
+    player.ClearRecords();
+    PlayFromList(0);
+    ASSERT_EQ(player.starts.size(), 1u);
+    EXPECT_EQ(player.starts[0].path, Path("A/a0.mp3"));
+    EXPECT_EQ(libraryLists.playList.Generation(), libraryLists.scanTracks.Generation());
+    EXPECT_EQ(libraryLists.playList[8].data(), libraryLists.shownTracks[8].data()); // one list, shared
+    EXPECT_EQ(libraryLists.albumList.Generation(), libraryLists.albumFolders.Generation());
+    ExpectInvariant();
 }
 
 TEST_F(PlayOrder, PlayFromAlbumTracksStepsInsideTheAlbum)

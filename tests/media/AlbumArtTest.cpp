@@ -135,7 +135,7 @@ protected:
     MediaFile& Media() { return *SharedMediaFile(); }
 
     static inline std::vector<WideString> savedAlbums;
-    std::vector<WideString> albumFolders;
+    SharedPathList albumFolders;
     ArtSlot slot;
     SimClock clock { 100000 };
     SimMessageLoop loop { clock };
