@@ -104,8 +104,9 @@ public:
         return { reinterpret_cast<uint8_t*>(staging.data()), width, height, 2, width * 2, PixelFormat::Rgb565 };
     }
 
-    // A frame like the one on screen is not presented again: the compose
-    // runs on every tick, and an idle player must cost next to nothing.
+    // A frame like the one on screen is not presented again: a compose
+    // that changed nothing visible (the once-a-second one, a message that
+    // drew the same) must cost next to nothing.
     bool ShowsFrame(const uint16_t* pixels, size_t count) const override
     {
         return shownValid && !blank && shownRotation == pen.turn.PresentRotation() && count == shown.size()
