@@ -1,3 +1,4 @@
+#include "EngineMemory.h"
 #include "Ratio.h"
 
 #include "platform/media/MediaEngine.h"
@@ -25,6 +26,8 @@ namespace kiv::bench {
 namespace {
 
 namespace fs = std::filesystem;
+using engine_memory::ResidentKb;
+using engine_memory::WriteWav;
 
 // Resident memory over many track changes, each a new start as a tap or a
 // skip makes it: the real engine beside a plain playbin loop that takes the
@@ -34,31 +37,6 @@ namespace fs = std::filesystem;
 // warm-up (shown as µs); the counter "trimmed" is the same once malloc has
 // handed its free pages back, which tells a leak from a fragmented heap.
 // KIV_BENCH_TRACK_CHANGES sets the number of changes.
-
-long ResidentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void WriteWav(const fs::path& path, int samples)
-{
-    std::ofstream out(path, std::ios::binary);
-    auto le = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.put(char(value >> (8 * i)));
-    };
-    out << "RIFF";
-    le(36 + samples * 2, 4);
-    out << "WAVEfmt ";
-    le(16, 4), le(1, 2), le(1, 2), le(44100, 4), le(88200, 4), le(2, 2), le(16, 2);
-    out << "data";
-    le(samples * 2, 4);
-    for (int i = 0; i < samples; ++i)
-        le(uint16_t((i * 37) & 0x3FFF), 2);
-}
 
 class Events final : public MediaEventSink {
 public:

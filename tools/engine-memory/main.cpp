@@ -7,6 +7,8 @@
 // the engine go on by itself with the queued track, as an album plays. The
 // audio goes to a fake sink (KIV_AUDIO_SINK overrides it).
 
+#include "EngineMemory.h"
+
 #include "platform/media/MediaEngine.h"
 
 #include <unistd.h>
@@ -22,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using kiv::engine_memory::ResidentKb;
+using kiv::engine_memory::WriteWav;
 
 class Events final : public kiv::MediaEventSink {
 public:
@@ -52,31 +57,6 @@ private:
     std::condition_variable changed;
     std::vector<int32_t> states;
 };
-
-long ResidentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void WriteWav(const std::string& path, int samples)
-{
-    std::ofstream out(path, std::ios::binary);
-    auto le = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.put(char(value >> (8 * i)));
-    };
-    out << "RIFF";
-    le(36 + samples * 2, 4);
-    out << "WAVEfmt ";
-    le(16, 4), le(1, 2), le(1, 2), le(44100, 4), le(88200, 4), le(2, 2), le(16, 2);
-    out << "data";
-    le(samples * 2, 4);
-    for (int i = 0; i < samples; ++i)
-        le(uint16_t((i * 37) & 0x3FFF), 2);
-}
 
 } // namespace
 
