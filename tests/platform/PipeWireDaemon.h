@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PulseDaemon.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -80,18 +82,7 @@ public:
     void Plug() { Say("plug\n"); }
 
     // pactl against this server; its standard output.
-    std::string Pactl(const std::string& arguments) const
-    {
-        std::string output;
-        std::string command = "PULSE_SERVER=unix:" + socket + " /usr/bin/pactl " + arguments + " 2>/dev/null";
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-                output.append(buffer, got);
-            pclose(pipe);
-        }
-        return output;
-    }
+    std::string Pactl(const std::string& arguments) const { return PactlAt(socket, arguments); }
 
 private:
     void Say(const char* line)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +14,21 @@
 #include <vector>
 
 namespace kiv::test {
+
+// pactl against the sound server listening on `socket` (PulseAudio, or
+// PipeWire's PulseAudio server); its standard output.
+inline std::string PactlAt(const std::string& socket, const std::string& arguments)
+{
+    std::string output;
+    std::string command = "PULSE_SERVER=unix:" + socket + " /usr/bin/pactl " + arguments + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, got);
+        pclose(pipe);
+    }
+    return output;
+}
 
 // A PulseAudio daemon of the test's own, in a private runtime folder, with
 // null sinks for outputs; PULSE_SERVER points this process and what it
@@ -71,18 +87,7 @@ public:
     bool Ready() const { return ready; }
 
     // pactl against this daemon; its standard output.
-    std::string Pactl(const std::string& arguments) const
-    {
-        std::string output;
-        std::string command = "PULSE_SERVER=unix:" + socket + " /usr/bin/pactl " + arguments + " 2>/dev/null";
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-                output.append(buffer, got);
-            pclose(pipe);
-        }
-        return output;
-    }
+    std::string Pactl(const std::string& arguments) const { return PactlAt(socket, arguments); }
 
     // The index of the module that made a sink, or "" when there is none.
     std::string SinkModule(const std::string& sink) const
