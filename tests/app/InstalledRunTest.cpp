@@ -1,3 +1,5 @@
+#include "Installed.h"
+
 #include "../platform/ScopedEnv.h"
 #include "LogBytes.h"
 #include "base/Text.h"
@@ -15,10 +17,7 @@
 namespace kiv {
 namespace {
 
-bool Installed(const char* program)
-{
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test::Installed;
 
 // `cmake --install` into a fresh prefix, moved, then the installed program
 // run as an unprivileged user with folders of its own: it writes its log to

@@ -1,3 +1,5 @@
+#include "Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,11 +13,6 @@
 namespace kiv::test {
 namespace {
 
-bool Installed(const char* program)
-{
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The real program in its SDL window on a virtual X server, on battery
 // (UPower) with a GNOME-style shell's display config (both dbusmock) on its
 // own bus: the display-off time-out sets the shell's power-save mode to off,
@@ -26,7 +23,7 @@ TEST(PanelOffRunTest, TheDisplayTimeOutSwitchesTheShellsPanelOffAndAClickOn)
         if (!Installed(program))
             GTEST_SKIP() << program << " is not installed";
     }
-    if (std::system("/usr/bin/python3 -c 'import dbusmock' >/dev/null 2>&1") != 0)
+    if (!PythonHas("dbusmock"))
         GTEST_SKIP() << "python3-dbusmock is not installed";
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";

@@ -1,3 +1,5 @@
+#include "Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,11 +11,6 @@
 
 namespace kiv::test {
 namespace {
-
-bool Installed(const char* program)
-{
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A phone's shell follows the sensor a moment after kiv hears it: sway on its
 // headless back end (as nobody: it will not run as root) with a 720 x 1440
@@ -27,7 +24,7 @@ TEST(FollowingCompositorTest, KivStopsTurningOnceTheCompositorTurnsTheOutput)
         if (!Installed(program))
             GTEST_SKIP() << program << " is not installed";
     }
-    if (std::system("/usr/bin/python3 -c 'import dbusmock' >/dev/null 2>&1") != 0)
+    if (!PythonHas("dbusmock"))
         GTEST_SKIP() << "python3-dbusmock is not installed";
     namespace fs = std::filesystem;
     const std::string build = std::getenv("KIV_BUILD_DIR") ? std::getenv("KIV_BUILD_DIR") : ".";

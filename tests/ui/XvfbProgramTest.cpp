@@ -1,3 +1,5 @@
+#include "Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +12,6 @@
 
 namespace kiv::test {
 namespace {
-
-bool Installed(const char* program)
-{
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The real program in its SDL window on a virtual X server, on its own
 // session bus: xdotool clicks and drags, MPRIS (playerctl) says what plays.
